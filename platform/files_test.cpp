@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include "platform/testing/memory_files.h"
+
+namespace tarvex {
+namespace {
+
+TEST(WildcardMatch, WindowsRules) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool match;
+  } cases[] = {
+      {"*.jpg", "a.jpg", true},       {"*.jpg", "A.JPG", true},   {"*.jpg", "a.jpeg", false},
+      {"*.jpg", ".jpg", true},        {"*.fsh", "t20__-3.fsh", true},
+      {"*.fsh", "t20__1.fsh.bak", false}, {"t?0*", "t20__1.fsh", true}, {"*", "", true},
+      {"a*b*c", "axxbyyc", true},     {"a*b*c", "axxbyy", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " vs " << c.name;
+}
+
+TEST(MemoryFileSystem, PathsIgnoreCaseAndSlashKind) {
+  MemoryFileSystem fs;
+  fs.PutText("C:\\Game\\data\\fifa.fat", "x");
+  EXPECT_TRUE(fs.IsPlainFile("c:/game/DATA/FIFA.FAT"));
+  EXPECT_FALSE(fs.IsPlainFile("C:\\Game\\data"));
+  fs.Put("C:\\Game\\hidden.txt", {}, /*hidden=*/true);
+  EXPECT_FALSE(fs.IsPlainFile("C:\\Game\\hidden.txt"));
+}
+
+TEST(MemoryFileSystem, FaultsLeaveWhatARealDiskLeaves) {
+  MemoryFileSystem fs;
+  fs.AddFolder("D");
+  fs.failWriteAfter = 3;
+  Bytes data{1, 2, 3, 4, 5};
+  EXPECT_FALSE(fs.WriteFile("D\\f", data).ok());
+  EXPECT_EQ(*fs.Get("D\\f"), (Bytes{1, 2, 3}));
+  EXPECT_FALSE(fs.WriteFile("Missing\\f", data).ok());
+
+  fs.failWriteAfter = SIZE_MAX;
+  fs.SetReadOnly("D\\f");
+  EXPECT_FALSE(fs.WritableFileSize("D\\f").ok());
+  EXPECT_FALSE(fs.WriteFile("D\\f", data).ok());
+}
+
+TEST(MemoryFileSystem, ListMatchesPatternAndShowsFolders) {
+  MemoryFileSystem fs;
+  fs.PutText("R\\_com\\1.jpg", "");
+  fs.Put("R\\_com\\2.JPG", {}, true);
+  fs.PutText("R\\_com\\x.png", "");
+  fs.PutText("R\\_com\\sub.jpg\\inner.jpg", "");
+  auto list = fs.List("R\\_com", "*.jpg");
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[0].name, "1.jpg");
+  EXPECT_EQ(list[1].name, "2.JPG");
+  EXPECT_EQ(list[2].name, "sub.jpg");
+  EXPECT_TRUE(list[2].isFolder);
+  EXPECT_TRUE(fs.List("R\\nothing", "*").empty());
+}
+
+}  // namespace
+}  // namespace tarvex

@@ -1,0 +1,140 @@
+#include "platform/posix/files_posix.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace tarvex {
+
+std::string PosixPath(const std::string& path) {
+  std::string p = path;
+  std::replace(p.begin(), p.end(), '\\', '/');
+  return p;
+}
+
+static Error SysError(const std::string& what, const std::string& path) {
+  return MakeError(what + " " + path + ": " + std::strerror(errno));
+}
+
+namespace {
+// Closes a descriptor on every path out of a function.
+struct Fd {
+  int fd = -1;
+  explicit Fd(int f) : fd(f) {}
+  ~Fd() {
+    if (fd >= 0) ::close(fd);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+};
+}  // namespace
+
+bool PosixFileSystem::IsPlainFile(const std::string& path) {
+  struct stat st {};
+  return ::stat(PosixPath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+Result<std::uint64_t> PosixFileSystem::WritableFileSize(const std::string& path) {
+  Fd f(::open(PosixPath(path).c_str(), O_WRONLY));
+  if (f.fd < 0) return SysError("cannot open for writing", path);
+  struct stat st {};
+  if (::fstat(f.fd, &st) != 0) return SysError("cannot read the size of", path);
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+Result<std::uint64_t> PosixFileSystem::FileSize(const std::string& path) {
+  struct stat st {};
+  if (::stat(PosixPath(path).c_str(), &st) != 0) return SysError("cannot read the size of", path);
+  if (!S_ISREG(st.st_mode)) return MakeError(path + " is not a file");
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+Result<Bytes> PosixFileSystem::ReadRange(const std::string& path, std::uint64_t offset,
+                                         std::size_t length) {
+  Fd f(::open(PosixPath(path).c_str(), O_RDONLY));
+  if (f.fd < 0) return SysError("cannot open", path);
+  Bytes out(length);
+  std::size_t got = 0;
+  while (got < length) {
+    ssize_t r = ::pread(f.fd, out.data() + got, length - got, static_cast<off_t>(offset + got));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return SysError("cannot read", path);
+    }
+    if (r == 0) break;
+    got += static_cast<std::size_t>(r);
+  }
+  out.resize(got);
+  return out;
+}
+
+Result<Bytes> PosixFileSystem::ReadFile(const std::string& path) {
+  auto size = FileSize(path);
+  if (!size) return size.error();
+  auto data = ReadRange(path, 0, static_cast<std::size_t>(*size));
+  if (data && data->size() != *size) return MakeError("cannot read all of " + path);
+  return data;
+}
+
+Status PosixFileSystem::WriteFile(const std::string& path, ByteSpan data) {
+  Fd f(::open(PosixPath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
+  if (f.fd < 0) return SysError("cannot create", path);
+  std::size_t done = 0;
+  while (done < data.size()) {
+    ssize_t w = ::write(f.fd, data.data() + done, data.size() - done);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return SysError("cannot write", path);
+    }
+    done += static_cast<std::size_t>(w);
+  }
+  if (::fsync(f.fd) != 0) return SysError("cannot flush", path);
+  if (::close(f.fd) != 0) {
+    f.fd = -1;
+    return SysError("cannot close", path);
+  }
+  f.fd = -1;
+  return {};
+}
+
+Status PosixFileSystem::Rename(const std::string& from, const std::string& to) {
+  if (::rename(PosixPath(from).c_str(), PosixPath(to).c_str()) != 0)
+    return SysError("cannot rename " + from + " to", to);
+  return {};
+}
+
+Status PosixFileSystem::CopyFile(const std::string& from, const std::string& to) {
+  auto data = ReadFile(from);
+  if (!data) return data.error();
+  return WriteFile(to, *data);
+}
+
+Status PosixFileSystem::DeleteFile(const std::string& path) {
+  if (::unlink(PosixPath(path).c_str()) != 0) return SysError("cannot delete", path);
+  return {};
+}
+
+std::vector<DirEntry> PosixFileSystem::List(const std::string& folder, const std::string& pattern) {
+  std::vector<DirEntry> out;
+  std::string dir = PosixPath(folder);
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return out;
+  while (dirent* e = ::readdir(d)) {
+    std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    if (!WildcardMatch(pattern, name)) continue;
+    struct stat st {};
+    std::string full = dir + (dir.empty() || dir.back() == '/' ? "" : "/") + name;
+    bool isFolder = ::stat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    out.push_back({name, isFolder});
+  }
+  ::closedir(d);
+  return out;
+}
+
+}  // namespace tarvex

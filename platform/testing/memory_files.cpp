@@ -1,0 +1,200 @@
+#include "platform/testing/memory_files.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace tarvex {
+
+std::string MemoryFileSystem::Key(const std::string& path) {
+  std::string k;
+  for (char c : path) {
+    char d = (c == '/') ? '\\' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (d == '\\' && !k.empty() && k.back() == '\\') continue;  // "a\\b" is "a\b"
+    k += d;
+  }
+  while (k.size() > 1 && k.back() == '\\') k.pop_back();
+  return k;
+}
+
+static std::string ParentKey(const std::string& key) {
+  auto slash = key.rfind('\\');
+  return slash == std::string::npos ? std::string() : key.substr(0, slash);
+}
+
+void MemoryFileSystem::Touch(const std::string& op, const std::string& path) {
+  if (onAccess) onAccess(op, path);
+}
+
+MemoryFileSystem::Node* MemoryFileSystem::Find(const std::string& path) {
+  auto it = files_.find(Key(path));
+  return it == files_.end() ? nullptr : &it->second;
+}
+
+bool MemoryFileSystem::FolderExists(const std::string& key) const {
+  if (key.empty() || folders_.count(key)) return true;
+  std::string prefix = key + "\\";
+  auto it = files_.lower_bound(prefix);
+  return it != files_.end() && it->first.compare(0, prefix.size(), prefix) == 0;
+}
+
+void MemoryFileSystem::Put(const std::string& path, Bytes data, bool hidden) {
+  Node& n = files_[Key(path)];
+  n.path = path;
+  n.data = std::move(data);
+  n.hidden = hidden;
+}
+
+void MemoryFileSystem::PutText(const std::string& path, const std::string& text) {
+  Put(path, Bytes(text.begin(), text.end()));
+}
+
+void MemoryFileSystem::AddFolder(const std::string& path) { folders_.insert(Key(path)); }
+
+void MemoryFileSystem::SetReadOnly(const std::string& path, bool readOnly) {
+  if (Node* n = Find(path)) n->readOnly = readOnly;
+}
+
+void MemoryFileSystem::Remove(const std::string& path) {
+  std::string k = Key(path);
+  files_.erase(k);
+  folders_.erase(k);
+  // Removing a folder removes what is in it.
+  std::string prefix = k + "\\";
+  for (auto it = files_.lower_bound(prefix); it != files_.end() && it->first.rfind(prefix, 0) == 0;)
+    it = files_.erase(it);
+  for (auto it = folders_.lower_bound(prefix); it != folders_.end() && it->rfind(prefix, 0) == 0;)
+    it = folders_.erase(it);
+}
+
+bool MemoryFileSystem::Exists(const std::string& path) const { return files_.count(Key(path)) != 0; }
+
+const Bytes* MemoryFileSystem::Get(const std::string& path) const {
+  auto it = files_.find(Key(path));
+  return it == files_.end() ? nullptr : &it->second.data;
+}
+
+std::string MemoryFileSystem::GetText(const std::string& path) const {
+  const Bytes* b = Get(path);
+  return b ? std::string(b->begin(), b->end()) : std::string();
+}
+
+std::vector<std::string> MemoryFileSystem::Paths() const {
+  std::vector<std::string> out;
+  for (const auto& [k, n] : files_) out.push_back(n.path);
+  return out;
+}
+
+bool MemoryFileSystem::IsPlainFile(const std::string& path) {
+  Touch("exists", path);
+  Node* n = Find(path);
+  return n && !n->hidden;
+}
+
+Result<std::uint64_t> MemoryFileSystem::WritableFileSize(const std::string& path) {
+  Touch("open-write", path);
+  Node* n = Find(path);
+  if (!n) return MakeError("cannot open " + path + ": no such file");
+  if (n->readOnly) return MakeError("cannot open " + path + " for writing: access denied");
+  return static_cast<std::uint64_t>(n->data.size());
+}
+
+Result<std::uint64_t> MemoryFileSystem::FileSize(const std::string& path) {
+  Touch("size", path);
+  Node* n = Find(path);
+  if (!n) return MakeError("cannot read the size of " + path + ": no such file");
+  return static_cast<std::uint64_t>(n->data.size());
+}
+
+Result<Bytes> MemoryFileSystem::ReadRange(const std::string& path, std::uint64_t offset,
+                                          std::size_t length) {
+  Touch("read", path);
+  Node* n = Find(path);
+  if (!n) return MakeError("cannot open " + path + ": no such file");
+  if (unreadable.count(Key(path))) return MakeError("cannot read " + path + ": read error");
+  if (offset >= n->data.size()) return Bytes{};
+  std::size_t take = static_cast<std::size_t>(
+      std::min<std::uint64_t>(length, n->data.size() - offset));
+  bytesRead += take;
+  auto first = n->data.begin() + static_cast<std::ptrdiff_t>(offset);
+  return Bytes(first, first + static_cast<std::ptrdiff_t>(take));
+}
+
+Result<Bytes> MemoryFileSystem::ReadFile(const std::string& path) {
+  Node* n = Find(path);
+  return ReadRange(path, 0, n ? n->data.size() : 0);
+}
+
+Status MemoryFileSystem::WriteFile(const std::string& path, ByteSpan data) {
+  Touch("write", path);
+  std::string k = Key(path);
+  if (!FolderExists(ParentKey(k))) return MakeError("cannot create " + path + ": no such folder");
+  Node* old = Find(path);
+  if (old && old->readOnly) return MakeError("cannot create " + path + ": access denied");
+  ++writes;
+  Node& n = files_[k];
+  if (n.path.empty()) n.path = path;
+  if (data.size() > failWriteAfter) {
+    n.data.assign(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(failWriteAfter));
+    return MakeError("cannot write " + path + ": not enough space on the disk");
+  }
+  n.data.assign(data.begin(), data.end());
+  return {};
+}
+
+Status MemoryFileSystem::Rename(const std::string& from, const std::string& to) {
+  Touch("rename", from);
+  Node* src = Find(from);
+  if (!src) return MakeError("cannot rename " + from + ": no such file");
+  Node* dst = Find(to);
+  if (failRename || (dst && dst->readOnly))
+    return MakeError("cannot rename " + from + " to " + to + ": access denied");
+  Node moved = *src;
+  moved.path = to;
+  files_.erase(Key(from));
+  files_[Key(to)] = std::move(moved);
+  return {};
+}
+
+Status MemoryFileSystem::CopyFile(const std::string& from, const std::string& to) {
+  Touch("copy", from);
+  Node* src = Find(from);
+  if (!src) return MakeError("cannot copy " + from + ": no such file");
+  if (failCopy) return MakeError("cannot copy " + from + " to " + to + ": access denied");
+  Bytes data = src->data;
+  return WriteFile(to, data);
+}
+
+Status MemoryFileSystem::DeleteFile(const std::string& path) {
+  Touch("delete", path);
+  Node* n = Find(path);
+  if (!n) return MakeError("cannot delete " + path + ": no such file");
+  if (n->readOnly) return MakeError("cannot delete " + path + ": access denied");
+  files_.erase(Key(path));
+  return {};
+}
+
+std::vector<DirEntry> MemoryFileSystem::List(const std::string& folder, const std::string& pattern) {
+  Touch("list", folder);
+  std::vector<DirEntry> out;
+  std::string prefix = Key(folder);
+  if (!FolderExists(prefix)) return out;
+  prefix += "\\";
+  std::set<std::string> subfolders;
+  for (auto it = files_.lower_bound(prefix); it != files_.end() && it->first.rfind(prefix, 0) == 0; ++it) {
+    std::string rest = it->second.path.substr(it->second.path.size() - (it->first.size() - prefix.size()));
+    auto slash = rest.find_first_of("\\/");
+    if (slash != std::string::npos) {
+      subfolders.insert(rest.substr(0, slash));
+      continue;
+    }
+    if (WildcardMatch(pattern, rest)) out.push_back({rest, false});
+  }
+  for (const auto& f : folders_)
+    if (f.rfind(prefix, 0) == 0 && f.find('\\', prefix.size()) == std::string::npos)
+      subfolders.insert(f.substr(prefix.size()));
+  for (const auto& s : subfolders)
+    if (WildcardMatch(pattern, s)) out.push_back({s, true});
+  return out;
+}
+
+}  // namespace tarvex

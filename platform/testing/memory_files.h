@@ -1,0 +1,73 @@
+// An in-memory FileSystem for tests, with switches that make operations
+// fail the way a real disk does (full, locked, read-only, gone).
+//
+// Paths compare as Windows compares them: letter case ignored, "/" and "\"
+// alike. Folders exist implicitly for every stored file and explicitly via
+// AddFolder.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <set>
+
+#include "platform/files.h"
+
+namespace tarvex {
+
+class MemoryFileSystem final : public FileSystem {
+ public:
+  struct Node {
+    std::string path;  // as first written
+    Bytes data;
+    bool hidden = false;
+    bool readOnly = false;  // also stands for "locked by another program"
+  };
+
+  // Setting up.
+  void Put(const std::string& path, Bytes data, bool hidden = false);
+  void PutText(const std::string& path, const std::string& text);
+  void AddFolder(const std::string& path);
+  void SetReadOnly(const std::string& path, bool readOnly = true);
+  void Remove(const std::string& path);
+
+  // Looking at the result.
+  bool Exists(const std::string& path) const;
+  const Bytes* Get(const std::string& path) const;
+  std::string GetText(const std::string& path) const;
+  std::vector<std::string> Paths() const;
+
+  // Faults. Each applies to every later call until cleared.
+  std::size_t failWriteAfter = SIZE_MAX;  // a write stores this many bytes, then fails (disk full)
+  bool failRename = false;
+  bool failCopy = false;
+  std::set<std::string> unreadable;       // reads of these paths fail
+  // Called before each operation with its name and path; tests use it to
+  // change the files in between (another program at work).
+  std::function<void(const std::string& op, const std::string& path)> onAccess;
+
+  // Counters.
+  std::uint64_t bytesRead = 0;
+  int writes = 0;
+
+  bool IsPlainFile(const std::string& path) override;
+  Result<std::uint64_t> WritableFileSize(const std::string& path) override;
+  Result<std::uint64_t> FileSize(const std::string& path) override;
+  Result<Bytes> ReadFile(const std::string& path) override;
+  Result<Bytes> ReadRange(const std::string& path, std::uint64_t offset, std::size_t length) override;
+  Status WriteFile(const std::string& path, ByteSpan data) override;
+  Status Rename(const std::string& from, const std::string& to) override;
+  Status CopyFile(const std::string& from, const std::string& to) override;
+  Status DeleteFile(const std::string& path) override;
+  std::vector<DirEntry> List(const std::string& folder, const std::string& pattern) override;
+
+ private:
+  static std::string Key(const std::string& path);
+  void Touch(const std::string& op, const std::string& path);
+  Node* Find(const std::string& path);
+  bool FolderExists(const std::string& key) const;
+
+  std::map<std::string, Node> files_;  // by Key
+  std::set<std::string> folders_;      // by Key, without trailing separator
+};
+
+}  // namespace tarvex
