@@ -1,0 +1,25 @@
+// Periodic timers on the user-interface thread, and the clock.
+//
+// The window layer delivers each tick to the controller that owns the timer
+// id; controllers only switch timers on and off.
+#pragma once
+
+#include <cstdint>
+
+namespace tarvex {
+
+class Timers {
+ public:
+  virtual ~Timers() = default;
+  virtual void Start(int id, unsigned periodMs) = 0;  // (re)starts; a running timer keeps its id
+  virtual void Stop(int id) = 0;
+};
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  // Milliseconds from an arbitrary start; never goes backwards.
+  virtual std::uint64_t NowMs() = 0;
+};
+
+}  // namespace tarvex
