@@ -5,11 +5,19 @@
 #include <stdexcept>
 
 #include "platform/testing/fake_ports.h"
+#include "platform/testing/port_recorders.h"
 #include "platform/testing/memory_files.h"
 #include "workspace/fake_workspace_view.h"
 
 namespace tarvex {
 namespace {
+
+// The texts of the messages shown, in order.
+std::vector<std::string> Texts(const DialogRecorder& d) {
+  std::vector<std::string> texts;
+  for (const auto& m : d.messages) texts.push_back(m.text);
+  return texts;
+}
 
 const std::string kRoot = "C:\\Games\\FIFA 10\\";
 const std::string kTool = "C:\\Games\\FIFA 10\\QUOR\\BOOT";
@@ -52,12 +60,12 @@ struct Form1Rig {
 
   std::string toolFolder;
   MemoryFileSystem fs;
-  FakeDialogs dialogs;
+  DialogRecorder dialogs;
   FakeProcesses processes;
-  FakeShell shell;
+  ShellRecorder shell;
   FakePictureDecoder decoder{fs};
-  FakeTimers timers;
-  FakeClock clock;
+  TimerRecorder timers;
+  ManualClock clock;
   FakeInstanceGuard instance;
   FakeMainView view;
   FakeWorkspaceView wsView;
@@ -78,7 +86,7 @@ TEST(Form1Load, StartsEveryPart) {
   int banners = 0;
   r.features.startBanners = [&] { ++banners; };
   r.form().Load();
-  EXPECT_TRUE(r.dialogs.shown.empty());
+  EXPECT_TRUE(r.dialogs.messages.empty());
   EXPECT_FALSE(r.form().ended());
   EXPECT_EQ(r.form().gameRoot(), kRoot);
   EXPECT_EQ(r.form().version(), "1.0");
@@ -121,7 +129,7 @@ TEST(Form1Load, SecondInstanceEndsBeforeTheCheck) {
   r.instance.another = true;
   r.fs.Remove(kRoot + "data\\fifa.fat");
   r.form().Load();
-  EXPECT_EQ(r.dialogs.Texts(), std::vector<std::string>{kAlreadyRunningText});
+  EXPECT_EQ(Texts(r.dialogs), std::vector<std::string>{kAlreadyRunningText});
   EXPECT_EQ(r.view.calls, std::vector<std::string>{"end"});
   EXPECT_TRUE(r.wsView.list.empty());
 }
@@ -154,8 +162,8 @@ TEST(Form1Chk, FirstMissingFileEndsTheProgram) {
     Form1Rig r(c.tool);
     c.arrange(r.fs);
     r.form().Load();
-    EXPECT_EQ(r.dialogs.Texts(), (std::vector<std::string>{"Missing " + c.missing, kReinstallText}));
-    for (const auto& s : r.dialogs.shown) EXPECT_EQ(s.icon, MessageIcon::Error);
+    EXPECT_EQ(Texts(r.dialogs), (std::vector<std::string>{"Missing " + c.missing, kReinstallText}));
+    for (const auto& s : r.dialogs.messages) EXPECT_EQ(s.icon, MessageIcon::Error);
     EXPECT_EQ(r.view.calls, std::vector<std::string>{"end"});
     EXPECT_TRUE(r.form().ended());
     EXPECT_TRUE(r.wsView.list.empty());  // the window never shows its boots
@@ -168,13 +176,13 @@ TEST(Form1Chk, AFileGoneWhileRunningEndsAtTheNextBackgroundMove) {
   r.form().OnButtonHover(kImportId);
   r.fs.Remove(kRoot + "data\\cmn\\fifa.db");
   r.form().OnBackgroundMove();
-  EXPECT_EQ(r.dialogs.Texts(), (std::vector<std::string>{"Missing " + kRoot + "data\\cmn\\fifa.db", kReinstallText}));
+  EXPECT_EQ(Texts(r.dialogs), (std::vector<std::string>{"Missing " + kRoot + "data\\cmn\\fifa.db", kReinstallText}));
   EXPECT_EQ(r.view.calls, std::vector<std::string>{"end"});
   EXPECT_EQ(r.view.pictures[kImportId], ButtonPicture::Hover);  // the check runs first
   // Nothing reaches the ended program.
   r.form().OnButtonClick(kResetId);
   r.form().OnBackgroundMove();
-  EXPECT_EQ(r.dialogs.shown.size(), 2u);
+  EXPECT_EQ(r.dialogs.messages.size(), 2u);
 }
 
 TEST(Form1CommandBar, HoverStaysUntilAFreeSpotRestoresIt) {
@@ -220,14 +228,14 @@ TEST(Form1CommandBar, DispatchByCommandId) {
   r.form().OnButtonClick(kClearId);
   EXPECT_TRUE(r.wsView.list.empty());
   r.form().OnButtonClick(kImportId);
-  EXPECT_EQ(r.dialogs.Texts(), std::vector<std::string>{kMissingTextureText});
+  EXPECT_EQ(Texts(r.dialogs), std::vector<std::string>{kMissingTextureText});
   r.form().OnButtonClick(kBootIdId);
   r.form().OnButtonClick(7);
   r.form().OnButtonClick(kMinimiseId);
   EXPECT_EQ(r.view.calls, std::vector<std::string>{"minimise"});
   r.form().OnButtonClick(kViewId);
-  EXPECT_EQ(r.shell.opened,
-            (std::vector<FakeShell::Opened>{{kRoot + "QUOR\\ea.exe", " zdata_04.big", kRoot + "data\\", ShowMode::Normal}}));
+  EXPECT_EQ(r.shell.launches,
+            (std::vector<ShellRecorder::Launch>{{kRoot + "QUOR\\ea.exe", " zdata_04.big", kRoot + "data\\", ShowMode::Normal}}));
   r.form().OnButtonClick(kCloseId);
   EXPECT_EQ(features, (std::vector<std::string>{"boot id", "unload about"}));
   EXPECT_EQ(r.view.calls, (std::vector<std::string>{"minimise", "end"}));
@@ -238,12 +246,12 @@ TEST(Form1CommandBar, ViewChecksTheInstallationFirst) {
   r.form().Load();
   r.fs.Remove(kRoot + "QUOR\\ea.exe");
   r.form().OnButtonClick(kViewId);
-  EXPECT_TRUE(r.shell.opened.empty());
+  EXPECT_TRUE(r.shell.launches.empty());
   EXPECT_EQ(r.view.calls, std::vector<std::string>{"end"});
 }
 
 TEST(Form1Links, EachLabelOpensItsTarget) {
-  using O = FakeShell::Opened;
+  using O = ShellRecorder::Launch;
   struct Case {
     int index;
     bool guide;
@@ -262,15 +270,15 @@ TEST(Form1Links, EachLabelOpensItsTarget) {
     if (c.guide) r.fs.PutText(kRoot + "QUOR\\Tarvex.pdf", "%PDF");
     r.form().Load();
     r.form().OnLinkClick(c.index);
-    EXPECT_EQ(r.shell.opened, std::vector<O>{c.opened});
+    EXPECT_EQ(r.shell.launches, std::vector<O>{c.opened});
   }
   // A hidden guide counts as absent.
   Form1Rig r;
   r.fs.Put(kRoot + "QUOR\\Tarvex.pdf", {}, true);
   r.form().Load();
   r.form().OnLinkClick(2);
-  ASSERT_EQ(r.shell.opened.size(), 1u);
-  EXPECT_EQ(r.shell.opened[0].target, "notepad.exe");
+  ASSERT_EQ(r.shell.launches.size(), 1u);
+  EXPECT_EQ(r.shell.launches[0].target, "notepad.exe");
 
   int abouts = 0;
   Form1Rig r2;
@@ -279,7 +287,7 @@ TEST(Form1Links, EachLabelOpensItsTarget) {
   r2.form().OnLinkClick(5);
   r2.form().OnLinkClick(5);
   EXPECT_EQ(abouts, 2);
-  EXPECT_TRUE(r2.shell.opened.empty());
+  EXPECT_TRUE(r2.shell.launches.empty());
 }
 
 TEST(Form1Timers, StageTicksGoToTheImportOthersToTheBanners) {
@@ -295,7 +303,7 @@ TEST(Form1Timers, StageTicksGoToTheImportOthersToTheBanners) {
   ASSERT_EQ(r.form().import().stage(), ImportStage::Packing);
   r.form().OnTimer(42);
   EXPECT_EQ(bannerTicks, std::vector<int>{42});
-  for (int i = 0; i < 4; ++i) r.form().OnTimer(r.timers.on.begin()->first);
+  for (int i = 0; i < 4; ++i) r.form().OnTimer(r.timers.running.begin()->first);
   EXPECT_EQ(r.view.statuses.back(), kBootImportedText);
   EXPECT_TRUE(r.view.enabled);
 }

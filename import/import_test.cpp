@@ -4,10 +4,18 @@
 
 #include "import/tool_commands.h"
 #include "platform/testing/fake_ports.h"
+#include "platform/testing/port_recorders.h"
 #include "platform/testing/memory_files.h"
 
 namespace tarvex {
 namespace {
+
+// The texts of the messages shown, in order.
+std::vector<std::string> Texts(const DialogRecorder& d) {
+  std::vector<std::string> texts;
+  for (const auto& m : d.messages) texts.push_back(m.text);
+  return texts;
+}
 
 const std::string kRoot = "C:\\Games\\FIFA 10\\";
 const std::string kTool = "C:\\Games\\FIFA 10\\QUOR\\BOOT";
@@ -85,9 +93,9 @@ struct ImportRig {
   // Ticks whichever stage timer is on, as the window would.
   void Tick(int times = 1) {
     for (int i = 0; i < times; ++i) {
-      ASSERT_LE(timers.on.size(), 1u) << "at most one stage timer is on";
-      if (timers.on.empty()) return;
-      Pipeline().OnTimer(timers.on.begin()->first);
+      ASSERT_LE(timers.running.size(), 1u) << "at most one stage timer is on";
+      if (timers.running.empty()) return;
+      Pipeline().OnTimer(timers.running.begin()->first);
     }
   }
 
@@ -100,9 +108,9 @@ struct ImportRig {
 
   MemoryFileSystem fs;
   FakeProcesses processes;
-  FakeDialogs dialogs;
-  FakeTimers timers;
-  FakeClock clock;
+  DialogRecorder dialogs;
+  TimerRecorder timers;
+  ManualClock clock;
   FakeImportView view;
   std::vector<std::string> boots;
   Bytes btm = Template(33000);
@@ -169,9 +177,9 @@ TEST_F(ImportTest, PackagesForEachTexturedBootOnceInListOrder) {
 
   EXPECT_EQ(Pipeline().importList(), (std::vector<std::string>{"187", "175"}));
   EXPECT_EQ(Pipeline().packageList(), " t20__187.fsh t20__175.fsh");
-  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{kConfirmImportText});
-  EXPECT_EQ(dialogs.shown[0].icon, MessageIcon::Question);
-  EXPECT_EQ(dialogs.shown[0].buttons, MessageButtons::YesNo);
+  EXPECT_EQ(Texts(dialogs), std::vector<std::string>{kConfirmImportText});
+  EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Question);
+  EXPECT_EQ(dialogs.messages[0].buttons, MessageButtons::YesNo);
   EXPECT_FALSE(fs.Exists(kBoots + "old.fsh"));
   EXPECT_TRUE(fs.Exists(kBoots + "keep.txt"));
   EXPECT_FALSE(fs.Exists(kBoots + "t20__300.fsh"));
@@ -194,8 +202,8 @@ TEST_F(ImportTest, PackagesForEachTexturedBootOnceInListOrder) {
                 kTool + "\\gfxpak.exe| -r t20__187.fsh C:\\GAMES\\FIFA10~1\\QUOR\\BOOT\\texture\\187.png clet",
                 kTool + "\\gfxpak.exe| -r t20__175.fsh C:\\GAMES\\FIFA10~1\\QUOR\\BOOT\\texture\\175.png clet"}));
   EXPECT_EQ(Pipeline().stage(), ImportStage::Packing);
-  EXPECT_TRUE(timers.IsOn(kTimerT1));
-  EXPECT_EQ(timers.on[kTimerT1], 1u);
+  EXPECT_TRUE(timers.IsRunning(kTimerT1));
+  EXPECT_EQ(timers.running[kTimerT1], 1u);
 }
 
 TEST_F(ImportTest, StagesInOrderWithTheirStatusTexts) {
@@ -233,9 +241,9 @@ TEST_F(ImportTest, StagesInOrderWithTheirStatusTexts) {
   EXPECT_EQ(view.statuses, (std::vector<std::string>{kMakingBootsText, kImportingBootsText, kRebuildingText,
                                                        kBootImportedText}));
   EXPECT_EQ(view.enabledLog, (std::vector<bool>{false, true}));
-  EXPECT_TRUE(timers.on.empty());
-  EXPECT_EQ(timers.log, (std::vector<std::string>{"start 1", "stop 1", "start 2", "stop 2", "start 3", "stop 3",
-                                                  "start 4", "stop 4"}));
+  EXPECT_TRUE(timers.running.empty());
+  EXPECT_EQ(timers.calls, (std::vector<std::pair<int, bool>>{
+                              {1, true}, {1, false}, {2, true}, {2, false}, {3, true}, {3, false}, {4, true}, {4, false}}));
   EXPECT_EQ(builds, 1);
   EXPECT_EQ(Pipeline().ls1(), (std::vector<std::string>{"svchost.exe"}));
   EXPECT_EQ(Pipeline().ls2(), (std::vector<std::string>{"100"}));
@@ -271,7 +279,7 @@ TEST_F(ImportTest, AStageThatWaitsTooLongStopsTheImport) {
     // Earlier stages whose tools end late still move on, and the next
     // stage's time starts afresh.
     for (int i = 0; i < c.ticksBefore; ++i) {
-      t.clock.Advance(kStageTimeLimitMs + 5);
+      t.clock.now += kStageTimeLimitMs + 5;
       t.Tick();
     }
     if (!c.keepRunning) t.engine->status = "Quick building zdata_04.big";
@@ -280,23 +288,23 @@ TEST_F(ImportTest, AStageThatWaitsTooLongStopsTheImport) {
     ASSERT_NE(stage, ImportStage::Idle);
 
     // Exactly the limit still waits.
-    t.clock.Advance(kStageTimeLimitMs);
+    t.clock.now += kStageTimeLimitMs;
     t.Tick();
     EXPECT_EQ(t.Pipeline().stage(), stage) << "waits up to the limit";
     EXPECT_FALSE(t.view.enabled);
 
-    t.clock.Advance(1);
+    t.clock.now += 1;
     const std::size_t started = t.processes.started.size();
     t.Tick();
     EXPECT_EQ(t.Pipeline().stage(), ImportStage::Idle);
     EXPECT_TRUE(t.view.enabled);
     EXPECT_EQ(t.view.status(), kImportFailedText);
-    EXPECT_TRUE(t.timers.on.empty());
+    EXPECT_TRUE(t.timers.running.empty());
     EXPECT_EQ(t.processes.started.size(), started);
-    ASSERT_EQ(t.dialogs.shown.size(), 2u);
-    EXPECT_NE(t.dialogs.shown[1].text.find(c.toldAbout), std::string::npos) << t.dialogs.shown[1].text;
-    EXPECT_NE(t.dialogs.shown[1].text.find("10 minutes"), std::string::npos);
-    EXPECT_EQ(t.dialogs.shown[1].icon, MessageIcon::Error);
+    ASSERT_EQ(t.dialogs.messages.size(), 2u);
+    EXPECT_NE(t.dialogs.messages[1].text.find(c.toldAbout), std::string::npos) << t.dialogs.messages[1].text;
+    EXPECT_NE(t.dialogs.messages[1].text.find("10 minutes"), std::string::npos);
+    EXPECT_EQ(t.dialogs.messages[1].icon, MessageIcon::Error);
   }
 }
 
@@ -308,8 +316,8 @@ TEST_F(ImportTest, FailingQuickBuildShowsTheEngineErrorNeverBootImported) {
   EXPECT_TRUE(view.enabled);
   EXPECT_EQ(view.status(), kImportFailedText);
   for (const auto& s : view.statuses) EXPECT_NE(s, kBootImportedText);
-  ASSERT_EQ(dialogs.shown.size(), 2u);
-  EXPECT_NE(dialogs.shown[1].text.find(engineFailure), std::string::npos);
+  ASSERT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_NE(dialogs.messages[1].text.find(engineFailure), std::string::npos);
 }
 
 TEST_F(ImportTest, EveryImportRunsOneQuickBuildOnOneEngine) {
@@ -345,12 +353,12 @@ TEST_F(ImportTest, RefusalsWriteNothing) {
     c.arrange(t);
     const int writes = t.fs.writes;
     t.Pipeline().Import();
-    EXPECT_EQ(t.dialogs.Texts(), c.messages);
+    EXPECT_EQ(Texts(t.dialogs), c.messages);
     EXPECT_TRUE(t.fs.Exists(kBoots + "old.fsh"));
     EXPECT_EQ(t.fs.writes, writes);
     EXPECT_TRUE(t.processes.started.empty());
     EXPECT_TRUE(t.view.enabledLog.empty());
-    EXPECT_TRUE(t.timers.on.empty());
+    EXPECT_TRUE(t.timers.running.empty());
   }
   // The shortest template that takes the stamp makes packages.
   ImportRig t;

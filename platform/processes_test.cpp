@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "platform/list_search.h"
 #include "platform/processes.h"
 
 namespace tarvex {
@@ -38,28 +37,6 @@ TEST(ShortPathFromCall, WholePathWhateverItsLength) {
   }
   FakeShortPathApi failing{"", {}};
   EXPECT_EQ(ShortPathFromCall("x", std::ref(failing)), "");
-}
-
-TEST(FindInList, ListBoxRules) {
-  const std::vector<std::string> list{"svchost.exe", "GFXPAK.EXE", "gfxpak.exe.old", "fifafs.exe", "gfx"};
-  struct Case {
-    const char* text;
-    bool exact;
-    int start;
-    int found;
-  } cases[] = {
-      {"gfxpak.exe", false, -1, 1},   // prefix, case ignored
-      {"gfxpak.exe", false, 1, 2},    // begins after start
-      {"gfxpak.exe", false, 2, 1},    // wraps to the top
-      {"gfxpak.exe", true, 1, 1},     // exact, wrapping round to the start itself
-      {"GFX", true, -1, 4},
-      {"gfxpak.exe.old.bak", false, -1, -1},
-      {"fifafs.exe", false, 99, 3},   // a start past the end searches from the top
-      {"", false, -1, 0},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(FindInList(list, c.text, c.exact, c.start), c.found) << c.text << " " << c.start;
-  EXPECT_EQ(FindInList({}, "a", false, -1), -1);
 }
 
 }  // namespace

@@ -3,11 +3,19 @@
 #include <gtest/gtest.h>
 
 #include "platform/testing/fake_ports.h"
+#include "platform/testing/port_recorders.h"
 #include "platform/testing/memory_files.h"
 #include "workspace/fake_workspace_view.h"
 
 namespace tarvex {
 namespace {
+
+// The texts of the messages shown, in order.
+std::vector<std::string> Texts(const DialogRecorder& d) {
+  std::vector<std::string> texts;
+  for (const auto& m : d.messages) texts.push_back(m.text);
+  return texts;
+}
 
 const std::string kTool = "C:\\Games\\FIFA 10\\QUOR\\BOOT";
 
@@ -21,7 +29,7 @@ class WorkspaceTest : public ::testing::Test {
   std::vector<std::string> Labels() { return {view.labels.begin(), view.labels.end()}; }
 
   MemoryFileSystem fs;
-  FakeDialogs dialogs;
+  DialogRecorder dialogs;
   FakePictureDecoder decoder{fs};
   FakeWorkspaceView view;
   Workspace ws{{fs, dialogs, decoder}, view, kTool};
@@ -66,7 +74,7 @@ TEST_F(WorkspaceTest, PageDrawsTheTexturesThatDecode) {
   EXPECT_NE(view.slots[18], nullptr);
   EXPECT_EQ(view.slots[0], nullptr);
   EXPECT_EQ(view.draws, 1);
-  EXPECT_TRUE(dialogs.shown.empty());
+  EXPECT_TRUE(dialogs.messages.empty());
 
   // Moving the page clears what the slots showed before.
   ws.OnBootSelected(1);
@@ -92,17 +100,17 @@ TEST_F(WorkspaceTest, LoadTextureChecksTheSizeAndCopiesByteForByte) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     fs.Put(picked, c.file);
-    dialogs.shown.clear();
-    dialogs.picks.push_back("  " + picked + " ");
+    dialogs.messages.clear();
+    dialogs.pickedFiles.push_back("  " + picked + " ");
     ws.OnSlotClick(18);  // boot 175
     if (c.accepted) {
-      EXPECT_TRUE(dialogs.shown.empty());
+      EXPECT_TRUE(dialogs.messages.empty());
       ASSERT_TRUE(fs.Exists(Texture("175")));
       EXPECT_EQ(*fs.Get(Texture("175")), bmp);
       EXPECT_NE(view.slots[18], nullptr);
     } else {
-      EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"The dimension must be 256x256"});
-      EXPECT_EQ(dialogs.shown[0].icon, MessageIcon::Error);
+      EXPECT_EQ(Texts(dialogs), std::vector<std::string>{"The dimension must be 256x256"});
+      EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Error);
       EXPECT_FALSE(fs.Exists(Texture("175")));
       EXPECT_EQ(view.slots[18], nullptr);
     }
@@ -110,15 +118,15 @@ TEST_F(WorkspaceTest, LoadTextureChecksTheSizeAndCopiesByteForByte) {
   EXPECT_EQ(ws.fname(), picked);
   EXPECT_EQ(ws.ftitle(), "boot.bmp");
   EXPECT_EQ(ws.fpath(), "D:\\pics\\");
-  EXPECT_EQ(dialogs.lastTitle, "Open File");
-  EXPECT_EQ(dialogs.lastFilterName, "PNG or BMP file (*.png;*.bmp)");
-  EXPECT_EQ(dialogs.lastFilterPattern, "*.png;*.bmp");
+  EXPECT_EQ(dialogs.openFileTitles.back(), "Open File");
+  EXPECT_EQ(dialogs.openFileFilters.back(), std::make_pair(std::string("PNG or BMP file (*.png;*.bmp)"),
+                                                         std::string("*.png;*.bmp")));
 }
 
 TEST_F(WorkspaceTest, CancelAndBlankSlotsChangeNothing) {
   ws.FillDefaults();
   fs.Put("D:\\a.png", FakePicture(256, 256));
-  dialogs.picks.push_back("D:\\a.png");
+  dialogs.pickedFiles.push_back("D:\\a.png");
   ws.OnSlotClick(0);
   ws.OnSlotClick(1);  // cancelled
   EXPECT_EQ(ws.fname(), "D:\\a.png");
@@ -127,9 +135,9 @@ TEST_F(WorkspaceTest, CancelAndBlankSlotsChangeNothing) {
 
   // A slot past the end of the list stands for no boot: no dialog, no file.
   ws.OnBootSelected(53);
-  dialogs.picks.push_back("D:\\a.png");
+  dialogs.pickedFiles.push_back("D:\\a.png");
   ws.OnSlotClick(5);
-  EXPECT_EQ(dialogs.openFileCalls, 2);
+  EXPECT_EQ(dialogs.openFileTitles.size(), 2u);
   EXPECT_FALSE(fs.Exists(Texture("")));
 }
 
@@ -137,9 +145,9 @@ TEST_F(WorkspaceTest, FailedCopyStillShowsThePicture) {
   ws.FillDefaults();
   fs.Put("D:\\a.png", FakePicture(256, 256));
   fs.failCopy = true;
-  dialogs.picks.push_back("D:\\a.png");
+  dialogs.pickedFiles.push_back("D:\\a.png");
   ws.OnSlotClick(3);
-  EXPECT_TRUE(dialogs.shown.empty());
+  EXPECT_TRUE(dialogs.messages.empty());
   EXPECT_NE(view.slots[3], nullptr);
 }
 
@@ -167,7 +175,7 @@ TEST_F(WorkspaceTest, AddAppendsTheRangeOrRefuses) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.from) + ".." + c.to);
     ws.Reset();
-    dialogs.shown.clear();
+    dialogs.messages.clear();
     view.fromText = c.from;
     view.toText = c.to;
     ws.OnBootSelected(5);
@@ -175,10 +183,10 @@ TEST_F(WorkspaceTest, AddAppendsTheRangeOrRefuses) {
     EXPECT_EQ(ws.bootList().size(), c.size);
     EXPECT_EQ(view.list.size(), c.size);
     if (c.message) {
-      EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{c.message});
+      EXPECT_EQ(Texts(dialogs), std::vector<std::string>{c.message});
       EXPECT_EQ(ws.selected(), 5);  // nothing changed
     } else {
-      EXPECT_TRUE(dialogs.shown.empty());
+      EXPECT_TRUE(dialogs.messages.empty());
       EXPECT_EQ(view.selectedRow, 0);
       EXPECT_EQ(view.labels[0], "-17");
     }
@@ -200,7 +208,7 @@ TEST_F(WorkspaceTest, ClearEmptiesTheListButKeepsTheSlots) {
   EXPECT_NE(view.slots[0], nullptr);
   // A slot still writes the texture of the number its label shows.
   fs.Put("D:\\b.png", FakePicture(256, 256, "b"));
-  dialogs.picks.push_back("D:\\b.png");
+  dialogs.pickedFiles.push_back("D:\\b.png");
   ws.OnSlotClick(1);
   EXPECT_EQ(*fs.Get(Texture("-16")), FakePicture(256, 256, "b"));
 

@@ -5,34 +5,6 @@
 
 namespace tarvex {
 
-MessageAnswer FakeDialogs::Message(const std::string& text, MessageIcon icon, MessageButtons buttons) {
-  shown.push_back({text, icon, buttons});
-  if (onMessage) onMessage(shown.back());
-  if (buttons == MessageButtons::Ok) return MessageAnswer::Ok;
-  if (answers.empty()) return yesNoDefault;
-  MessageAnswer a = answers.front();
-  answers.pop_front();
-  return a;
-}
-
-std::optional<std::string> FakeDialogs::OpenFile(const std::string& title, const std::string& filterName,
-                                                 const std::string& filterPattern) {
-  ++openFileCalls;
-  lastTitle = title;
-  lastFilterName = filterName;
-  lastFilterPattern = filterPattern;
-  if (picks.empty()) return std::nullopt;
-  auto pick = picks.front();
-  picks.pop_front();
-  return pick;
-}
-
-std::vector<std::string> FakeDialogs::Texts() const {
-  std::vector<std::string> texts;
-  for (const auto& s : shown) texts.push_back(s.text);
-  return texts;
-}
-
 void FakeProcesses::Start(const ToolCommand& command) {
   started.push_back(command);
   if (onStart) onStart(command);
