@@ -27,4 +27,10 @@ std::string PlayerResultEntry(const PlayerFields& fields);
 // "Boot ID: x | Player ID: y", the form of the ID line.
 std::string PlayerIdLine(const PlayerFields& fields);
 
+// The name selector's order, as the system sorts a list: letter case
+// ignored, accented letters beside their plain ones ("\xD6zil" among the
+// O's), hyphens and apostrophes passed over, symbols before digits before
+// letters. Names equal in that order keep the order of their lines.
+bool PlayerNameLess(std::string_view a, std::string_view b);
+
 }  // namespace tarvex

@@ -31,8 +31,7 @@ void PlayerPanel::Load() {
 
   names_.reserve(lines_.size());
   for (const auto& line : lines_) names_.push_back(SplitPlayerLine(line).name);
-  std::stable_sort(names_.begin(), names_.end(),
-                   [](const std::string& a, const std::string& b) { return AnsiLessNoCase(a, b); });
+  std::stable_sort(names_.begin(), names_.end(), PlayerNameLess);
   view_.SetNames(names_);
   if (names_.empty()) return;
   view_.SelectName(0);

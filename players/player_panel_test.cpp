@@ -1,5 +1,7 @@
 #include "players/player_panel.h"
 
+#include <algorithm>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -93,6 +95,14 @@ TEST(PlayerFile, FieldsSplitAtCommasWithoutTrimmingAndMissingOnesEmpty) {
     EXPECT_EQ(f.playerId, c.player) << c.line;
     EXPECT_EQ(f.fieldCount, c.count) << c.line;
   }
+}
+
+TEST(PlayerFile, NamesSortAsTheSystemSortsAList) {
+  std::vector<std::string> names = {"Zidane", "\xD6zil",  "o'brien", "Obi",   "Oakes", "_x",
+                                    "1860",   "\xD8" "degaard", "OBI",  "ob-ie", "\xC6ro", "Aero"};
+  std::stable_sort(names.begin(), names.end(), PlayerNameLess);
+  EXPECT_THAT(names, ElementsAre("_x", "1860", "Aero", "\xC6ro", "Oakes", "Obi", "OBI", "ob-ie", "o'brien",
+                                 "\xD8" "degaard", "\xD6zil", "Zidane"));
 }
 
 TEST_F(PlayerPanelTest, LoadSortsNamesIgnoringCaseKeepsDuplicatesAndShowsTheFirst) {
