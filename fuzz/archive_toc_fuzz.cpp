@@ -1,0 +1,90 @@
+// An archive as anyone may have left it: the header's entry count, the walk
+// of its table of contents, and the scan that derives the index values and
+// the header companion file. The scan reads the archive in pieces; the walk
+// over the whole file (followed by the one zero byte the scan assumes) is
+// its reference.
+#include "fatengine/bigtoc.h"
+#include "fatengine/zbig.h"
+#include "fuzz/fixtures.h"
+#include "fuzz/fuzz_support.h"
+
+using namespace tarvex;
+
+namespace {
+
+// Whether the scan can read what it needs of every entry's data.
+bool DataReadable(const std::vector<TocEntry>& entries, const Bytes& padded) {
+  for (const auto& e : entries) {
+    if (e.dataSize == 0) continue;
+    if (e.dataOffset > padded.size() || padded.size() - e.dataOffset < 2) return false;
+    if (padded[e.dataOffset] == 0x10 && padded[e.dataOffset + 1] == 0xFB && padded.size() - e.dataOffset < 5)
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const Bytes archive(data, data + size);
+  Bytes padded = archive;
+  padded.push_back(0);
+
+  auto count = ReadArchiveCount(archive, "zdata_04.big");
+  FUZZ_CHECK(count.ok() == (size >= 12));
+  if (!count) return 0;
+  FUZZ_CHECK(*count == data[10] * 256 + data[11]);
+
+  auto walked = WalkToc(padded, *count, "zdata_04.big");
+  if (walked) {
+    FUZZ_CHECK(walked->size() == *count);
+    std::size_t next = kTocStart;
+    for (std::size_t k = 0; k < walked->size(); ++k) {
+      const TocEntry& e = (*walked)[k];
+      FUZZ_CHECK(e.tocIndex == static_cast<std::int16_t>(k));
+      FUZZ_CHECK(static_cast<std::size_t>(e.entryPosition) == next);
+      FUZZ_CHECK(e.name.size() <= kMaxTocNameLength);
+      FUZZ_CHECK(e.name.find('\0') == std::string::npos);
+      next += 8 + e.name.size() + 1;
+      FUZZ_CHECK(next <= padded.size());
+    }
+  }
+
+  MemoryFileSystem fs;
+  const std::string path = fuzz::kDataFolder + "\\zdata_04.big";
+  fs.Put(path, archive);
+  auto scan = ScanArchive(fs, fuzz::kDataFolder, "zdata_04.big");
+  const bool expectScan = walked && *count <= kMaxCompanionEntries && DataReadable(*walked, padded);
+  FUZZ_CHECK(scan.ok() == expectScan);
+  if (!scan) {
+    FUZZ_CHECK(!scan.error().message.empty());
+    return 0;
+  }
+  FUZZ_CHECK(scan->rows.size() == *count);
+  FUZZ_CHECK(scan->companion.size() == 16 + 8 * static_cast<std::size_t>(*count));
+  FUZZ_CHECK(std::equal(scan->companion.begin(), scan->companion.begin() + 4, "BINF"));
+  for (std::size_t k = 0; k < scan->rows.size(); ++k) {
+    const ZbigEntry& row = scan->rows[k];
+    const TocEntry& e = (*walked)[k];
+    FUZZ_CHECK(row.name == e.name);
+    FUZZ_CHECK(row.hash.size() == 10);
+    FUZZ_CHECK(row.sizeText.size() == 6 || row.sizeText.size() == 8);
+    FUZZ_CHECK(row.packed == "0" || row.packed == "1");
+    // The companion file holds each entry's two numbers as stored.
+    FUZZ_CHECK(std::equal(padded.begin() + e.entryPosition, padded.begin() + e.entryPosition + 8,
+                          scan->companion.begin() + static_cast<std::ptrdiff_t>(16 + 8 * k)));
+    // Every scanned row encodes.
+    FatEntry record{};
+    FUZZ_CHECK(FatRec(row, static_cast<int>(k), 3, record).ok());
+    FUZZ_CHECK(record[7] == (row.packed == "1" ? 0x83 : 0x03));
+  }
+
+  // SCANZBIG writes the same companion file, and a second scan agrees.
+  ZbigEntryTable table;
+  auto n = ScanZbig(fs, fuzz::kDataFolder, "zdata_04.big", table);
+  FUZZ_CHECK(n.ok() && *n == static_cast<int>(*count));
+  FUZZ_CHECK(table == scan->rows);
+  const Bytes* companion = fs.Get(fuzz::kDataFolder + "\\zdata_04.bh");
+  FUZZ_CHECK(companion && *companion == scan->companion);
+  return 0;
+}

@@ -1,0 +1,88 @@
+// The quick build on an index and archive pair as anyone may have left
+// them. Whatever the files hold, fifa.fat ends up either exactly as it was
+// (and the build says why) or as the complete new index: the records of
+// every other archive unchanged, the old index kept as fifa.fat.bak.
+//
+// Input: fifa.fat, zdata_04.big, zdata_01.big and zdata_02.big as chunks
+// (fuzz_support.h); a missing chunk is a missing file.
+#include "fatengine/fex.h"
+#include "fatengine/qfat.h"
+#include "fuzz/fixtures.h"
+#include "fuzz/fuzz_support.h"
+
+using namespace tarvex;
+
+namespace {
+
+const std::string kFat = fuzz::kDataFolder + "\\fifa.fat";
+const std::string kBak = fuzz::kDataFolder + "\\fifa.fat.bak";
+const std::string kNew = fuzz::kDataFolder + "\\fifa.fat.new";
+const char* const kArchiveNames[] = {"zdata_04.big", "zdata_01.big", "zdata_02.big"};
+
+// The records of fifa.fat whose archive number is not `a`, in order, then
+// every byte after the records.
+Bytes OthersAndTail(const Bytes& fat, int a) {
+  auto layout = ReadFatLayout(fat, "fifa.fat");
+  FUZZ_CHECK(layout.ok());
+  Bytes out;
+  for (std::size_t i = 0; i < layout->total; ++i) {
+    auto rec = fat.begin() + static_cast<std::ptrdiff_t>(kFatRecordsOffset + kFatRecordSize * i);
+    if ((rec[7] & kArchiveNumberMask) != a) out.insert(out.end(), rec, rec + kFatRecordSize);
+  }
+  out.insert(out.end(), fat.begin() + static_cast<std::ptrdiff_t>(layout->recordsEnd), fat.end());
+  return out;
+}
+
+// One import's quick build; returns whether it reported "QFAT Ready".
+bool Build(MemoryFileSystem& fs) {
+  EngineHost host(fs, fuzz::kDataFolder);
+  host.Queue("zdata_04.big");
+  host.SelectQueued(0);
+  const bool ready = host.status() == kQfatReady;
+  FUZZ_CHECK(ready || !host.lastError().empty());  // a failed build says why
+  return ready;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::vector<Bytes> chunks = fuzz::SplitChunks(ByteSpan(data, size), 4);
+  if (chunks.empty()) return 0;
+  MemoryFileSystem fs;
+  const Bytes oldFat = chunks[0];
+  const Bytes oldBackup = fuzz::TextBytes("the backup of an earlier build");
+  fs.Put(kFat, oldFat);
+  fs.Put(kBak, oldBackup);
+  for (std::size_t i = 1; i < chunks.size(); ++i)
+    fs.Put(fuzz::kDataFolder + "\\" + kArchiveNames[i - 1], chunks[i]);
+
+  // The archive number the build gives zdata_04.big: the slot of its first
+  // item in the archive list.
+  int slot = -1;
+  for (const auto& item : LoadArchiveList(fs, fuzz::kDataFolder).items)
+    if (item.name == "zdata_04.big" && slot < 0) slot = item.slot;
+
+  const bool ready = Build(fs);
+  FUZZ_CHECK(!fs.Exists(kNew));
+  const Bytes newFat = *fs.Get(kFat);
+  if (!ready) {
+    FUZZ_CHECK(newFat == oldFat);
+    FUZZ_CHECK(*fs.Get(kBak) == oldBackup);
+    return 0;
+  }
+  FUZZ_CHECK(slot > 0);
+  FUZZ_CHECK(*fs.Get(kBak) == oldFat);
+  FUZZ_CHECK(std::equal(oldFat.begin(), oldFat.begin() + kFatTotalOffset, newFat.begin()));
+  FUZZ_CHECK(OthersAndTail(newFat, slot) == OthersAndTail(oldFat, slot));
+  auto layout = ReadFatLayout(newFat, "fifa.fat");
+  std::size_t own = 0;
+  for (std::size_t i = 0; i < layout->total; ++i)
+    own += (newFat[kFatRecordsOffset + kFatRecordSize * i + 7] & kArchiveNumberMask) == slot;
+  const Bytes& archive = chunks[1];
+  FUZZ_CHECK(own == static_cast<std::size_t>(archive[10] * 256 + archive[11]));
+
+  // A second build of the same files writes the same index.
+  FUZZ_CHECK(Build(fs));
+  FUZZ_CHECK(*fs.Get(kFat) == newFat);
+  return 0;
+}
