@@ -17,6 +17,7 @@ void EngineHost::LoadFat() {
   for (const auto& item : archives_) archiveTexts_.push_back(item.Text());
   leftOut_ = std::move(list.leftOut);
   archiveSelection_ = -1;
+  loadError_ = list.error;
   if (list.complete)
     totalText_ = std::to_string(total);
   else
@@ -37,6 +38,7 @@ void EngineHost::SelectQueued(int index) {
   }
   // No build starts; say why for whoever waits on it.
   lastError_ = name + " is not in the archive list";
+  if (!loadError_.empty()) lastError_ += " (" + loadError_ + ")";
   for (const auto& why : leftOut_)
     if (why.find("(" + name + ")") != std::string::npos) lastError_ += " (" + why + ")";
 }

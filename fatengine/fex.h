@@ -87,6 +87,7 @@ class EngineHost {
   std::string totalText_ = "0";
   std::string status_;
   std::string lastError_;
+  std::string loadError_;  // why the last LOADFAT stopped early; empty when it ran through
   GroupPositions positions_;
   ZbigEntryTable table_;
 };

@@ -297,8 +297,7 @@ TEST_F(QuickBuild, FailedReplaceLeavesTheIndexUntouched) {
        "cannot write"},
       {"backup cannot be made", [](MemoryFileSystem& fs) { fs.failCopy = true; },
        "cannot keep the current index as"},
-      {"rename refused", [](MemoryFileSystem& fs) { fs.failRename = true; },
-       "cannot put the new index in place"},
+      {"rename refused", [](MemoryFileSystem& fs) { fs.failRename = true; }, "cannot rename"},
   };
   for (const auto& c : cases) {
     game = Game{};

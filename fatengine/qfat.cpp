@@ -17,6 +17,19 @@ std::uint16_t TocIndexOf(ByteSpan fat, std::size_t record) {
 
 }  // namespace
 
+Status CheckSize(FileSystem& fs, const std::string& path, std::uint64_t expected) {
+  auto written = fs.FileSize(path);
+  if (!written) return written.error();
+  if (*written != expected)
+    return MakeError(path + " holds " + std::to_string(*written) + " of " + std::to_string(expected) + " bytes");
+  return {};
+}
+
+Status WriteWhole(FileSystem& fs, const std::string& path, ByteSpan data) {
+  if (Status s = fs.WriteFile(path, data); !s) return s;
+  return CheckSize(fs, path, data.size());
+}
+
 Result<GroupLocation> LocateGroup(ByteSpan fat, const FatLayout& layout, int archiveNumber,
                                   std::size_t newCount, const std::string& archiveName,
                                   const std::string& fatPath) {
@@ -92,18 +105,25 @@ Status ReplaceIndexFile(FileSystem& fs, const std::string& dataFolder, ByteSpan 
   const std::string fatPath = JoinPath(dataFolder, kFatFileName);
   const std::string tempPath = JoinPath(dataFolder, kFatTempName);
   const std::string backupPath = JoinPath(dataFolder, kFatBackupName);
+  const std::string backupTempPath = backupPath + ".new";
   auto fail = [&](const std::string& step, const Error& e) -> Status {
     (void)fs.DeleteFile(tempPath);
+    (void)fs.DeleteFile(backupTempPath);
     return MakeError(step + ": " + e.message + "; " + fatPath + " is unchanged");
   };
-  if (Status s = fs.WriteFile(tempPath, newFat); !s) return fail("cannot write the new index", s.error());
-  auto written = fs.FileSize(tempPath);
-  if (!written) return fail("cannot check the new index", written.error());
-  if (*written != newFat.size())
-    return fail("cannot write the new index",
-                MakeError(tempPath + " holds " + std::to_string(*written) + " of " +
-                          std::to_string(newFat.size()) + " bytes"));
-  if (Status s = fs.CopyFile(fatPath, backupPath); !s)
+  // An index the game holds open, or a read-only one, cannot be replaced:
+  // say so before anything is written, the backup included.
+  if (auto open = fs.WritableFileSize(fatPath); !open) return fail("cannot replace the index", open.error());
+  if (Status s = WriteWhole(fs, tempPath, newFat); !s) return fail("cannot write the new index", s.error());
+  // The backup is replaced only by a complete copy, so that it is always
+  // either the one before or the current index.
+  auto current = fs.FileSize(fatPath);
+  if (!current) return fail("cannot keep the current index as " + backupPath, current.error());
+  if (Status s = fs.CopyFile(fatPath, backupTempPath); !s)
+    return fail("cannot keep the current index as " + backupPath, s.error());
+  if (Status s = CheckSize(fs, backupTempPath, *current); !s)
+    return fail("cannot keep the current index as " + backupPath, s.error());
+  if (Status s = fs.Rename(backupTempPath, backupPath); !s)
     return fail("cannot keep the current index as " + backupPath, s.error());
   if (Status s = fs.Rename(tempPath, fatPath); !s)
     return fail("cannot put the new index in place", s.error());

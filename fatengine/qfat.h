@@ -38,10 +38,18 @@ Result<Bytes> SpliceIndex(ByteSpan fat, const FatLayout& layout, GroupLocation g
                           ByteSpan newGroup, const std::string& archiveName,
                           const std::string& fatPath);
 
+// Writes `data` to `path` and checks that the file holds all of it.
+Status WriteWhole(FileSystem& fs, const std::string& path, ByteSpan data);
+// Fails, saying so, when the file at `path` is not `expected` bytes long.
+Status CheckSize(FileSystem& fs, const std::string& path, std::uint64_t expected);
+
 // Replaces fifa.fat in the data folder by `newFat` so that it is never left
-// half-written: writes and flushes fifa.fat.new, keeps the current index as
-// fifa.fat.bak, then renames the new file over fifa.fat. On failure fifa.fat
-// is unchanged and the error says so.
+// half-written: fails at once when fifa.fat cannot be opened for writing
+// (the game holds it, or it is read-only), writes and flushes fifa.fat.new,
+// replaces fifa.fat.bak by a complete copy of the current index (through
+// fifa.fat.bak.new), then renames the new file over fifa.fat. On failure
+// fifa.fat is unchanged, fifa.fat.bak is the old backup or a complete copy
+// of fifa.fat, no temporary file is left, and the error says so.
 Status ReplaceIndexFile(FileSystem& fs, const std::string& dataFolder, ByteSpan newFat);
 
 }  // namespace tarvex

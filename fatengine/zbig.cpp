@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "fatengine/mhash.h"
+#include "fatengine/qfat.h"
 
 namespace tarvex {
 
@@ -232,7 +233,14 @@ Status WriteCompanionFile(FileSystem& fs, const std::string& dataFolder,
                           const std::string& archiveName, ByteSpan companion) {
   auto name = CompanionFileName(archiveName);
   if (!name) return name.error();
-  return fs.WriteFile(JoinPath(dataFolder, *name), companion);
+  // Through a temporary file, so that a full disk never leaves half a
+  // companion file behind.
+  const std::string path = JoinPath(dataFolder, *name);
+  const std::string temp = path + ".new";
+  Status s = WriteWhole(fs, temp, companion);
+  if (s) s = fs.Rename(temp, path);
+  if (!s) (void)fs.DeleteFile(temp);
+  return s;
 }
 
 Result<int> ScanZbig(FileSystem& fs, const std::string& dataFolder, const std::string& archiveName,

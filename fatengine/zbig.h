@@ -75,7 +75,8 @@ struct ZbigScan {
 Result<ZbigScan> ScanArchive(FileSystem& fs, const std::string& dataFolder,
                              const std::string& archiveName);
 
-// Writes the companion file of `archiveName`, replacing an existing one.
+// Writes the companion file of `archiveName`, replacing an existing one;
+// on failure the old one stays as it was.
 Status WriteCompanionFile(FileSystem& fs, const std::string& dataFolder,
                           const std::string& archiveName, ByteSpan companion);
 
