@@ -9,6 +9,7 @@ namespace {
 
 constexpr std::uint32_t kMaxHeaderLength = 64u << 20;  // far beyond 32767 entries of 111 bytes
 constexpr std::size_t kCopyChunk = 1u << 20;
+constexpr std::uint64_t kTableSlack = 2048;
 
 // Free space of the file that no entry and no table uses, handed out first
 // fit; what does not fit goes to the end of the file.
@@ -159,8 +160,18 @@ Result<BigPlan> PlanBigUpdate(const BigHead& head, std::uint64_t fileSize, const
   if (entries.size() > kBigMaxEntries)
     return MakeError(what + ": " + std::to_string(entries.size()) + " entries would be more than 32767");
 
+  // A table that outgrows its space takes up to the next 2 KiB boundary, so
+  // that the next few imports add names without moving data again; the
+  // extra space ends where the first data that stays in place begins.
   const std::uint64_t tableEnd = BigTableEnd(entries);
-  const std::uint64_t reserved = std::max<std::uint64_t>(tableEnd, head.headerLength);
+  std::uint64_t reserved = head.headerLength;
+  if (tableEnd > head.headerLength) {
+    reserved = (tableEnd + kTableSlack - 1) / kTableSlack * kTableSlack;
+    for (std::size_t i = 0; i < head.entries.size(); ++i) {
+      const BigEntry& e = head.entries[i];
+      if (e.size != 0 && e.offset >= tableEnd && !packageAt.count(i)) reserved = std::min<std::uint64_t>(reserved, e.offset);
+    }
+  }
   SpaceAllocator space(reserved, head.entries, fileSize);
 
   for (std::size_t i = 0; i < head.entries.size(); ++i) {

@@ -11,7 +11,8 @@
 // one write from offset 0. Existing entries keep their positions in the table (the
 // game's index refers to them by position); new names are added at the end.
 // When the larger table would cover the first data, just the entries in the
-// way move. The work depends on the size of the table and the new data,
+// way move; the table's space grows up to the next multiple of 2 KiB where
+// that moves nothing more. The work depends on the size of the table and the new data,
 // never on the size of the archive.
 #pragma once
 

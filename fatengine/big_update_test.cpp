@@ -89,10 +89,19 @@ TEST(BigUpdate, ReplacesAndAddsKeepingOtherEntriesAndOrder) {
   EXPECT_EQ(contents["c.bin"], c);
   EXPECT_EQ(contents["t20__175.fsh"], newB);
   EXPECT_EQ(contents["t20__999.fsh"], d);
-  // The table grew by 21 bytes into a.bin's data, so a.bin moved; c.bin did not.
-  EXPECT_EQ(plan->moves.size(), 1u);
+  // The table grew into a.bin's data, so a.bin moved; its space stretches to
+  // where c.bin begins, which stayed.
+  ASSERT_EQ(plan->moves.size(), 1u);
+  EXPECT_EQ(plan->moves[0].size, 300u);
   auto head = ParseBigHead(file.data, file.data.size(), "a");
-  EXPECT_EQ(head->headerLength, BigTableEnd(head->entries));
+  EXPECT_EQ(head->headerLength, 65u + 300 + 200);
+  EXPECT_EQ(head->entries[2].offset, 65u + 300 + 200);
+
+  // A second addition fits in the space the first one left: nothing moves.
+  auto second = UpdateBigArchive(file, {{"t20__1000.fsh", Fill(10, 5)}}, "zdata_04.big");
+  ASSERT_TRUE(second.ok());
+  EXPECT_TRUE(second->moves.empty());
+  EXPECT_EQ(Contents(file.data)["a.bin"], a);
 }
 
 TEST(BigUpdate, RepeatedImportsReuseFreedSpace) {

@@ -11,7 +11,7 @@ namespace {
 constexpr int kWindow = 131072;     // farthest back reference
 constexpr int kMaxMatch = 1028;     // longest repeat of one command
 constexpr int kMaxLiteralRun = 112; // longest literal command
-constexpr int kHashBits = 16;
+constexpr int kHashBits = 17;
 
 // Control bytes of the shortest command that codes a repeat, or 0 when no
 // command can code it.
@@ -33,8 +33,8 @@ struct Match {
 // it with the same hash.
 class MatchFinder {
  public:
-  MatchFinder(const std::uint8_t* data, int size, int maxChain)
-      : data_(data), size_(size), maxChain_(maxChain), head_(1u << kHashBits, -1), prev_(kWindow, -1) {}
+  MatchFinder(const std::uint8_t* data, int size, int niceLength)
+      : data_(data), size_(size), niceLength_(niceLength), head_(1u << kHashBits, -1), prev_(kWindow, -1) {}
 
   void Insert(int pos) {
     if (pos + 3 > size_) return;
@@ -43,14 +43,15 @@ class MatchFinder {
     head_[h] = pos;
   }
 
-  // The best codable repeat for `pos`, which must not be inserted yet.
-  Match Find(int pos) const {
+  // The best codable repeat for `pos`, which must not be inserted yet,
+  // trying at most `maxChain` earlier positions.
+  Match Find(int pos, int maxChain) const {
     Match best;
     if (pos + 3 > size_) return best;
     const int limit = std::min(kMaxMatch, size_ - pos);
     const std::uint8_t* cur = data_ + pos;
     int candidate = head_[Hash(pos)];
-    for (int chain = maxChain_; candidate >= 0 && chain > 0; --chain) {
+    for (int chain = maxChain; candidate >= 0 && chain > 0; --chain) {
       const int offset = pos - candidate;
       if (offset > kWindow) break;
       const std::uint8_t* ref = data_ + candidate;
@@ -63,7 +64,7 @@ class MatchFinder {
         const int cost = MatchCost(length, offset);
         if (cost != 0 && length - cost > best.score) {
           best = {length, offset, length - cost};
-          if (length == limit) break;
+          if (length == limit || length >= niceLength_) break;
         }
       }
       candidate = prev_[candidate & (kWindow - 1)];
@@ -81,7 +82,7 @@ class MatchFinder {
 
   const std::uint8_t* data_;
   int size_;
-  int maxChain_;
+  int niceLength_;
   std::vector<int> head_;
   std::vector<int> prev_;
 };
@@ -159,21 +160,23 @@ Result<Bytes> RefPackCompress(ByteSpan data, const std::string& what, const RefP
     return MakeError(what + ": " + std::to_string(data.size()) +
                      " bytes is more than a compressed stream can describe (16 MiB - 1)");
   const int size = static_cast<int>(data.size());
-  MatchFinder finder(data.data(), size, std::max(1, options.maxChain));
+  MatchFinder finder(data.data(), size, std::max(3, options.niceLength));
+  // The look one byte ahead only has to find something clearly better.
+  const int chain = std::max(1, options.maxChain), lazyChain = std::max(1, chain / 2);
   Writer writer(data.data(), data.size());
 
   int pos = 0;
-  Match current = finder.Find(0);
+  Match current = finder.Find(0, chain);
   while (pos < size) {
     if (current.length == 0) {
       finder.Insert(pos);
       ++pos;
-      current = finder.Find(pos);
+      current = finder.Find(pos, chain);
       continue;
     }
     finder.Insert(pos);
-    if (options.lazy && pos + 1 < size) {
-      const Match next = finder.Find(pos + 1);
+    if (current.length < options.lazyBelow && pos + 1 < size) {
+      const Match next = finder.Find(pos + 1, lazyChain);
       if (next.score > current.score) {
         // The repeat one byte later saves more: this byte goes as a literal.
         ++pos;
@@ -185,7 +188,7 @@ Result<Bytes> RefPackCompress(ByteSpan data, const std::string& what, const RefP
     const int end = pos + current.length;
     for (int p = pos + 1; p < end; ++p) finder.Insert(p);
     pos = end;
-    current = pos < size ? finder.Find(pos) : Match{};
+    current = pos < size ? finder.Find(pos, chain) : Match{};
   }
   return writer.Finish(size);
 }
@@ -214,7 +217,7 @@ Result<Bytes> RefPackDecompress(ByteSpan data, const std::string& what) {
   auto literals = [&](std::size_t n) -> bool {
     ByteSpan s = in.Take(n);
     if (!in.ok() || n > size - produced) return false;
-    std::memcpy(out.data() + produced, s.data(), n);
+    if (n != 0) std::memcpy(out.data() + produced, s.data(), n);
     produced += n;
     return true;
   };

@@ -27,10 +27,14 @@ std::size_t RefPackDeclaredSize(ByteSpan data);
 
 struct RefPackOptions {
   // How many earlier positions with the same three leading bytes are tried
-  // for each match; more finds longer matches, slower.
-  int maxChain = 48;
-  // Look one byte ahead before taking a match (smaller output).
-  bool lazy = true;
+  // for each match (half as many for the look ahead); more finds longer
+  // matches, slower.
+  int maxChain = 16;
+  // Look one byte ahead before taking a repeat shorter than this many bytes
+  // (smaller output); 0 never looks ahead.
+  int lazyBelow = 16;
+  // A repeat this long ends the search at once.
+  int niceLength = 1028;
 };
 
 // Compresses `data` (at most kRefPackMaxSize bytes). `what` names the input

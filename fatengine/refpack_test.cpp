@@ -95,8 +95,8 @@ TEST(RefPackCompress, RoundTripsAndShrinks) {
       {"repeat at 131073", RepeatAt(131073, 2000), 1.1},
   };
   for (const auto& c : cases) {
-    for (bool lazy : {false, true}) {
-      auto packed = RefPackCompress(c.data, "x", {.maxChain = 48, .lazy = lazy});
+    for (int lazyBelow : {0, 32}) {
+      auto packed = RefPackCompress(c.data, "x", {.maxChain = 48, .lazyBelow = lazyBelow});
       ASSERT_TRUE(packed.ok()) << c.what;
       EXPECT_EQ(RefPackDeclaredSize(*packed), c.data.size()) << c.what;
       EXPECT_TRUE(IsRefPack(*packed)) << c.what;
