@@ -48,6 +48,7 @@ class DialogRecorder final : public Dialogs {
   std::deque<MessageAnswer> answers;                // next answers of Message; Ok or Yes when empty
   std::deque<std::optional<std::string>> pickedFiles;  // next results of OpenFile; a cancel when empty
   std::vector<std::string> openFileTitles;
+  std::vector<std::pair<std::string, std::string>> openFileFilters;  // (name, pattern) per call
 
   MessageAnswer Message(const std::string& text, MessageIcon icon, MessageButtons buttons) override {
     messages.push_back({text, icon, buttons});
@@ -58,8 +59,10 @@ class DialogRecorder final : public Dialogs {
     }
     return buttons == MessageButtons::YesNo ? MessageAnswer::Yes : MessageAnswer::Ok;
   }
-  std::optional<std::string> OpenFile(const std::string& title, const std::string&, const std::string&) override {
+  std::optional<std::string> OpenFile(const std::string& title, const std::string& filterName,
+                                      const std::string& filterPattern) override {
     openFileTitles.push_back(title);
+    openFileFilters.emplace_back(filterName, filterPattern);
     if (pickedFiles.empty()) return std::nullopt;
     auto f = pickedFiles.front();
     pickedFiles.pop_front();
