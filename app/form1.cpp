@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/settings.h"
+#include "import/engine_index.h"
 #include "import/tool_commands.h"
 
 namespace tarvex {
@@ -16,11 +17,6 @@ void RunStep(F&& step) {
     step();
   } catch (...) {
   }
-}
-
-template <class F>
-void CallIfSet(const std::function<F>& f) {
-  if (f) f();
 }
 
 }  // namespace
@@ -37,17 +33,20 @@ std::vector<std::string> RequiredFiles(const std::string& gameRoot, const std::s
           toolFolder + "\\id.txt",       toolFolder + "\\temp.btm"};
 }
 
-Form1::Form1(Form1Ports ports, Form1Views views, std::string toolFolder, IndexEngineFactory loadEngine,
-             Form1Features features)
+Form1::Form1(Form1Ports ports, Form1Views views, std::string toolFolder, IndexEngineFactory loadEngine)
     : ports_(ports),
-      views_(views),
-      features_(std::move(features)),
+      views_(std::move(views)),
       toolFolder_(std::move(toolFolder)),
       lp_(GameRootFromToolFolder(toolFolder_).value_or("")),
-      workspace_({ports.fs, ports.dialogs, ports.decoder}, views.workspace, toolFolder_),
-      import_({ports.fs, ports.processes, ports.dialogs, ports.timers, ports.clock}, views.import,
+      random_(ports.clock),
+      workspace_({ports.fs, ports.dialogs, ports.decoder}, views_.workspace, toolFolder_),
+      import_({ports.fs, ports.processes, ports.dialogs, ports.timers, ports.clock}, views_.import,
               ImportSetup{toolFolder_, lp_, &workspace_.bootList(), &btmBytes_, [this] { return Chk(); },
-                          std::move(loadEngine)}) {}
+                          loadEngine ? std::move(loadEngine) : EngineHostLoader(ports.fs, lp_)}),
+      players_(views_.players, ports.fs, ports.dialogs, toolFolder_, [this] { return Chk(); }),
+      banners_(views_.leftBanner, views_.rightBanner, ports.fs, ports.decoder, ports.timers, ports.shell, random_,
+               lp_, toolFolder_),
+      about_(ports.shell, views_.makeAboutView) {}
 
 void Form1::Load() {
   RunStep([&] {
@@ -69,7 +68,7 @@ void Form1::Load() {
     if (bytes) btmBytes_ = std::move(*bytes);
   });
   RunStep([&] { PrepareCommandBar(); });
-  RunStep([&] { CallIfSet(features_.startBanners); });
+  RunStep([&] { banners_.Start(); });
 }
 
 bool Form1::Chk() {
@@ -137,7 +136,7 @@ void Form1::OnButtonClick(int id) {
       case kCloseId: Close(); break;
       case kImportId: import_.Import(); break;
       case kViewId: View(); break;
-      case kBootIdId: CallIfSet(features_.bootId); break;
+      case kBootIdId: players_.Load(); break;
       case kAddId: workspace_.Add(); break;
       case kResetId: workspace_.Reset(); break;
       case kClearId: workspace_.Clear(); break;
@@ -148,7 +147,7 @@ void Form1::OnButtonClick(int id) {
 }
 
 void Form1::Close() {
-  RunStep([&] { CallIfSet(features_.unloadAbout); });
+  RunStep([&] { about_.Close(); });
   RunStep([&] { import_.UnloadEngine(); });
   End();
 }
@@ -180,7 +179,7 @@ void Form1::OnLinkClick(int index) {
       }
       case 3: ports_.shell.Open(HomePageAddress, "", toolFolder_, ShowMode::Normal); break;
       case 4: ports_.shell.Open(CommunitySiteAddress, "", toolFolder_, ShowMode::Normal); break;
-      case 5: CallIfSet(features_.showAbout); break;
+      case 5: about_.Open({kAppTitle, vr_, build_, toolFolder_}); break;
       default: break;
     }
   });
@@ -192,7 +191,7 @@ void Form1::OnTimer(int id) {
     RunStep([&] { import_.OnTimer(id); });
     return;
   }
-  if (features_.onTimer) RunStep([&] { features_.onTimer(id); });
+  RunStep([&] { banners_.OnTimer(id); });
 }
 
 }  // namespace tarvex

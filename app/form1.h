@@ -1,7 +1,8 @@
 // Form1, the main window's controller: start-up, the installation check
 // chk, the command bar (hover, restore, dispatch by command id), the window
 // drag, the link labels and VIEW. It owns the main window's shared state
-// and composes the boot workspace and the import pipeline.
+// and composes the boot workspace, the import pipeline, the player panel,
+// the banner strips and the about box.
 //
 // The window code forwards events:
 //   created                          -> Load()
@@ -10,17 +11,21 @@
 //   mouse button down                -> OnMouseDown(button, onFreeSpot)
 //   click on image button id         -> OnButtonClick(id)
 //   pointer over / click on link i   -> OnLinkHover(i) / OnLinkClick(i)
-//   a timer tick                     -> OnTimer(id)
+//   any timer tick                   -> OnTimer(id)
 //   boot list selection, slot click  -> workspace().OnBootSelected / OnSlotClick
-// and implements Form1View, WorkspaceView and ImportView.
+//   player panel events              -> players().On...
+//   click on the right banner strip  -> banners().OnRightClick()
+//   about box logo click / closed    -> about().current()->OnLogoClicked, about().Closed()
+// and implements the views in Form1Views.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "about/about_box.h"
 #include "app/form1_view.h"
+#include "banners/banner_strip.h"
 #include "import/import_pipeline.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
@@ -29,6 +34,7 @@
 #include "platform/processes.h"
 #include "platform/shell.h"
 #include "platform/timers.h"
+#include "players/player_panel.h"
 #include "workspace/workspace.h"
 
 namespace tarvex {
@@ -60,22 +66,16 @@ struct Form1Views {
   Form1View& form;
   WorkspaceView& workspace;
   ImportView& import;
-};
-
-// The parts of the main window that the player, banner and about folders
-// supply; an empty one does nothing.
-struct Form1Features {
-  std::function<void()> bootId;         // BOOT ID (command id 3)
-  std::function<void()> startBanners;   // fill and start both banner strips
-  std::function<bool(int id)> onTimer;  // the banner timers; true when taken
-  std::function<void()> showAbout;      // replace any open about box by a fresh one
-  std::function<void()> unloadAbout;    // closing the program
+  PlayerPanelView& players;
+  BannerStripView& leftBanner;
+  BannerStripView& rightBanner;
+  AboutBoxSlot::ViewFactory makeAboutView;  // a fresh about box window
 };
 
 class Form1 {
  public:
-  Form1(Form1Ports ports, Form1Views views, std::string toolFolder, IndexEngineFactory loadEngine,
-        Form1Features features = {});
+  // Without `loadEngine` the import loads the real engine host.
+  Form1(Form1Ports ports, Form1Views views, std::string toolFolder, IndexEngineFactory loadEngine = {});
 
   // Start-up; every step runs even if an earlier one failed.
   void Load();
@@ -96,6 +96,9 @@ class Form1 {
 
   Workspace& workspace() { return workspace_; }
   ImportPipeline& import() { return import_; }
+  PlayerPanel& players() { return players_; }
+  BannerStrips& banners() { return banners_; }
+  AboutBoxSlot& about() { return about_; }
   bool ended() const { return ended_; }
 
   // Main-window state.
@@ -113,15 +116,18 @@ class Form1 {
 
   Form1Ports ports_;
   Form1Views views_;
-  Form1Features features_;
   std::string toolFolder_;
   std::string lp_, vr_, build_;
   Bytes btmBytes_;
   bool ended_ = false;
   std::vector<int> hoveredButtons_;
   std::vector<int> hoveredLinks_;
+  ClockSeededRandom random_;
   Workspace workspace_;
   ImportPipeline import_;
+  PlayerPanel players_;
+  BannerStrips banners_;
+  AboutBoxSlot about_;
 };
 
 }  // namespace tarvex

@@ -39,6 +39,47 @@ class FakeMainView final : public Form1View, public ImportView {
   void SetWindowEnabled(bool e) override { enabled = e; }
 };
 
+class FakePlayerView final : public PlayerPanelView {
+ public:
+  std::vector<std::string> names;
+  void SetNames(const std::vector<std::string>& n) override { names = n; }
+  void SelectName(int) override {}
+  void SetIdLine(const std::string&) override {}
+  void SetResults(const std::vector<std::string>&) override {}
+  void SetResultExtentFor(const std::string&) override {}
+  void SetSearchText(const std::string&) override {}
+};
+
+class FakeBannerView final : public BannerStripView {
+ public:
+  int draws = 0;
+  void SetSize(int, int) override {}
+  void SetHandCursor(bool) override {}
+  void DrawFade(const PictureRef&, const PictureRef&, int) override { ++draws; }
+};
+
+// Every about box window made, with what happened to it.
+struct AboutWindows {
+  struct Window {
+    std::string title;
+    bool shown = false, closed = false;
+  };
+  std::vector<std::shared_ptr<Window>> made;
+};
+
+class FakeAboutView final : public AboutView {
+ public:
+  explicit FakeAboutView(std::shared_ptr<AboutWindows::Window> w) : w_(std::move(w)) {}
+  void SetTitle(const std::string& t) override { w_->title = t; }
+  void SetVersion(const std::string&) override {}
+  void SetBuild(const std::string&) override {}
+  void Show() override { w_->shown = true; }
+  void Close() override { w_->closed = true; }
+
+ private:
+  std::shared_ptr<AboutWindows::Window> w_;
+};
+
 class NoEngine final : public IndexEngine {
  public:
   Status QuickBuild(const std::string&) override { return {}; }
@@ -53,8 +94,12 @@ struct Form1Rig {
   Form1& form() {
     if (!f)
       f = std::make_unique<Form1>(Form1Ports{fs, dialogs, processes, shell, decoder, timers, clock, instance},
-                                  Form1Views{view, wsView, view}, toolFolder,
-                                  [] { return std::make_unique<NoEngine>(); }, features);
+                                  Form1Views{view, wsView, view, playerView, leftBanner, rightBanner,
+                                             [this]() -> std::unique_ptr<AboutView> {
+                                               about.made.push_back(std::make_shared<AboutWindows::Window>());
+                                               return std::make_unique<FakeAboutView>(about.made.back());
+                                             }},
+                                  toolFolder, loadEngine);
     return *f;
   }
 
@@ -69,8 +114,10 @@ struct Form1Rig {
   FakeInstanceGuard instance;
   FakeMainView view;
   FakeWorkspaceView wsView;
-  Form1Features features;
-  std::vector<std::string> featureCalls;
+  FakePlayerView playerView;
+  FakeBannerView leftBanner, rightBanner;
+  AboutWindows about;
+  IndexEngineFactory loadEngine = [] { return std::make_unique<NoEngine>(); };
   std::unique_ptr<Form1> f;
 };
 
@@ -81,10 +128,12 @@ TEST(GameRoot, TenCharactersCutWhateverTheyAre) {
   EXPECT_EQ(GameRootFromToolFolder("C:\\A\\BCD"), std::nullopt);
 }
 
+bool BannersStarted(const TimerRecorder& t) {
+  return t.IsRunning(kTimerTCOM) && t.IsRunning(kTimerTADV) && t.IsRunning(kTimerTA) && t.IsRunning(kTimerTA2);
+}
+
 TEST(Form1Load, StartsEveryPart) {
   Form1Rig r;
-  int banners = 0;
-  r.features.startBanners = [&] { ++banners; };
   r.form().Load();
   EXPECT_TRUE(r.dialogs.messages.empty());
   EXPECT_FALSE(r.form().ended());
@@ -100,13 +149,11 @@ TEST(Form1Load, StartsEveryPart) {
   for (const auto& [id, p] : r.view.pictures) EXPECT_EQ(p, ButtonPicture::Normal) << id;
   EXPECT_EQ(r.view.links.size(), 6u);
   for (const auto& [i, c] : r.view.links) EXPECT_EQ(c, kLinkNormal) << i;
-  EXPECT_EQ(banners, 1);
+  EXPECT_TRUE(BannersStarted(r.timers));
 }
 
 TEST(Form1Load, AFailingStepAbandonsOnlyItself) {
   Form1Rig r;
-  int banners = 0;
-  r.features.startBanners = [&] { ++banners; };
   // Reading the template blows up; the command bar and the banners still start.
   r.fs.onAccess = [](const std::string& op, const std::string& path) {
     if (op == "read" && path.ends_with("temp.btm")) throw std::runtime_error("device gone");
@@ -114,7 +161,7 @@ TEST(Form1Load, AFailingStepAbandonsOnlyItself) {
   r.form().Load();
   EXPECT_TRUE(r.form().packageTemplate().empty());
   EXPECT_EQ(r.view.links.size(), 6u);
-  EXPECT_EQ(banners, 1);
+  EXPECT_TRUE(BannersStarted(r.timers));
 
   // An unreadable template leaves BtmBytes empty; start-up goes on.
   Form1Rig r2;
@@ -214,9 +261,7 @@ TEST(Form1CommandBar, DragOnlyWithTheLeftButtonOnAFreeSpot) {
 
 TEST(Form1CommandBar, DispatchByCommandId) {
   Form1Rig r;
-  std::vector<std::string> features;
-  r.features.bootId = [&] { features.push_back("boot id"); };
-  r.features.unloadAbout = [&] { features.push_back("unload about"); };
+  r.fs.PutText(kTool + "\\id.txt", "Alan Smith,175,10\r\nBo Dee,187,11\r\n");
   r.form().Load();
 
   r.wsView.fromText = "300";
@@ -230,6 +275,9 @@ TEST(Form1CommandBar, DispatchByCommandId) {
   r.form().OnButtonClick(kImportId);
   EXPECT_EQ(Texts(r.dialogs), std::vector<std::string>{kMissingTextureText});
   r.form().OnButtonClick(kBootIdId);
+  EXPECT_EQ(r.playerView.names.size(), 2u);
+  r.form().OnLinkClick(5);
+  ASSERT_EQ(r.about.made.size(), 1u);
   r.form().OnButtonClick(7);
   r.form().OnButtonClick(kMinimiseId);
   EXPECT_EQ(r.view.calls, std::vector<std::string>{"minimise"});
@@ -237,7 +285,7 @@ TEST(Form1CommandBar, DispatchByCommandId) {
   EXPECT_EQ(r.shell.launches,
             (std::vector<ShellRecorder::Launch>{{kRoot + "QUOR\\ea.exe", " zdata_04.big", kRoot + "data\\", ShowMode::Normal}}));
   r.form().OnButtonClick(kCloseId);
-  EXPECT_EQ(features, (std::vector<std::string>{"boot id", "unload about"}));
+  EXPECT_TRUE(r.about.made[0]->closed);
   EXPECT_EQ(r.view.calls, (std::vector<std::string>{"minimise", "end"}));
 }
 
@@ -280,30 +328,31 @@ TEST(Form1Links, EachLabelOpensItsTarget) {
   ASSERT_EQ(r.shell.launches.size(), 1u);
   EXPECT_EQ(r.shell.launches[0].target, "notepad.exe");
 
-  int abouts = 0;
+  // "> About" replaces an open about box by a fresh one.
   Form1Rig r2;
-  r2.features.showAbout = [&] { ++abouts; };
   r2.form().Load();
   r2.form().OnLinkClick(5);
   r2.form().OnLinkClick(5);
-  EXPECT_EQ(abouts, 2);
+  ASSERT_EQ(r2.about.made.size(), 2u);
+  EXPECT_TRUE(r2.about.made[0]->closed);
+  EXPECT_TRUE(r2.about.made[1]->shown);
+  EXPECT_FALSE(r2.about.made[1]->closed);
+  EXPECT_EQ(r2.about.made[1]->title, AboutTitle(kAppTitle));
   EXPECT_TRUE(r2.shell.launches.empty());
 }
 
 TEST(Form1Timers, StageTicksGoToTheImportOthersToTheBanners) {
   Form1Rig r;
-  std::vector<int> bannerTicks;
-  r.features.onTimer = [&](int id) {
-    bannerTicks.push_back(id);
-    return true;
-  };
   r.fs.Put(kTool + "\\texture\\175.png", FakePicture(256, 256));
+  r.fs.Put(kRoot + "QUOR\\_com\\200x20_a.jpg", FakePicture(200, 20));
   r.form().Load();
   r.form().OnButtonClick(kImportId);
   ASSERT_EQ(r.form().import().stage(), ImportStage::Packing);
-  r.form().OnTimer(42);
-  EXPECT_EQ(bannerTicks, std::vector<int>{42});
-  for (int i = 0; i < 4; ++i) r.form().OnTimer(r.timers.running.begin()->first);
+  const int draws = r.leftBanner.draws;
+  r.form().OnTimer(kTimerTA);  // a fade step of the left strip
+  EXPECT_GT(r.leftBanner.draws, draws);
+  EXPECT_EQ(r.form().import().stage(), ImportStage::Packing);
+  for (int i = 0; i < 4; ++i) r.form().OnTimer(kTimerT1 + i);
   EXPECT_EQ(r.view.statuses.back(), kBootImportedText);
   EXPECT_TRUE(r.view.enabled);
 }

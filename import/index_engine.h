@@ -7,11 +7,12 @@
 #include <memory>
 #include <string>
 
+#include "fatengine/fex.h"
 #include "fatengine/result.h"
 
 namespace tarvex {
 
-inline constexpr const char* kQuickBuildReady = "QFAT Ready";
+inline constexpr const char* kQuickBuildReady = kQfatReady;  // FATSS after a build
 
 class IndexEngine {
  public:

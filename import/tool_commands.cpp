@@ -1,30 +1,8 @@
 #include "import/tool_commands.h"
 
-#include <cstdint>
-#include <string_view>
+#include "fatengine/mhash.h"
 
 namespace tarvex {
-
-namespace {
-
-// The game's file-name hash text of a name (ten upper-case hexadecimal
-// characters: the hash value low byte first, then the low byte of the hash
-// value times 33).
-std::string HashName(std::string_view name) {
-  std::uint32_t h = 0x0047B8A2u;
-  for (char c : name) h = (h + static_cast<std::uint8_t>(c)) * 33u;
-  static const char kDigits[] = "0123456789ABCDEF";
-  std::string text;
-  auto put = [&](std::uint32_t byte) {
-    text += kDigits[(byte >> 4) & 15];
-    text += kDigits[byte & 15];
-  };
-  for (int i = 0; i < 4; ++i) put((h >> (8 * i)) & 0xFF);
-  put((h * 33u) & 0xFF);
-  return text;
-}
-
-}  // namespace
 
 std::string PackageName(const std::string& boot) { return "t20__" + boot + ".fsh"; }
 
