@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fatengine/mhash.h"
+#include "fatengine/testing/sized_files.h"
 #include "fatengine/testing/synth.h"
 #include "platform/testing/memory_files.h"
 
@@ -354,6 +355,22 @@ TEST(QuickBuildMalformed, BadFilesReportAndWriteNothing) {
     EXPECT_EQ(game.fs.writes, 0) << c.what;
     EXPECT_EQ(game.Fat(), before) << c.what;
   }
+}
+
+TEST(EngineHostLoad, ArchiveOf2GiBIsNotListedAndTheQueueSaysWhy) {
+  synth::SizedFileSystem fs;
+  fs.mem.Put(kData + "\\zdata_04.big", synth::MakeArchive(Files("zdata_04", 3)));
+  fs.mem.Put(kFat, synth::MakeFatIndex({{1, "zdata_04.big"}}, synth::MakeGroup(1, 3)));
+  fs.sizes[kData + "\\zdata_04.big"] = 0x80000000u;
+  EngineHost host(fs, kData);
+  EXPECT_TRUE(host.archiveList().empty());
+  host.Queue("zdata_04.big");
+  host.SelectQueued(0);
+  EXPECT_EQ(host.status(), "");
+  EXPECT_NE(host.lastError().find("zdata_04.big is not in the archive list"), std::string::npos);
+  EXPECT_NE(host.lastError().find(kData + "\\zdata_04.big is 2147483648 bytes long"), std::string::npos)
+      << host.lastError();
+  EXPECT_EQ(fs.mem.writes, 0);
 }
 
 TEST(EngineHostLoad, CutOffIndexLeavesTheListEmptyAndSaysWhy) {
