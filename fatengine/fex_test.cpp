@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fatengine/mhash.h"
+#include "fatengine/testing/sized_files.h"
 #include "fatengine/testing/synth.h"
 #include "platform/testing/memory_files.h"
 
@@ -356,6 +357,22 @@ TEST(QuickBuildMalformed, BadFilesReportAndWriteNothing) {
   }
 }
 
+TEST(EngineHostLoad, ArchiveOf2GiBIsNotListedAndTheQueueSaysWhy) {
+  synth::SizedFileSystem fs;
+  fs.mem.Put(kData + "\\zdata_04.big", synth::MakeArchive(Files("zdata_04", 3)));
+  fs.mem.Put(kFat, synth::MakeFatIndex({{1, "zdata_04.big"}}, synth::MakeGroup(1, 3)));
+  fs.sizes[kData + "\\zdata_04.big"] = 0x80000000u;
+  EngineHost host(fs, kData);
+  EXPECT_TRUE(host.archiveList().empty());
+  host.Queue("zdata_04.big");
+  host.SelectQueued(0);
+  EXPECT_EQ(host.status(), "");
+  EXPECT_NE(host.lastError().find("zdata_04.big is not in the archive list"), std::string::npos);
+  EXPECT_NE(host.lastError().find(kData + "\\zdata_04.big is 2147483648 bytes long"), std::string::npos)
+      << host.lastError();
+  EXPECT_EQ(fs.mem.writes, 0);
+}
+
 TEST(EngineHostLoad, CutOffIndexLeavesTheListEmptyAndSaysWhy) {
   MemoryFileSystem fs;
   fs.Put(kFat, Bytes(1000, 0));
@@ -363,6 +380,55 @@ TEST(EngineHostLoad, CutOffIndexLeavesTheListEmptyAndSaysWhy) {
   EXPECT_TRUE(host.archiveList().empty());
   EXPECT_EQ(host.totalText(), "0");
   EXPECT_NE(host.lastError().find(kFat + " is cut off"), std::string::npos) << host.lastError();
+}
+
+}  // namespace
+}  // namespace tarvex
+
+namespace tarvex {
+namespace {
+
+// Damaged archives and indexes, byte by byte: the build either finishes or
+// leaves fifa.fat as it was and says why; it never reads out of bounds
+// (the sanitizer build runs this too).
+TEST(QuickBuildDamage, RandomDamageNeverCorruptsTheIndex) {
+  Game base;
+  base.AddArchive(1, "zdata_01.big", 4);
+  base.AddArchive(2, "zdata_02.big", 6);
+  base.AddArchive(3, "zdata_03.big", 3);
+  base.WriteFat();
+  const Bytes archive = *base.fs.Get(kData + "\\zdata_02.big");
+  const Bytes fat = base.Fat();
+  std::uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+  int finished = 0;
+  for (int round = 0; round < 600; ++round) {
+    MemoryFileSystem fs;
+    for (const auto& path : base.fs.Paths()) fs.Put(path, *base.fs.Get(path));
+    bool damageIndex = round % 3 == 0;
+    Bytes target = damageIndex ? fat : archive;
+    // Damage the parts that are parsed: the index's header and records, or
+    // the archive's header and table of contents.
+    std::size_t from = damageIndex ? 1596 : 0;
+    std::size_t span = damageIndex ? target.size() - from : 120;
+    for (int hits = 1 + static_cast<int>(next() % 3); hits > 0; --hits)
+      target[from + next() % span] = static_cast<std::uint8_t>(next());
+    if (next() % 4 == 0) target.resize(from + next() % span);
+    fs.Put(damageIndex ? kFat : kData + "\\zdata_02.big", target);
+    const Bytes before = *fs.Get(kFat);
+
+    EngineHost host(fs, kData);
+    host.Queue("zdata_02.big");
+    host.SelectQueued(0);
+    if (host.status() == "QFAT Ready") {
+      ++finished;
+      EXPECT_EQ(*fs.Get(kData + "\\fifa.fat.bak"), before) << round;
+    } else {
+      EXPECT_EQ(*fs.Get(kFat), before) << round;
+      EXPECT_FALSE(host.lastError().empty()) << round;
+    }
+  }
+  EXPECT_GT(finished, 0);
 }
 
 }  // namespace
