@@ -161,7 +161,12 @@ TEST_F(BannerStripsTest, FadeRunsSeventeenStepsThenTheIncomingBecomesTheOutgoing
   PictureRef first = Banner(kCom, "1`1`a.jpg");
   PictureRef second = Banner(kCom, "1`1`b.jpg");
   strips.Start();
+  int fileAccesses = 0;
+  files.onAccess = [&](const std::string&, const std::string&) { ++fileAccesses; };
+  const auto decodes = pictures.decoded.size();
   RunFade(strips.left(), kTimerTA);
+  EXPECT_EQ(fileAccesses, 0);  // a fade step only draws
+  EXPECT_EQ(pictures.decoded.size(), decodes);
   ASSERT_EQ(leftView.frames.size(), 17u);
   for (int i = 0; i < 17; ++i) {
     EXPECT_EQ(leftView.frames[static_cast<std::size_t>(i)].opacity, 15 * (i + 1));

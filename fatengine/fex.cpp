@@ -45,6 +45,7 @@ void EngineHost::SelectQueued(int index) {
 
 GroupPositions EngineHost::PositionsOf(int index) {
   GroupPositions p;
+  if (index < 0 || static_cast<std::size_t>(index) >= archives_.size()) return p;
   std::int64_t above = 0;
   for (int i = 0; i < index; ++i) above += archives_[static_cast<std::size_t>(i)].count;
   p.start = static_cast<std::int64_t>(kFatRecordsOffset) + 12 * above;

@@ -54,7 +54,7 @@ class EngineHost {
   // QFAT: rebuilds the group of the archive selected in List4.
   void Qfat();
 
-  // The positions item `index` of List4 would get.
+  // The positions item `index` of List4 would get (all zero for no item).
   GroupPositions PositionsOf(int index);
 
   const std::string& dataFolder() const;               // LP

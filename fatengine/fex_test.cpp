@@ -383,3 +383,52 @@ TEST(EngineHostLoad, CutOffIndexLeavesTheListEmptyAndSaysWhy) {
 
 }  // namespace
 }  // namespace tarvex
+
+namespace tarvex {
+namespace {
+
+// Damaged archives and indexes, byte by byte: the build either finishes or
+// leaves fifa.fat as it was and says why; it never reads out of bounds
+// (the sanitizer build runs this too).
+TEST(QuickBuildDamage, RandomDamageNeverCorruptsTheIndex) {
+  Game base;
+  base.AddArchive(1, "zdata_01.big", 4);
+  base.AddArchive(2, "zdata_02.big", 6);
+  base.AddArchive(3, "zdata_03.big", 3);
+  base.WriteFat();
+  const Bytes archive = *base.fs.Get(kData + "\\zdata_02.big");
+  const Bytes fat = base.Fat();
+  std::uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+  int finished = 0;
+  for (int round = 0; round < 600; ++round) {
+    MemoryFileSystem fs;
+    for (const auto& path : base.fs.Paths()) fs.Put(path, *base.fs.Get(path));
+    bool damageIndex = round % 3 == 0;
+    Bytes target = damageIndex ? fat : archive;
+    // Damage the parts that are parsed: the index's header and records, or
+    // the archive's header and table of contents.
+    std::size_t from = damageIndex ? 1596 : 0;
+    std::size_t span = damageIndex ? target.size() - from : 120;
+    for (int hits = 1 + static_cast<int>(next() % 3); hits > 0; --hits)
+      target[from + next() % span] = static_cast<std::uint8_t>(next());
+    if (next() % 4 == 0) target.resize(from + next() % span);
+    fs.Put(damageIndex ? kFat : kData + "\\zdata_02.big", target);
+    const Bytes before = *fs.Get(kFat);
+
+    EngineHost host(fs, kData);
+    host.Queue("zdata_02.big");
+    host.SelectQueued(0);
+    if (host.status() == "QFAT Ready") {
+      ++finished;
+      EXPECT_EQ(*fs.Get(kData + "\\fifa.fat.bak"), before) << round;
+    } else {
+      EXPECT_EQ(*fs.Get(kFat), before) << round;
+      EXPECT_FALSE(host.lastError().empty()) << round;
+    }
+  }
+  EXPECT_GT(finished, 0);
+}
+
+}  // namespace
+}  // namespace tarvex

@@ -10,13 +10,6 @@
 namespace tarvex {
 namespace {
 
-// The texts of the messages shown, in order.
-std::vector<std::string> Texts(const DialogRecorder& d) {
-  std::vector<std::string> texts;
-  for (const auto& m : d.messages) texts.push_back(m.text);
-  return texts;
-}
-
 const std::string kRoot = "C:\\Games\\FIFA 10\\";
 const std::string kTool = "C:\\Games\\FIFA 10\\QUOR\\BOOT";
 const std::string kBoots = kTool + "\\boots\\";
@@ -177,7 +170,7 @@ TEST_F(ImportTest, PackagesForEachTexturedBootOnceInListOrder) {
 
   EXPECT_EQ(Pipeline().importList(), (std::vector<std::string>{"187", "175"}));
   EXPECT_EQ(Pipeline().packageList(), " t20__187.fsh t20__175.fsh");
-  EXPECT_EQ(Texts(dialogs), std::vector<std::string>{kConfirmImportText});
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{kConfirmImportText});
   EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Question);
   EXPECT_EQ(dialogs.messages[0].buttons, MessageButtons::YesNo);
   EXPECT_FALSE(fs.Exists(kBoots + "old.fsh"));
@@ -353,7 +346,7 @@ TEST_F(ImportTest, RefusalsWriteNothing) {
     c.arrange(t);
     const int writes = t.fs.writes;
     t.Pipeline().Import();
-    EXPECT_EQ(Texts(t.dialogs), c.messages);
+    EXPECT_EQ(t.dialogs.Texts(), c.messages);
     EXPECT_TRUE(t.fs.Exists(kBoots + "old.fsh"));
     EXPECT_EQ(t.fs.writes, writes);
     EXPECT_TRUE(t.processes.started.empty());

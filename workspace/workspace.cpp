@@ -23,12 +23,6 @@ std::optional<std::int64_t> WholeNumber(const std::string& text) {
   return value;
 }
 
-std::optional<long> Number(const std::string& text) {
-  auto n = WholeNumber(text);
-  if (!n) return std::nullopt;
-  return static_cast<long>(*n);
-}
-
 }  // namespace
 
 std::vector<std::string> DefaultBootNumbers() {
@@ -109,7 +103,7 @@ bool Workspace::CD() {
 }
 
 bool Workspace::RightSize(const Picture& picture) const {
-  auto w = Number(texWidth_), h = Number(texHeight_);
+  const auto w = WholeNumber(texWidth_), h = WholeNumber(texHeight_);
   return w && h && picture.width == *w && picture.height == *h;
 }
 
