@@ -208,7 +208,9 @@ Result<FshFile> ParseFsh(ByteSpan data, const std::string& what) {
     const std::uint32_t dataEnd = firstAttachment ? e.offset + firstAttachment : e.end;
     if (firstAttachment && (firstAttachment < kEntryHeaderBytes || firstAttachment >= e.end - e.offset))
       return MakeError(where + ": attachment offset " + HexOffset(firstAttachment) + " lies outside the entry");
-    if (!e.compressed) e.pixelBytes = FshPixelBytes(e.format, e.width, e.height, e.mipmaps);
+    // A texture of no pixels has no pixel data this program could decode
+    // or write.
+    if (!e.compressed && e.width > 0 && e.height > 0) e.pixelBytes = FshPixelBytes(e.format, e.width, e.height, e.mipmaps);
     if (e.pixelBytes > dataEnd - e.pixelOffset)
       return MakeError(where + ": " + std::to_string(e.width) + " x " + std::to_string(e.height) + " " + FshFormatName(e.format) +
                        " pixel data needs " + std::to_string(e.pixelBytes) + " bytes, the entry holds " +
@@ -248,6 +250,9 @@ Result<std::string> FshAttachmentText(ByteSpan data, const FshAttachment& attach
 }
 
 Result<RgbaImage> DecodeFshEntry(ByteSpan data, const FshEntry& entry, const std::string& what) {
+  if (entry.width == 0 || entry.height == 0)
+    return MakeError(what + ": texture \"" + entry.name + "\" is " + std::to_string(entry.width) + " x " +
+                     std::to_string(entry.height) + " pixels, which this program cannot decode");
   if (entry.compressed || entry.pixelBytes == 0)
     return MakeError(what + ": texture \"" + entry.name + "\" is " + (entry.compressed ? "compressed " : "") +
                      FshFormatName(entry.format) + ", which this program cannot decode");
@@ -264,6 +269,9 @@ Result<RgbaImage> DecodeFshEntry(ByteSpan data, const FshEntry& entry, const std
 }
 
 Status ReplaceFshPixels(Bytes& data, const FshEntry& entry, const RgbaImage& picture, const std::string& what) {
+  if (entry.width == 0 || entry.height == 0)
+    return MakeError(what + ": texture \"" + entry.name + "\" is " + std::to_string(entry.width) + " x " +
+                     std::to_string(entry.height) + " pixels, which this program cannot write");
   if (entry.compressed || entry.pixelBytes == 0)
     return MakeError(what + ": texture \"" + entry.name + "\" is " + (entry.compressed ? "compressed " : "") +
                      FshFormatName(entry.format) + ", which this program cannot write");

@@ -151,5 +151,27 @@ TEST(Fsh, IndexedAndCompressedTexturesAreReadButNotWritten) {
   EXPECT_NE(s.error().message.find("8-bit indexed"), std::string::npos);
 }
 
+// Found by fuzzing: a texture 0 pixels high was read with pixel data the
+// writer could not fill, and replacing its pixels failed with a misleading
+// message.
+TEST(Fsh, TextureWithoutPixelsIsReadButNeitherDecodedNorWritten) {
+  for (auto [w, h] : {std::pair{8, 0}, {0, 8}}) {
+    Bytes file = *WriteFsh("G264", {{"clet", kFsh565, Gradient(8, 8), 0, {"stamp"}}});
+    StoreU16LE(&file[32 + 4], static_cast<std::uint16_t>(w));
+    StoreU16LE(&file[32 + 6], static_cast<std::uint16_t>(h));
+    auto fsh = ParseFsh(file, "p");
+    ASSERT_TRUE(fsh.ok()) << fsh.error().message;
+    const FshEntry& e = fsh->entries[0];
+    EXPECT_EQ(e.pixelBytes, 0u);
+    EXPECT_FALSE(DecodeFshEntry(file, e, "p").ok());
+    const Bytes before = file;
+    Status s = ReplaceFshPixels(file, e, RgbaImage{w, h, {}}, "p");
+    ASSERT_FALSE(s.ok());
+    EXPECT_NE(s.error().message.find(std::to_string(w) + " x " + std::to_string(h) + " pixels"), std::string::npos)
+        << s.error().message;
+    EXPECT_EQ(file, before);
+  }
+}
+
 }  // namespace
 }  // namespace tarvex
