@@ -4,7 +4,9 @@
 // every other archive unchanged, the old index kept as fifa.fat.bak.
 //
 // Input: fifa.fat, zdata_04.big, zdata_01.big and zdata_02.big as chunks
-// (fuzz_support.h); a missing chunk is a missing file.
+// (fuzz_support.h); a missing chunk is a missing file. A fifth chunk picks
+// a fault: its first byte the write, copy or rename of the build that
+// fails, its second byte how many bytes a failing write stores.
 #include "fatengine/fex.h"
 #include "fatengine/qfat.h"
 #include "fuzz/fixtures.h"
@@ -16,8 +18,13 @@ namespace {
 
 const std::string kFat = fuzz::kDataFolder + "\\fifa.fat";
 const std::string kBak = fuzz::kDataFolder + "\\fifa.fat.bak";
-const std::string kNew = fuzz::kDataFolder + "\\fifa.fat.new";
+const std::string kCompanion = fuzz::kDataFolder + "\\zdata_04.bh";
 const char* const kArchiveNames[] = {"zdata_04.big", "zdata_01.big", "zdata_02.big"};
+
+// No temporary file of the build is left behind.
+void CheckNoLeftovers(MemoryFileSystem& fs) {
+  for (const auto& path : fs.Paths()) FUZZ_CHECK(!path.ends_with(".new"));
+}
 
 // The records of fifa.fat whose archive number is not `a`, in order, then
 // every byte after the records.
@@ -46,15 +53,16 @@ bool Build(MemoryFileSystem& fs) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::vector<Bytes> chunks = fuzz::SplitChunks(ByteSpan(data, size), 4);
+  std::vector<Bytes> chunks = fuzz::SplitChunks(ByteSpan(data, size), 5);
   if (chunks.empty()) return 0;
   MemoryFileSystem fs;
   const Bytes oldFat = chunks[0];
   const Bytes oldBackup = fuzz::TextBytes("the backup of an earlier build");
   fs.Put(kFat, oldFat);
   fs.Put(kBak, oldBackup);
-  for (std::size_t i = 1; i < chunks.size(); ++i)
+  for (std::size_t i = 1; i < chunks.size() && i < 4; ++i)
     fs.Put(fuzz::kDataFolder + "\\" + kArchiveNames[i - 1], chunks[i]);
+  const Bytes fault = chunks.size() > 4 ? chunks[4] : Bytes{};
 
   // The archive number the build gives zdata_04.big: the slot of its first
   // item in the archive list.
@@ -62,12 +70,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto& item : LoadArchiveList(fs, fuzz::kDataFolder).items)
     if (item.name == "zdata_04.big" && slot < 0) slot = item.slot;
 
+  // The fault: the n-th write, copy or rename fails.
+  int mutations = 0;
+  fs.onAccess = [&](const std::string& op, const std::string&) {
+    fs.failWriteAfter = SIZE_MAX;
+    fs.failRename = fs.failCopy = false;
+    if (op != "write" && op != "copy" && op != "rename") return;
+    if (fault.empty() || mutations++ != fault[0] % 8) return;
+    if (op == "write") fs.failWriteAfter = fault.size() > 1 ? fault[1] : 0;
+    fs.failRename = op == "rename";
+    fs.failCopy = op == "copy";
+  };
   const bool ready = Build(fs);
-  FUZZ_CHECK(!fs.Exists(kNew));
+  fs.onAccess = nullptr;
+  fs.failWriteAfter = SIZE_MAX;
+  fs.failRename = fs.failCopy = false;
+
+  CheckNoLeftovers(fs);
+  // The companion file is whole whenever it is there.
+  if (const Bytes* bh = fs.Get(kCompanion)) {
+    const Bytes& archive = chunks[1];
+    FUZZ_CHECK(bh->size() == 16 + 8 * static_cast<std::size_t>(archive[10] * 256 + archive[11]));
+  }
   const Bytes newFat = *fs.Get(kFat);
   if (!ready) {
     FUZZ_CHECK(newFat == oldFat);
-    FUZZ_CHECK(*fs.Get(kBak) == oldBackup);
+    FUZZ_CHECK(*fs.Get(kBak) == oldBackup || *fs.Get(kBak) == oldFat);
     return 0;
   }
   FUZZ_CHECK(slot > 0);
@@ -84,5 +112,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A second build of the same files writes the same index.
   FUZZ_CHECK(Build(fs));
   FUZZ_CHECK(*fs.Get(kFat) == newFat);
+  CheckNoLeftovers(fs);
   return 0;
 }

@@ -1,7 +1,10 @@
 #include "fuzz/seeds.h"
 
+#include "fatengine/fsh.h"
+#include "fatengine/refpack.h"
 #include "fuzz/fixtures.h"
 #include "fuzz/fuzz_support.h"
+#include "tools/picture_io.h"
 
 namespace tarvex::fuzz {
 
@@ -49,7 +52,11 @@ std::vector<Bytes> QuickBuildSeeds() {
           JoinChunks({SampleIndex(), z04grown, z01, z02}),
           JoinChunks({noGroup, z04, z01, z02}),
           JoinChunks({SampleIndex({{4, "zdata_03.big"}}), z04, z01}),  // slot 2's archive missing
-          JoinChunks({SampleIndex(), synth::MakeArchive({}), z01, z02})};
+          JoinChunks({SampleIndex(), synth::MakeArchive({}), z01, z02}),
+          // Faults: the companion file's write stores 5 bytes; the second
+          // rename (the backup's) fails.
+          JoinChunks({SampleIndex(), z04, z01, z02, Bytes{0, 5}}),
+          JoinChunks({SampleIndex(), z04, z01, z02, Bytes{3, 0}})};
 }
 
 std::vector<Bytes> PlayerSeeds() {
@@ -68,6 +75,72 @@ std::vector<Bytes> BannerSeeds() {
           TextBytes("99999999999`1`a`..!a.jpg")};
 }
 
+// Small pictures with a little of everything: gradients, flat areas and
+// transparency.
+RgbaImage Picture(int width, int height, bool alpha) {
+  RgbaImage p{width, height, std::vector<std::uint8_t>(std::size_t(width) * std::size_t(height) * 4)};
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      std::uint8_t* px = &p.rgba[4 * (std::size_t(y) * std::size_t(width) + std::size_t(x))];
+      px[0] = static_cast<std::uint8_t>(x * 32);
+      px[1] = static_cast<std::uint8_t>(y * 40);
+      px[2] = static_cast<std::uint8_t>(x < width / 2 ? 200 : 10);
+      px[3] = alpha ? static_cast<std::uint8_t>(x * y * 16) : 255;
+    }
+  return p;
+}
+
+Bytes Repetitive(std::size_t n) {
+  Bytes b(n);
+  for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<std::uint8_t>(i % 7 == 0 ? i : i % 13);
+  return b;
+}
+
+std::vector<Bytes> RefPackSeeds() {
+  std::vector<Bytes> seeds;
+  for (const Bytes& data : {Repetitive(300), TextBytes("boots boots boots boots"), Bytes{}, Bytes(2000, 0)})
+    if (auto packed = RefPackCompress(data)) seeds.push_back(*packed);
+  return seeds;
+}
+
+std::vector<Bytes> RoundTripSeeds() {
+  std::vector<Bytes> seeds;
+  for (const Bytes& data : {Repetitive(600), TextBytes("t20__175.fsh t20__187.fsh"), Bytes(70000, 3)}) {
+    Bytes seed{16, 8, 60};
+    seed.insert(seed.end(), data.begin(), data.end());
+    seeds.push_back(seed);
+  }
+  return seeds;
+}
+
+std::vector<Bytes> FshSeeds() {
+  std::vector<Bytes> seeds;
+  for (std::uint8_t format : {kFshDxt1, kFshDxt3, kFsh8888, kFsh888, kFsh565, kFsh1555, kFsh4444}) {
+    const bool alpha = format == kFshDxt3 || format == kFsh8888 || format == kFsh4444;
+    auto file = WriteFsh("G264", {{"clet", format, Picture(8, 8, alpha), format == kFshDxt1 ? 2 : 0, {"stamp 22904CA2"}},
+                                  {"abcd", kFsh8888, Picture(3, 2, true), 0, {}}});
+    if (file) seeds.push_back(*file);
+  }
+  return seeds;
+}
+
+std::vector<Bytes> BigUpdateSeeds() {
+  const Bytes archive = SampleArchives()[2].data;
+  const Bytes none{255};
+  return {JoinChunks({archive, none, TextBytes("t20__175.fsh\npackage one"), TextBytes("new.fsh\nsecond")}),
+          JoinChunks({archive, Bytes{1}, TextBytes("zdata_040.o\nreplaced"), TextBytes("x\n")}),
+          JoinChunks({synth::MakeArchive({}), Bytes{0}, TextBytes("a\n12345")}),
+          JoinChunks({archive, none, TextBytes("a\n1"), TextBytes("a\n22")})};
+}
+
+std::vector<Bytes> PictureSeeds() {
+  // A 2 x 2 BMP, 24 bits per pixel, rows padded to 4 bytes.
+  Bytes bmp = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0,
+               0, 0, 0, 0, 16, 0, 0, 0, 0x13, 0x0B, 0, 0, 0x13, 0x0B, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+               0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 0};
+  return {EncodePng(Picture(4, 4, false)), EncodePng(Picture(5, 3, true)), bmp};
+}
+
 }  // namespace
 
 std::map<std::string, std::vector<Bytes>> AllSeeds() {
@@ -75,7 +148,12 @@ std::map<std::string, std::vector<Bytes>> AllSeeds() {
           {"archive_toc_fuzz", ArchiveSeeds()},
           {"quick_build_fuzz", QuickBuildSeeds()},
           {"player_list_fuzz", PlayerSeeds()},
-          {"banner_name_fuzz", BannerSeeds()}};
+          {"banner_name_fuzz", BannerSeeds()},
+          {"refpack_fuzz", RefPackSeeds()},
+          {"refpack_roundtrip_fuzz", RoundTripSeeds()},
+          {"fsh_fuzz", FshSeeds()},
+          {"big_update_fuzz", BigUpdateSeeds()},
+          {"picture_fuzz", PictureSeeds()}};
 }
 
 }  // namespace tarvex::fuzz

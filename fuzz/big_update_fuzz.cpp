@@ -1,0 +1,114 @@
+// gfxpak -p on any archive with any packages, and a disk that may fill up
+// at any write: the update either stores every package with every other
+// entry's data unchanged, or fails; either way the archive's header and
+// table stay consistent and every old entry still holds its data.
+//
+// Input: the archive, a fault chunk (first byte: the write that fails,
+// 255 for none) and then package chunks, each a name line ended by "\n"
+// and the package's data (fuzz_support.h).
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+#include "fatengine/big_update.h"
+#include "fatengine/bigtoc.h"
+#include "fuzz/fuzz_support.h"
+
+using namespace tarvex;
+
+namespace {
+
+// An archive in memory whose writes fail from the `failAt`-th on, keeping
+// what was written before.
+class MemoryArchive final : public RandomAccessFile {
+ public:
+  MemoryArchive(Bytes initial, int failAt) : data(std::move(initial)), failAt_(failAt) {}
+  Result<std::uint64_t> Size() override { return std::uint64_t{data.size()}; }
+  Status ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
+    if (offset > data.size() || data.size() - offset < out.size()) return MakeError("read past the end");
+    std::memcpy(out.data(), data.data() + offset, out.size());
+    return {};
+  }
+  Status WriteAt(std::uint64_t offset, ByteSpan in) override {
+    if (writes_++ >= failAt_) return MakeError("not enough space on the disk");
+    FUZZ_CHECK(offset <= kBigMaxFileSize && in.size() <= kBigMaxFileSize - offset);
+    if (data.size() < offset + in.size()) data.resize(offset + in.size());
+    std::memcpy(data.data() + offset, in.data(), in.size());
+    return {};
+  }
+  Status Flush() override { return {}; }
+  Bytes data;
+
+ private:
+  int writes_ = 0;
+  int failAt_;
+};
+
+// Each entry's name and data, in table order.
+std::vector<std::pair<std::string, Bytes>> Contents(const Bytes& archive) {
+  auto head = ParseBigHead(archive, archive.size(), "zdata_04.big");
+  FUZZ_CHECK(head.ok());
+  std::vector<std::pair<std::string, Bytes>> out;
+  for (const auto& e : head->entries)
+    out.emplace_back(e.name, Bytes(archive.begin() + e.offset, archive.begin() + e.offset + e.size));
+  return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::vector<Bytes> chunks = fuzz::SplitChunks(ByteSpan(data, size), 10);
+  if (chunks.size() < 2) return 0;
+  const Bytes& original = chunks[0];
+  const int failAt = chunks[1].empty() || chunks[1][0] == 255 ? 1 << 30 : chunks[1][0] % 16;
+  std::vector<BigPackage> packages;
+  for (std::size_t i = 2; i < chunks.size(); ++i) {
+    const Bytes& c = chunks[i];
+    auto nl = std::find(c.begin(), c.end(), std::uint8_t{'\n'});
+    packages.push_back({std::string(c.begin(), nl), Bytes(nl == c.end() ? nl : nl + 1, c.end())});
+  }
+
+  // Only an archive the reader accepts is ever written.
+  const bool readable = original.size() >= kBigHeaderBytes &&
+                        ParseBigHead(original, original.size(), "zdata_04.big").ok();
+  MemoryArchive file(original, failAt);
+  auto plan = UpdateBigArchive(file, packages, "zdata_04.big");
+  if (!readable) {
+    FUZZ_CHECK(!plan.ok());
+    FUZZ_CHECK(file.data == original);
+    return 0;
+  }
+  if (!plan.ok()) FUZZ_CHECK(!plan.error().message.empty());
+
+  // Whatever happened, the table is consistent and the old entries hold
+  // their old data or, after a complete update, the first entry of a
+  // package's name holds the package (the last package of that name).
+  const auto before = Contents(original);
+  const auto after = Contents(file.data);
+  std::map<std::string, Bytes> stored;
+  if (plan.ok())
+    for (const auto& p : packages) stored[p.name] = p.data;
+  FUZZ_CHECK(after.size() == before.size() + (plan.ok() ? static_cast<std::size_t>(plan->added) : 0));
+  std::map<std::string, bool> seen;
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    const std::string& name = after[i].first;
+    const bool first = !seen[name];
+    seen[name] = true;
+    if (i >= before.size()) {
+      FUZZ_CHECK(stored.count(name) && after[i].second == stored.at(name));
+      continue;
+    }
+    FUZZ_CHECK(name == before[i].first);
+    const bool replaced = first && stored.count(name);
+    FUZZ_CHECK(after[i].second == (replaced ? stored.at(name) : before[i].second));
+  }
+  if (!plan.ok()) return 0;
+  auto head = ParseBigHead(file.data, file.data.size(), "zdata_04.big");
+  FUZZ_CHECK(head->totalSize == file.data.size());
+
+  // The index engine reads the updated table as the archive tool wrote it.
+  const Bytes& a = file.data;
+  auto walked = WalkToc(a, a[10] * 256 + a[11], "zdata_04.big");
+  FUZZ_CHECK(walked.ok());
+  return 0;
+}

@@ -1,0 +1,68 @@
+// FSH packages as anyone may have left them: the reader checks the whole
+// structure; whatever it accepts decodes, takes new pixels in place without
+// changing any other byte, and writes out again as a new collection that
+// reads back with the same entries.
+#include "fatengine/fsh.h"
+#include "fuzz/fuzz_support.h"
+
+using namespace tarvex;
+
+namespace {
+
+// Pictures larger than this are left to the reader's checks alone, to
+// keep each run short.
+constexpr std::uint64_t kMaxPixels = 64 * 64;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const Bytes file(data, data + size);
+  auto fsh = ParseFsh(file, "t20__175.fsh");
+  if (!fsh) {
+    FUZZ_CHECK(!fsh.error().message.empty());
+    return 0;
+  }
+  std::vector<FshNewEntry> rewritten;
+  for (const FshEntry& e : fsh->entries) {
+    FUZZ_CHECK(e.offset < e.end && e.end <= size);
+    FUZZ_CHECK(fsh->Find(e.name) != nullptr);
+    std::vector<std::string> texts;
+    for (const FshAttachment& a : e.attachments) {
+      FUZZ_CHECK(a.offset < a.end && a.end <= size);
+      if (a.code == kFshTextAttachment)
+        if (auto text = FshAttachmentText(file, a)) texts.push_back(*text);
+    }
+    if (e.pixelBytes == 0 || e.compressed || std::uint64_t(e.width) * std::uint64_t(e.height) > kMaxPixels) continue;
+    FUZZ_CHECK(e.pixelOffset + e.pixelBytes <= e.end);
+    auto picture = DecodeFshEntry(file, e, "t20__175.fsh");
+    if (!picture) continue;
+    FUZZ_CHECK(picture->width == e.width && picture->height == e.height);
+    FUZZ_CHECK(picture->rgba.size() == std::size_t(e.width) * std::size_t(e.height) * 4);
+
+    // New pixels go over the entry's pixel data and nowhere else.
+    Bytes changed = file;
+    FUZZ_CHECK(ReplaceFshPixels(changed, e, *picture, "t20__175.fsh").ok());
+    FUZZ_CHECK(changed.size() == file.size());
+    FUZZ_CHECK(std::equal(file.begin(), file.begin() + e.pixelOffset, changed.begin()));
+    const std::size_t pixelEnd = e.pixelOffset + e.pixelBytes;
+    FUZZ_CHECK(std::equal(file.begin() + static_cast<std::ptrdiff_t>(pixelEnd), file.end(),
+                          changed.begin() + static_cast<std::ptrdiff_t>(pixelEnd)));
+    FUZZ_CHECK(ParseFsh(changed, "t20__175.fsh").ok());
+
+    if (e.name.size() == 4) rewritten.push_back({e.name, e.format, *picture, e.mipmaps, texts});
+  }
+  if (rewritten.empty() || fsh->directoryTag.size() != 4) return 0;
+  auto written = WriteFsh(fsh->directoryTag, rewritten);
+  if (!written) return 0;  // names or formats a new collection cannot take
+  auto back = ParseFsh(*written, "new.fsh");
+  FUZZ_CHECK(back.ok());
+  FUZZ_CHECK(back->declaredSize == written->size());
+  FUZZ_CHECK(back->entries.size() == rewritten.size());
+  for (std::size_t i = 0; i < rewritten.size(); ++i) {
+    const FshEntry& e = back->entries[i];
+    FUZZ_CHECK(e.name == rewritten[i].name && e.format == rewritten[i].format);
+    FUZZ_CHECK(e.width == rewritten[i].picture.width && e.height == rewritten[i].picture.height);
+    FUZZ_CHECK(DecodeFshEntry(*written, e, "new.fsh").ok());
+  }
+  return 0;
+}
