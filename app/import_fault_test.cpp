@@ -334,7 +334,7 @@ TEST(ImportFaults, ArchiveLeftHalfWrittenByTheTool) {
   const Case cases[] = {
       {"header cut off", [](Bytes& a) { a.resize(10); }},
       {"table of contents cut off", [](Bytes& a) { a.resize(30); }},
-      {"data cut off", [](Bytes& a) { a.resize(a.size() - 16); }},
+      {"data cut off", [](Bytes& a) { a.erase(a.end() - 16, a.end()); }},
       {"count beyond the table", [](Bytes& a) { a[11] = 40; }},
   };
   for (const Case& c : cases) {
