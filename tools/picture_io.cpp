@@ -1,6 +1,7 @@
 #include "tools/picture_io.h"
 
 #include <cstring>
+#include <optional>
 
 #define STBI_ONLY_PNG
 #define STBI_ONLY_BMP
@@ -15,18 +16,48 @@
 
 namespace tarvex {
 
+namespace {
+
+// The first PNG chunk, from offset 8, whose length runs past the end of the
+// file; the decoder would allocate that length before it finds out.
+std::optional<std::size_t> OversizedPngChunk(ByteSpan file) {
+  ByteReader r(file, 8);
+  while (r.Has(8)) {
+    const std::size_t at = r.pos();
+    const std::uint32_t length = r.U32BE();
+    ByteSpan type = r.Take(4);
+    if (!r.Has(length) || r.remaining() - length < 4) return at;
+    if (std::memcmp(type.data(), "IEND", 4) == 0) break;
+    r.Skip(length + 4);  // data and check sum
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 Result<RgbaImage> DecodePicture(ByteSpan file, const std::string& what) {
   static const std::uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   const bool png = file.size() >= 8 && std::memcmp(file.data(), kPng, 8) == 0;
   const bool bmp = file.size() >= 2 && file[0] == 'B' && file[1] == 'M';
   if (!png && !bmp) return MakeError(what + ": not a PNG or BMP picture");
   if (file.size() > 0x7FFFFFFF) return MakeError(what + ": picture file too large");
+  if (png)
+    if (auto at = OversizedPngChunk(file))
+      return MakeError(what + ": cannot decode the PNG picture: the chunk at " + HexOffset(*at) +
+                       " runs past the end of the file");
   int w = 0, h = 0, channels = 0;
   // Sizes come from the file: check them before the decoder allocates.
-  if (stbi_info_from_memory(file.data(), static_cast<int>(file.size()), &w, &h, &channels) && (w > 16384 || h > 16384))
+  // A BMP stored top-down gives a negative height here.
+  if (!stbi_info_from_memory(file.data(), static_cast<int>(file.size()), &w, &h, &channels))
+    return MakeError(what + ": cannot decode the " + (png ? "PNG" : "BMP") + " picture: " + stbi_failure_reason());
+  if (w > 16384 || h > 16384 || w < -16384 || h < -16384)
     return MakeError(what + ": picture of " + std::to_string(w) + " x " + std::to_string(h) + " pixels is too large");
   stbi_uc* pixels = stbi_load_from_memory(file.data(), static_cast<int>(file.size()), &w, &h, &channels, 4);
   if (!pixels) return MakeError(what + ": cannot decode the " + (png ? "PNG" : "BMP") + " picture: " + stbi_failure_reason());
+  if (w <= 0 || h <= 0) {
+    stbi_image_free(pixels);
+    return MakeError(what + ": the picture is " + std::to_string(w) + " x " + std::to_string(h) + " pixels: it has none");
+  }
   RgbaImage img{w, h, std::vector<std::uint8_t>(pixels, pixels + std::size_t(w) * h * 4)};
   stbi_image_free(pixels);
   return img;

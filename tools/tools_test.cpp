@@ -122,6 +122,38 @@ TEST_F(ToolsTest, PutTextureReadsPngAndBmpByContentAndChangesOnlyPixels) {
   }
 }
 
+// Found by fuzzing: a BMP whose header gives 0 rows decoded as a picture
+// without pixels, and one stored top-down with half a million rows (a
+// negative height) passed the size limit and took seconds to decode.
+TEST(Pictures, BmpWithoutRowsOrWithTooManyIsNoPicture) {
+  for (auto [w, h] : {std::pair{514, 0}, {0, 2}, {570, -524286}}) {
+    Bytes bmp = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0};
+    for (int v : {w, h})
+      for (int i = 0; i < 4; ++i) bmp.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    const Bytes rest = {1, 0, 24, 0, 0, 0, 0, 0, 16, 0, 0, 0, 0x13, 0x0B, 0, 0, 0x13, 0x0B, 0, 0,
+                        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 0};
+    bmp.insert(bmp.end(), rest.begin(), rest.end());
+    auto picture = DecodePicture(bmp, "t.bmp");
+    ASSERT_FALSE(picture.ok()) << w << " x " << h;
+    EXPECT_NE(picture.error().message.find("t.bmp"), std::string::npos) << picture.error().message;
+  }
+}
+
+// Found by fuzzing: a PNG whose chunk claims more bytes than the file holds
+// made the decoder ask for gigabytes before it failed.
+TEST(Pictures, PngChunkLongerThanTheFileIsRefusedBeforeDecoding) {
+  const Bytes good = EncodePng(RgbaImage{4, 4, std::vector<std::uint8_t>(64, 200)});
+  ASSERT_TRUE(DecodePicture(good, "good.png").ok());
+  Bytes bad = good;
+  // The IDAT chunk after the 8-byte signature and the 25-byte IHDR chunk.
+  ASSERT_EQ(std::string(bad.begin() + 37, bad.begin() + 41), "IDAT");
+  StoreU32BE(&bad[33], 0x52000000u);
+  auto picture = DecodePicture(bad, "bad.png");
+  ASSERT_FALSE(picture.ok());
+  EXPECT_NE(picture.error().message.find("chunk at 0x21 runs past the end"), std::string::npos)
+      << picture.error().message;
+}
+
 TEST_F(ToolsTest, PutTextureFailuresLeaveThePackageAsItWas) {
   const Bytes tmpl = *BuildPackageTemplate();
   Write("small.png", EncodePng(Picture(128, 128, 1)));
