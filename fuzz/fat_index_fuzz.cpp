@@ -6,17 +6,14 @@
 #include "fatengine/qfat.h"
 #include "fuzz/fixtures.h"
 #include "fuzz/fuzz_support.h"
+#include "platform/list_search.h"
 
 using namespace tarvex;
 
 namespace {
 
-// Entry counts of the archives PutSampleArchives provides, by name.
-int SampleCount(const std::string& name) {
-  for (const auto& a : fuzz::SampleArchives())
-    if (a.name == name) return a.count;
-  return -1;
-}
+// The entry count an archive's header gives: bytes 10 and 11.
+int HeaderCount(const Bytes& file) { return file[10] * 256 + file[11]; }
 
 void CheckArchiveList(const Bytes& fat) {
   MemoryFileSystem fs;
@@ -32,8 +29,11 @@ void CheckArchiveList(const Bytes& fat) {
     FUZZ_CHECK(item.slot > lastSlot && item.slot <= kLastArchiveSlot);
     lastSlot = item.slot;
     FUZZ_CHECK(IsPlainFileName(item.name));
-    FUZZ_CHECK(item.name != "tiny.big" && item.name != "locked.big");
-    FUZZ_CHECK(item.count == SampleCount(item.name));
+    FUZZ_CHECK(!AnsiEqualNoCase(item.name, "tiny.big") && !AnsiEqualNoCase(item.name, "locked.big"));
+    // Any usable file the slot names is listed, fifa.fat itself included,
+    // with the count its own header gives.
+    const Bytes* file = fs.Get(JoinPath(fuzz::kDataFolder, item.name));
+    FUZZ_CHECK(file && item.count == HeaderCount(*file));
     FUZZ_CHECK(item.Text() == item.name + "-" + std::to_string(item.count));
   }
 }
