@@ -43,7 +43,7 @@ type_into() {  # x, y, text: replaces the field's text
 (cd "$BOOT" && exec wine tarvex.exe >/dev/null 2>&1) &
 TARVEX=$!
 trap 'kill $TARVEX 2>/dev/null || true; rm -f "$LOG"' EXIT
-for _ in $(seq 60); do main_window >/dev/null && break; sleep 0.5; done
+for _ in $(seq 120); do main_window >/dev/null && break; sleep 0.5; done
 read -r WX WY < <(main_window) || { echo "scripted import: no Tarvex window" >&2; exit 1; }
 sleep 1
 
