@@ -10,6 +10,8 @@ add_library(tarvex_formats STATIC
   ${CMAKE_CURRENT_LIST_DIR}/big_update.cpp)
 target_include_directories(tarvex_formats PUBLIC ${PROJECT_SOURCE_DIR})
 target_include_directories(tarvex_formats SYSTEM PUBLIC ${TARVEX_STB_DIR})
+# The archive table is walked as the engine walks it.
+target_link_libraries(tarvex_formats PUBLIC tarvex_fatengine)
 
 tarvex_add_test(tarvex_formats_test
   SOURCES
