@@ -24,7 +24,6 @@ struct Game : Form1Rig {
     Bytes btm(33000);
     for (std::size_t i = 0; i < btm.size(); ++i) btm[i] = static_cast<std::uint8_t>(i % 251);
     fs.Put(kTool + "\\temp.btm", btm);
-    fs.AddFolder(kTool + "\\boots");
     fs.Put(kTool + "\\texture\\175.png", FakePicture(256, 256));
     fs.Put(data("zdata_01.big"), synth::MakeArchive({{"x0.o", Bytes(30, 1)}, {"x1.o", Bytes(31, 2)}, {"x2.o", Bytes(32, 3)}}));
     WriteImportArchive();

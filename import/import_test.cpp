@@ -360,6 +360,40 @@ TEST_F(ImportTest, RefusalsWriteNothing) {
   EXPECT_EQ(t.fs.Get(kBoots + "t20__175.fsh")->size(), kMinTemplateSize);
 }
 
+TEST_F(ImportTest, APackageThatCannotBeWrittenStopsBeforeAnyTool) {
+  struct Case {
+    const char* name;
+    std::function<void(ImportRig&)> arrange;
+    const char* told;
+  } cases[] = {
+      {"no boots folder",
+       [](ImportRig& t) {
+         t.fs = MemoryFileSystem{};
+         t.fs.Put(kTool + "\\texture\\175.png", FakePicture(256, 256));
+       },
+       "t20__175.fsh was not written: "},
+      {"locked package",
+       [](ImportRig& t) {
+         t.fs.PutText(kBoots + "t20__187.fsh", "locked");
+         t.fs.SetReadOnly(kBoots + "t20__187.fsh");
+       },
+       "t20__187.fsh was not written: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImportRig t;
+    c.arrange(t);
+    t.Pipeline().Import();
+    EXPECT_TRUE(t.processes.started.empty());
+    EXPECT_EQ(t.Pipeline().stage(), ImportStage::Idle);
+    EXPECT_TRUE(t.timers.running.empty());
+    EXPECT_TRUE(t.view.enabled);
+    EXPECT_EQ(t.view.status(), kImportFailedText);
+    ASSERT_EQ(t.dialogs.messages.size(), 2u);
+    EXPECT_NE(t.dialogs.messages[1].text.find(c.told), std::string::npos) << t.dialogs.messages[1].text;
+  }
+}
+
 TEST_F(ImportTest, StaleTicksOfOtherStagesAreIgnored) {
   Pipeline().Import();
   Tick();  // now compressing

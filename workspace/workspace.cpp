@@ -119,9 +119,13 @@ void Workspace::OnSlotClick(int slot) {
                            MessageButtons::Ok);
     return;
   }
-  // A failed copy (no texture folder, a locked file) is not reported; the
-  // slot shows the picture all the same.
-  (void)ports_.fs.CopyFile(fname_, TextureFile(toolFolder_, boot));
+  // A texture that was not stored must not look stored: say why and keep
+  // the slot as it was.
+  if (Status copied = ports_.fs.CopyFile(fname_, TextureFile(toolFolder_, boot)); !copied) {
+    ports_.dialogs.Message("The texture of boot " + boot + " was not saved: " + copied.error().message,
+                           MessageIcon::Error, MessageButtons::Ok);
+    return;
+  }
   view_.ClearSlot(slot);
   view_.DrawSlot(slot, picture);
 }

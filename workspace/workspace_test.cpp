@@ -134,14 +134,20 @@ TEST_F(WorkspaceTest, CancelAndBlankSlotsChangeNothing) {
   EXPECT_FALSE(fs.Exists(Texture("")));
 }
 
-TEST_F(WorkspaceTest, FailedCopyStillShowsThePicture) {
+TEST_F(WorkspaceTest, AFailedCopyIsReportedAndTheSlotKeepsItsPicture) {
+  fs.Put(Texture("-14"), FakePicture(256, 256, "old"));
   ws.FillDefaults();
-  fs.Put("D:\\a.png", FakePicture(256, 256));
+  const PictureRef before = view.slots[3];
+  ASSERT_NE(before, nullptr);
+  fs.Put("D:\\a.png", FakePicture(256, 256, "new"));
   fs.failCopy = true;
   dialogs.pickedFiles.push_back("D:\\a.png");
   ws.OnSlotClick(3);
-  EXPECT_TRUE(dialogs.messages.empty());
-  EXPECT_NE(view.slots[3], nullptr);
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text.rfind("The texture of boot -14 was not saved: ", 0), 0u) << dialogs.messages[0].text;
+  EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Error);
+  EXPECT_EQ(view.slots[3], before);
+  EXPECT_EQ(*fs.Get(Texture("-14")), FakePicture(256, 256, "old"));
 }
 
 TEST_F(WorkspaceTest, AddAppendsTheRangeOrRefuses) {

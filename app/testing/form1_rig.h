@@ -88,6 +88,8 @@ struct Form1Rig {
   explicit Form1Rig(const std::string& tool = kRigTool) : toolFolder(tool) {
     for (const auto& file : RequiredFiles(kRigRoot, kRigTool)) fs.PutText(file, "x");
     fs.Put(kRigTool + "\\temp.btm", Bytes(33000, 7));
+    fs.AddFolder(kRigTool + "\\boots");
+    fs.AddFolder(kRigTool + "\\texture");
   }
   Form1& form() {
     if (!f)
