@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,9 +14,14 @@ enum class ShowMode { Hidden = 0, Normal = 1 };
 // writes the folder's short (8.3) path, which ends in a backslash, directly
 // before `text` ("C:\GAMES\FIFA10~1\QUOR\BOOT\texture\" + "175.png"), and
 // the POSIX layer passes the folder and text joined as one argument.
+//
+// `before` is what the Windows argument text holds in front of the argument:
+// one blank as a rule, two where a tool's command line has a double blank.
+// The POSIX layer ignores it.
 struct CommandArg {
   std::string text;
   std::string shortFolder;
+  std::string before = " ";
 };
 
 // A tool start as data: the program file, its arguments, the working folder
@@ -26,6 +32,21 @@ struct ToolCommand {
   std::string folder;
   ShowMode show = ShowMode::Hidden;
 };
+
+// The short (8.3) form of a path; the empty text when there is none.
+using ShortPathFn = std::function<std::string(const std::string& path)>;
+
+// The Windows argument text of a command: for each argument its `before`,
+// then the short form of its `shortFolder` (when set), then its text. Paths
+// in it are short and never quoted.
+std::string ArgumentText(const ToolCommand& command, const ShortPathFn& shortPath);
+
+// The short path the way GetShortPathNameA gives it, whatever its length.
+// `call(path, buffer, size)` behaves like that function: it returns the
+// length copied (without the terminating zero), the buffer size needed
+// (with the zero) when the buffer is too small, or 0 on failure.
+using ShortPathCall = std::function<std::uint32_t(const char* path, char* buffer, std::uint32_t size)>;
+std::string ShortPathFromCall(const std::string& path, const ShortPathCall& call);
 
 struct ProcessInfo {
   std::string imageName;  // e.g. "gfxpak.exe"

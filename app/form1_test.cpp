@@ -1,0 +1,361 @@
+#include "app/form1.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "platform/testing/fake_ports.h"
+#include "platform/testing/port_recorders.h"
+#include "platform/testing/memory_files.h"
+#include "workspace/fake_workspace_view.h"
+
+namespace tarvex {
+namespace {
+
+// The texts of the messages shown, in order.
+std::vector<std::string> Texts(const DialogRecorder& d) {
+  std::vector<std::string> texts;
+  for (const auto& m : d.messages) texts.push_back(m.text);
+  return texts;
+}
+
+const std::string kRoot = "C:\\Games\\FIFA 10\\";
+const std::string kTool = "C:\\Games\\FIFA 10\\QUOR\\BOOT";
+
+class FakeMainView final : public Form1View, public ImportView {
+ public:
+  std::map<int, ButtonPicture> pictures;
+  std::map<int, Rgb> links;
+  std::vector<std::string> calls;  // drags, minimise, end
+  std::vector<std::string> statuses;
+  bool enabled = true;
+
+  void ShowButtonPicture(int id, ButtonPicture p) override { pictures[id] = p; }
+  void SetLinkColour(int index, Rgb c) override { links[index] = c; }
+  void StartWindowDrag() override { calls.push_back("drag"); }
+  void Minimise() override { calls.push_back("minimise"); }
+  void EndProgram() override { calls.push_back("end"); }
+  void SetStatus(const std::string& t) override { statuses.push_back(t); }
+  void SetWindowEnabled(bool e) override { enabled = e; }
+};
+
+class FakePlayerView final : public PlayerPanelView {
+ public:
+  std::vector<std::string> names;
+  void SetNames(const std::vector<std::string>& n) override { names = n; }
+  void SelectName(int) override {}
+  void SetIdLine(const std::string&) override {}
+  void SetResults(const std::vector<std::string>&) override {}
+  void SetResultExtentFor(const std::string&) override {}
+  void SetSearchText(const std::string&) override {}
+};
+
+class FakeBannerView final : public BannerStripView {
+ public:
+  int draws = 0;
+  void SetSize(int, int) override {}
+  void SetHandCursor(bool) override {}
+  void DrawFade(const PictureRef&, const PictureRef&, int) override { ++draws; }
+};
+
+// Every about box window made, with what happened to it.
+struct AboutWindows {
+  struct Window {
+    std::string title;
+    bool shown = false, closed = false;
+  };
+  std::vector<std::shared_ptr<Window>> made;
+};
+
+class FakeAboutView final : public AboutView {
+ public:
+  explicit FakeAboutView(std::shared_ptr<AboutWindows::Window> w) : w_(std::move(w)) {}
+  void SetTitle(const std::string& t) override { w_->title = t; }
+  void SetVersion(const std::string&) override {}
+  void SetBuild(const std::string&) override {}
+  void Show() override { w_->shown = true; }
+  void Close() override { w_->closed = true; }
+
+ private:
+  std::shared_ptr<AboutWindows::Window> w_;
+};
+
+class NoEngine final : public IndexEngine {
+ public:
+  Status QuickBuild(const std::string&) override { return {}; }
+  std::string StatusText() const override { return kQuickBuildReady; }
+};
+
+struct Form1Rig {
+  explicit Form1Rig(const std::string& tool = kTool) : toolFolder(tool) {
+    for (const auto& file : RequiredFiles(kRoot, kTool)) fs.PutText(file, "x");
+    fs.Put(kTool + "\\temp.btm", Bytes(33000, 7));
+  }
+  Form1& form() {
+    if (!f)
+      f = std::make_unique<Form1>(Form1Ports{fs, dialogs, processes, shell, decoder, timers, clock, instance},
+                                  Form1Views{view, wsView, view, playerView, leftBanner, rightBanner,
+                                             [this]() -> std::unique_ptr<AboutView> {
+                                               about.made.push_back(std::make_shared<AboutWindows::Window>());
+                                               return std::make_unique<FakeAboutView>(about.made.back());
+                                             }},
+                                  toolFolder, loadEngine);
+    return *f;
+  }
+
+  std::string toolFolder;
+  MemoryFileSystem fs;
+  DialogRecorder dialogs;
+  FakeProcesses processes;
+  ShellRecorder shell;
+  FakePictureDecoder decoder{fs};
+  TimerRecorder timers;
+  ManualClock clock;
+  FakeInstanceGuard instance;
+  FakeMainView view;
+  FakeWorkspaceView wsView;
+  FakePlayerView playerView;
+  FakeBannerView leftBanner, rightBanner;
+  AboutWindows about;
+  IndexEngineFactory loadEngine = [] { return std::make_unique<NoEngine>(); };
+  std::unique_ptr<Form1> f;
+};
+
+TEST(GameRoot, TenCharactersCutWhateverTheyAre) {
+  EXPECT_EQ(GameRootFromToolFolder("C:\\Games\\FIFA 10\\QUOR\\BOOT"), "C:\\Games\\FIFA 10\\");
+  EXPECT_EQ(GameRootFromToolFolder("D:\\X\\TOOLS\\BOOT2"), "D:\\X\\TO");
+  EXPECT_EQ(GameRootFromToolFolder("C:\\A\\B\\CD"), "");
+  EXPECT_EQ(GameRootFromToolFolder("C:\\A\\BCD"), std::nullopt);
+}
+
+bool BannersStarted(const TimerRecorder& t) {
+  return t.IsRunning(kTimerTCOM) && t.IsRunning(kTimerTADV) && t.IsRunning(kTimerTA) && t.IsRunning(kTimerTA2);
+}
+
+TEST(Form1Load, StartsEveryPart) {
+  Form1Rig r;
+  r.form().Load();
+  EXPECT_TRUE(r.dialogs.messages.empty());
+  EXPECT_FALSE(r.form().ended());
+  EXPECT_EQ(r.form().gameRoot(), kRoot);
+  EXPECT_EQ(r.form().version(), "1.0");
+  EXPECT_EQ(r.form().buildDate(), "October 11th 2009");
+  EXPECT_EQ(r.form().workspace().texWidth(), "256");
+  EXPECT_EQ(r.wsView.list.size(), 54u);
+  EXPECT_EQ(r.wsView.selectedRow, 0);
+  EXPECT_EQ(r.wsView.labels[0], "-17");
+  EXPECT_EQ(r.form().packageTemplate(), Bytes(33000, 7));
+  EXPECT_EQ(r.view.pictures.size(), kImageButtons.size());
+  for (const auto& [id, p] : r.view.pictures) EXPECT_EQ(p, ButtonPicture::Normal) << id;
+  EXPECT_EQ(r.view.links.size(), 6u);
+  for (const auto& [i, c] : r.view.links) EXPECT_EQ(c, kLinkNormal) << i;
+  EXPECT_TRUE(BannersStarted(r.timers));
+}
+
+TEST(Form1Load, AFailingStepAbandonsOnlyItself) {
+  Form1Rig r;
+  // Reading the template blows up; the command bar and the banners still start.
+  r.fs.onAccess = [](const std::string& op, const std::string& path) {
+    if (op == "read" && path.ends_with("temp.btm")) throw std::runtime_error("device gone");
+  };
+  r.form().Load();
+  EXPECT_TRUE(r.form().packageTemplate().empty());
+  EXPECT_EQ(r.view.links.size(), 6u);
+  EXPECT_TRUE(BannersStarted(r.timers));
+
+  // An unreadable template leaves BtmBytes empty; start-up goes on.
+  Form1Rig r2;
+  r2.fs.unreadable.insert("c:\\games\\fifa 10\\quor\\boot\\temp.btm");  // as the fake keys paths
+  r2.form().Load();
+  EXPECT_TRUE(r2.form().packageTemplate().empty());
+  EXPECT_EQ(r2.wsView.list.size(), 54u);
+}
+
+TEST(Form1Load, SecondInstanceEndsBeforeTheCheck) {
+  Form1Rig r;
+  r.instance.another = true;
+  r.fs.Remove(kRoot + "data\\fifa.fat");
+  r.form().Load();
+  EXPECT_EQ(Texts(r.dialogs), std::vector<std::string>{kAlreadyRunningText});
+  EXPECT_EQ(r.view.calls, std::vector<std::string>{"end"});
+  EXPECT_TRUE(r.wsView.list.empty());
+}
+
+TEST(Form1Chk, FirstMissingFileEndsTheProgram) {
+  struct Case {
+    const char* name;
+    std::string tool;
+    std::function<void(MemoryFileSystem&)> arrange;
+    std::string missing;
+  } cases[] = {
+      {"fifa.fat and fifa10.exe gone", kTool,
+       [](MemoryFileSystem& fs) {
+         fs.Remove(kRoot + "data\\fifa.fat");
+         fs.Remove(kRoot + "fifa10.exe");
+       },
+       kRoot + "data\\fifa.fat"},
+      {"hidden template", kTool, [](MemoryFileSystem& fs) { fs.Put(kTool + "\\temp.btm", {}, true); },
+       kTool + "\\temp.btm"},
+      {"folder named like a file", kTool,
+       [](MemoryFileSystem& fs) {
+         fs.Remove(kRoot + "QUOR\\ea.exe");
+         fs.AddFolder(kRoot + "QUOR\\ea.exe");
+       },
+       kRoot + "QUOR\\ea.exe"},
+      {"odd tool folder", "D:\\X\\TOOLS\\BOOT2", [](MemoryFileSystem&) {}, "D:\\X\\TOdata\\fifa.fat"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Form1Rig r(c.tool);
+    c.arrange(r.fs);
+    r.form().Load();
+    EXPECT_EQ(Texts(r.dialogs), (std::vector<std::string>{"Missing " + c.missing, kReinstallText}));
+    for (const auto& s : r.dialogs.messages) EXPECT_EQ(s.icon, MessageIcon::Error);
+    EXPECT_EQ(r.view.calls, std::vector<std::string>{"end"});
+    EXPECT_TRUE(r.form().ended());
+    EXPECT_TRUE(r.wsView.list.empty());  // the window never shows its boots
+  }
+}
+
+TEST(Form1Chk, AFileGoneWhileRunningEndsAtTheNextBackgroundMove) {
+  Form1Rig r;
+  r.form().Load();
+  r.form().OnButtonHover(kImportId);
+  r.fs.Remove(kRoot + "data\\cmn\\fifa.db");
+  r.form().OnBackgroundMove();
+  EXPECT_EQ(Texts(r.dialogs), (std::vector<std::string>{"Missing " + kRoot + "data\\cmn\\fifa.db", kReinstallText}));
+  EXPECT_EQ(r.view.calls, std::vector<std::string>{"end"});
+  EXPECT_EQ(r.view.pictures[kImportId], ButtonPicture::Hover);  // the check runs first
+  // Nothing reaches the ended program.
+  r.form().OnButtonClick(kResetId);
+  r.form().OnBackgroundMove();
+  EXPECT_EQ(r.dialogs.messages.size(), 2u);
+}
+
+TEST(Form1CommandBar, HoverStaysUntilAFreeSpotRestoresIt) {
+  Form1Rig r;
+  r.form().Load();
+  r.form().OnButtonHover(kImportId);
+  r.form().OnButtonHover(kViewId);  // straight onto another button: the first keeps its hover
+  r.form().OnLinkHover(2);
+  r.form().OnButtonHover(150);  // no such button
+  EXPECT_EQ(r.view.pictures[kImportId], ButtonPicture::Hover);
+  EXPECT_EQ(r.view.pictures[kViewId], ButtonPicture::Hover);
+  EXPECT_EQ(r.view.links[2], kLinkHover);
+  EXPECT_EQ(r.view.pictures.count(150), 0u);
+  r.form().OnBackgroundMove();
+  for (const auto& [id, p] : r.view.pictures) EXPECT_EQ(p, ButtonPicture::Normal) << id;
+  for (const auto& [i, c] : r.view.links) EXPECT_EQ(c, kLinkNormal) << i;
+}
+
+TEST(Form1CommandBar, DragOnlyWithTheLeftButtonOnAFreeSpot) {
+  Form1Rig r;
+  r.form().Load();
+  r.form().OnMouseDown(MouseButton::Right, true);
+  r.form().OnMouseDown(MouseButton::Middle, true);
+  r.form().OnMouseDown(MouseButton::Left, false);
+  EXPECT_TRUE(r.view.calls.empty());
+  r.form().OnMouseDown(MouseButton::Left, true);
+  EXPECT_EQ(r.view.calls, std::vector<std::string>{"drag"});
+}
+
+TEST(Form1CommandBar, DispatchByCommandId) {
+  Form1Rig r;
+  r.fs.PutText(kTool + "\\id.txt", "Alan Smith,175,10\r\nBo Dee,187,11\r\n");
+  r.form().Load();
+
+  r.wsView.fromText = "300";
+  r.wsView.toText = "301";
+  r.form().OnButtonClick(kAddId);
+  EXPECT_EQ(r.wsView.list.size(), 56u);
+  r.form().OnButtonClick(kResetId);
+  EXPECT_EQ(r.wsView.list.size(), 54u);
+  r.form().OnButtonClick(kClearId);
+  EXPECT_TRUE(r.wsView.list.empty());
+  r.form().OnButtonClick(kImportId);
+  EXPECT_EQ(Texts(r.dialogs), std::vector<std::string>{kMissingTextureText});
+  r.form().OnButtonClick(kBootIdId);
+  EXPECT_EQ(r.playerView.names.size(), 2u);
+  r.form().OnLinkClick(5);
+  ASSERT_EQ(r.about.made.size(), 1u);
+  r.form().OnButtonClick(7);
+  r.form().OnButtonClick(kMinimiseId);
+  EXPECT_EQ(r.view.calls, std::vector<std::string>{"minimise"});
+  r.form().OnButtonClick(kViewId);
+  EXPECT_EQ(r.shell.launches,
+            (std::vector<ShellRecorder::Launch>{{kRoot + "QUOR\\ea.exe", " zdata_04.big", kRoot + "data\\", ShowMode::Normal}}));
+  r.form().OnButtonClick(kCloseId);
+  EXPECT_TRUE(r.about.made[0]->closed);
+  EXPECT_EQ(r.view.calls, (std::vector<std::string>{"minimise", "end"}));
+}
+
+TEST(Form1CommandBar, ViewChecksTheInstallationFirst) {
+  Form1Rig r;
+  r.form().Load();
+  r.fs.Remove(kRoot + "QUOR\\ea.exe");
+  r.form().OnButtonClick(kViewId);
+  EXPECT_TRUE(r.shell.launches.empty());
+  EXPECT_EQ(r.view.calls, std::vector<std::string>{"end"});
+}
+
+TEST(Form1Links, EachLabelOpensItsTarget) {
+  using O = ShellRecorder::Launch;
+  struct Case {
+    int index;
+    bool guide;
+    O opened;
+  } cases[] = {
+      {0, false, {"explorer.exe", " " + kRoot, kRoot, ShowMode::Normal}},
+      {1, false, {"explorer.exe", " " + kRoot + "data\\", kRoot + "data\\", ShowMode::Normal}},
+      {2, true, {kRoot + "QUOR\\Tarvex.pdf", "", kRoot + "QUOR\\", ShowMode::Normal}},
+      {2, false, {"notepad.exe", " readme.txt", kTool, ShowMode::Normal}},
+      {3, false, {HomePageAddress, "", kTool, ShowMode::Normal}},
+      {4, false, {CommunitySiteAddress, "", kTool, ShowMode::Normal}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.index);
+    Form1Rig r;
+    if (c.guide) r.fs.PutText(kRoot + "QUOR\\Tarvex.pdf", "%PDF");
+    r.form().Load();
+    r.form().OnLinkClick(c.index);
+    EXPECT_EQ(r.shell.launches, std::vector<O>{c.opened});
+  }
+  // A hidden guide counts as absent.
+  Form1Rig r;
+  r.fs.Put(kRoot + "QUOR\\Tarvex.pdf", {}, true);
+  r.form().Load();
+  r.form().OnLinkClick(2);
+  ASSERT_EQ(r.shell.launches.size(), 1u);
+  EXPECT_EQ(r.shell.launches[0].target, "notepad.exe");
+
+  // "> About" replaces an open about box by a fresh one.
+  Form1Rig r2;
+  r2.form().Load();
+  r2.form().OnLinkClick(5);
+  r2.form().OnLinkClick(5);
+  ASSERT_EQ(r2.about.made.size(), 2u);
+  EXPECT_TRUE(r2.about.made[0]->closed);
+  EXPECT_TRUE(r2.about.made[1]->shown);
+  EXPECT_FALSE(r2.about.made[1]->closed);
+  EXPECT_EQ(r2.about.made[1]->title, AboutTitle(kAppTitle));
+  EXPECT_TRUE(r2.shell.launches.empty());
+}
+
+TEST(Form1Timers, StageTicksGoToTheImportOthersToTheBanners) {
+  Form1Rig r;
+  r.fs.Put(kTool + "\\texture\\175.png", FakePicture(256, 256));
+  r.fs.Put(kRoot + "QUOR\\_com\\200x20_a.jpg", FakePicture(200, 20));
+  r.form().Load();
+  r.form().OnButtonClick(kImportId);
+  ASSERT_EQ(r.form().import().stage(), ImportStage::Packing);
+  const int draws = r.leftBanner.draws;
+  r.form().OnTimer(kTimerTA);  // a fade step of the left strip
+  EXPECT_GT(r.leftBanner.draws, draws);
+  EXPECT_EQ(r.form().import().stage(), ImportStage::Packing);
+  for (int i = 0; i < 4; ++i) r.form().OnTimer(kTimerT1 + i);
+  EXPECT_EQ(r.view.statuses.back(), kBootImportedText);
+  EXPECT_TRUE(r.view.enabled);
+}
+
+}  // namespace
+}  // namespace tarvex

@@ -1,0 +1,169 @@
+// IMPORT from the main window through the packers, the compressor, the
+// archive import and the real engine's quick build of fifa.fat, on an
+// in-memory game folder whose tools are played by the process fake.
+#include <gtest/gtest.h>
+
+#include "app/form1.h"
+#include "fatengine/mhash.h"
+#include "fatengine/testing/synth.h"
+#include "platform/testing/fake_ports.h"
+#include "platform/testing/memory_files.h"
+#include "platform/testing/port_recorders.h"
+#include "workspace/fake_workspace_view.h"
+
+namespace tarvex {
+namespace {
+
+const std::string kRoot = "C:\\Games\\FIFA 10\\";
+const std::string kTool = kRoot + "QUOR\\BOOT";
+const std::string kData = kRoot + "data";
+const std::string kBoots = kTool + "\\boots\\";
+const std::vector<std::string> kArchiveNames{"a0.o", "t20__175.fsh", "t20__187.fsh", "b1.o"};
+
+class Views final : public Form1View, public ImportView, public PlayerPanelView, public BannerStripView {
+ public:
+  std::vector<std::string> statuses;
+  bool enabled = true;
+  void ShowButtonPicture(int, ButtonPicture) override {}
+  void SetLinkColour(int, Rgb) override {}
+  void StartWindowDrag() override {}
+  void Minimise() override {}
+  void EndProgram() override { ended = true; }
+  void SetStatus(const std::string& t) override { statuses.push_back(t); }
+  void SetWindowEnabled(bool e) override { enabled = e; }
+  void SetNames(const std::vector<std::string>&) override {}
+  void SelectName(int) override {}
+  void SetIdLine(const std::string&) override {}
+  void SetResults(const std::vector<std::string>&) override {}
+  void SetResultExtentFor(const std::string&) override {}
+  void SetSearchText(const std::string&) override {}
+  void SetSize(int, int) override {}
+  void SetHandCursor(bool) override {}
+  void DrawFade(const PictureRef&, const PictureRef&, int) override {}
+  bool ended = false;
+};
+
+struct Game {
+  Game() {
+    for (const auto& file : RequiredFiles(kRoot, kTool)) fs.PutText(file, "x");
+    Bytes btm(33000);
+    for (std::size_t i = 0; i < btm.size(); ++i) btm[i] = static_cast<std::uint8_t>(i % 251);
+    fs.Put(kTool + "\\temp.btm", btm);
+    fs.AddFolder(kTool + "\\boots");
+    fs.Put(kTool + "\\texture\\175.png", FakePicture(256, 256));
+    fs.Put(data("zdata_01.big"), synth::MakeArchive({{"x0.o", Bytes(30, 1)}, {"x1.o", Bytes(31, 2)}, {"x2.o", Bytes(32, 3)}}));
+    WriteImportArchive();
+    auto records = synth::MakeGroup(1, 3);
+    const auto group2 = synth::MakeGroup(2, 4);
+    records.insert(records.end(), group2.begin(), group2.end());
+    fs.Put(data("fifa.fat"), synth::MakeFatIndex({{1, "zdata_01.big"}, {2, "zdata_04.big"}}, records));
+
+    // The archive tool stores the packages that exist in the boots folder.
+    processes.onStart = [this](const ToolCommand& c) {
+      if (c.program == kRoot + "QUOR\\gfxpak.exe") {
+        WriteImportArchive();
+        if (breakArchive) fs.Put(data("zdata_04.big"), Bytes(fs.Get(data("zdata_04.big"))->begin(),
+                                                              fs.Get(data("zdata_04.big"))->begin() + 40));
+      }
+    };
+    fs.onAccess = [this](const std::string& op, const std::string& path) {
+      if (op == "rename" && path.ends_with("fifa.fat.new")) ++indexReplacements;
+    };
+  }
+  static std::string data(const std::string& name) { return kData + "\\" + name; }
+  void WriteImportArchive() {
+    std::vector<synth::ArchiveFile> files;
+    for (const auto& name : kArchiveNames) {
+      const Bytes* pkg = fs.Get(kBoots + name);
+      files.push_back({name, pkg ? *pkg : Bytes(10, 9)});
+    }
+    fs.Put(data("zdata_04.big"), synth::MakeArchive(files));
+  }
+
+  Form1& form() {
+    if (!f)
+      f = std::make_unique<Form1>(Form1Ports{fs, dialogs, processes, shell, decoder, timers, clock, instance},
+                                  Form1Views{views, wsView, views, views, views, views, nullptr}, kTool);
+    return *f;
+  }
+  // Clicks IMPORT and ticks the stage timers until none is on.
+  void Import() {
+    form().OnButtonClick(kImportId);
+    for (int ticks = 0; ticks < 20; ++ticks) {
+      int on = 0;
+      for (int id : {kTimerT1, kTimerT2, kTimerT3, kTimerT4})
+        if (timers.IsRunning(id)) on = id;
+      if (on == 0) return;
+      form().OnTimer(on);
+    }
+  }
+
+  MemoryFileSystem fs;
+  DialogRecorder dialogs;
+  FakeProcesses processes;
+  ShellRecorder shell;
+  FakePictureDecoder decoder{fs};
+  TimerRecorder timers;
+  ManualClock clock;
+  FakeInstanceGuard instance;
+  Views views;
+  FakeWorkspaceView wsView;
+  bool breakArchive = false;
+  int indexReplacements = 0;
+  std::unique_ptr<Form1> f;
+};
+
+TEST(ImportEndToEnd, PackagesReachTheIndexThroughTheQuickBuild) {
+  Game g;
+  g.form().Load();
+  const Bytes before = *g.fs.Get(Game::data("fifa.fat"));
+  g.Import();
+
+  EXPECT_EQ(g.views.statuses, (std::vector<std::string>{"Making boots...", "Importing boots...",
+                                                          "Rebuilding fifa.fat", "Boot Imported"}));
+  EXPECT_TRUE(g.views.enabled);
+  EXPECT_EQ(g.indexReplacements, 1);
+  const Bytes after = *g.fs.Get(Game::data("fifa.fat"));
+  ASSERT_EQ(after.size(), before.size());
+  // zdata_01.big's group (3 records from 1608) stays; zdata_04.big's group
+  // now describes the archive, t20__175.fsh at table position 1.
+  EXPECT_TRUE(std::equal(before.begin(), before.begin() + 1608 + 36, after.begin()));
+  const std::size_t rec = 1608 + 12 * (3 + 1);
+  ByteReader r(after, rec);
+  EXPECT_EQ(r.U32LE(), HashValue("t20__175.fsh"));
+  EXPECT_EQ(r.U16LE(), 1);
+  r.Skip(1);
+  EXPECT_EQ(r.U8(), 2);  // archive slot 2, not compressed
+  EXPECT_EQ(r.U24LE(), 33000u);
+  EXPECT_TRUE(r.ok());
+}
+
+TEST(ImportEndToEnd, EveryImportOfARunBuildsTheIndexOnce) {
+  Game g;
+  g.form().Load();
+  for (int run = 1; run <= 3; ++run) {
+    g.Import();
+    EXPECT_EQ(g.views.statuses.back(), "Boot Imported") << run;
+    EXPECT_EQ(g.indexReplacements, run);
+  }
+  EXPECT_EQ(g.dialogs.messages.size(), 3u);  // the three questions only
+}
+
+TEST(ImportEndToEnd, ABrokenArchiveStopsTheImportWithTheEnginesError) {
+  Game g;
+  g.form().Load();
+  g.Import();  // a first, good import leaves "QFAT Ready" behind
+  ASSERT_EQ(g.views.statuses.back(), "Boot Imported");
+  g.breakArchive = true;
+  g.Import();
+  EXPECT_EQ(g.views.statuses.back(), "Import failed");
+  EXPECT_TRUE(g.views.enabled);
+  EXPECT_EQ(g.indexReplacements, 1);
+  ASSERT_EQ(g.dialogs.messages.size(), 3u);
+  const std::string& told = g.dialogs.messages.back().text;
+  EXPECT_NE(told.find("quick build of fifa.fat failed: "), std::string::npos) << told;
+  EXPECT_NE(told.find("zdata_04.big"), std::string::npos) << told;
+}
+
+}  // namespace
+}  // namespace tarvex

@@ -1,0 +1,92 @@
+#include "banners/banner_name.h"
+
+#include <vector>
+
+namespace tarvex {
+
+namespace {
+
+// The largest strip side taken from a name; a larger number is read as no
+// number, so that no name can ask the window for an absurd bitmap.
+constexpr int kMaxStripSide = 32767;
+
+std::optional<int> StripSide(std::string_view field) {
+  if (field.empty()) return std::nullopt;
+  int value = 0;
+  for (char c : field) {
+    if (c < '0' || c > '9') return std::nullopt;
+    if (value <= kMaxStripSide) value = value * 10 + (c - '0');
+  }
+  if (value > kMaxStripSide) return std::nullopt;
+  return value;
+}
+
+std::vector<std::string_view> SplitFields(std::string_view text, char separator) {
+  std::vector<std::string_view> fields;
+  std::size_t pos = 0;
+  for (;;) {
+    std::size_t end = text.find(separator, pos);
+    fields.push_back(text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos));
+    if (end == std::string_view::npos) return fields;
+    pos = end + 1;
+  }
+}
+
+// A family tool's name is used as a folder name and a file name below
+// QUOR\: it must stay one plain name component there.
+bool IsPlainToolName(std::string_view name) {
+  if (name.empty() || name.back() == '.' || name.back() == ' ') return false;  // Windows drops these
+  for (char c : name) {
+    auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string DecodeBannerLink(std::string_view field) {
+  std::string out(field);
+  for (char& c : out) {
+    if (c == '!') c = '/';
+    else if (c == '$') c = '?';
+    else if (c == '@') c = '&';
+  }
+  return out;
+}
+
+BannerName ParseBannerName(std::string_view fileName) {
+  BannerName b;
+  auto fields = SplitFields(fileName, '`');
+  b.width = StripSide(fields[0]);
+  if (fields.size() > 1) b.height = StripSide(fields[1]);
+  if (fields.size() > 3) b.link = DecodeBannerLink(fields[3]);
+  return b;
+}
+
+BannerLinkKind ClassifyBannerLink(std::string_view link) {
+  if (link.empty()) return BannerLinkKind::None;
+  if (link.size() < 8) return BannerLinkKind::Inert;
+  if (link.size() == 8) return BannerLinkKind::FamilyTool;
+  return BannerLinkKind::WebPage;
+}
+
+std::optional<BannerLaunch> BannerLinkTarget(std::string_view link, const std::string& gameRoot,
+                                             const std::string& toolFolder) {
+  switch (ClassifyBannerLink(link)) {
+    case BannerLinkKind::FamilyTool: {
+      std::string name(link.substr(0, 4));
+      if (!IsPlainToolName(name)) return std::nullopt;
+      std::string folder = gameRoot + "QUOR\\" + name;
+      return BannerLaunch{folder + "\\" + name + ".exe", folder};
+    }
+    case BannerLinkKind::WebPage:
+      return BannerLaunch{"http://" + std::string(link.substr(0, link.size() - 4)), toolFolder};
+    case BannerLinkKind::None:
+    case BannerLinkKind::Inert:
+      break;
+  }
+  return std::nullopt;
+}
+
+}  // namespace tarvex

@@ -1,0 +1,75 @@
+#include "banners/banner_name.h"
+
+#include <gtest/gtest.h>
+
+namespace tarvex {
+namespace {
+
+TEST(BannerName, SizeFromTheFirstTwoFieldsAndLinkFromTheFourth) {
+  struct Case {
+    const char* name;
+    std::optional<int> width, height;
+    const char* link;
+  };
+  const Case cases[] = {
+      {"350`20`spring`a!b$c=1@d=2.jpg", 350, 20, "a/b?c=1&d=2.jpg"},
+      {"350`20`tool`abcd.jpg", 350, 20, "abcd.jpg"},
+      {"200`20`plain.jpg", 200, 20, ""},          // no fourth field
+      {"200`20`x`.jpg", 200, 20, ".jpg"},
+      {"200`20`x`", 200, 20, ""},                  // empty fourth field
+      {"a!!b!!c`x`y`p!q!r.jpg", std::nullopt, std::nullopt, "p/q/r.jpg"},  // every "!"
+      {"350`20`x`$$@@.jpg`more.jpg", 350, 20, "??&&.jpg"},  // a fifth field is ignored
+      {"350`20.jpg", 350, std::nullopt, ""},       // the extension sticks to field 2
+      {"banner.jpg", std::nullopt, std::nullopt, ""},
+      {"-5`+7` 9`", std::nullopt, std::nullopt, ""},  // only plain digits are numbers
+      {"0350`0`x", 350, 0, ""},
+      {"32767`32768`x", 32767, std::nullopt, ""},  // beyond any window size
+      {"99999999999999999999`1`x", std::nullopt, 1, ""},
+  };
+  for (const auto& c : cases) {
+    BannerName b = ParseBannerName(c.name);
+    EXPECT_EQ(b.width, c.width) << c.name;
+    EXPECT_EQ(b.height, c.height) << c.name;
+    EXPECT_EQ(b.link, c.link) << c.name;
+  }
+}
+
+TEST(BannerLink, KindAndTargetFollowTheLinkLength) {
+  const std::string root = "C:\\Games\\FIFA 10\\";
+  const std::string tool = "C:\\Games\\FIFA 10\\QUOR\\BOOT";
+  struct Case {
+    const char* link;
+    BannerLinkKind kind;
+    std::optional<BannerLaunch> launch;
+  };
+  const Case cases[] = {
+      {"", BannerLinkKind::None, std::nullopt},
+      {"x", BannerLinkKind::Inert, std::nullopt},
+      {".jpg", BannerLinkKind::Inert, std::nullopt},
+      {"abc.jpg", BannerLinkKind::Inert, std::nullopt},
+      {"abcd.jpg", BannerLinkKind::FamilyTool,
+       BannerLaunch{root + "QUOR\\abcd\\abcd.exe", root + "QUOR\\abcd"}},
+      {"abcde.jpg", BannerLinkKind::WebPage, BannerLaunch{"http://abcde", tool}},
+      {"a/b?c=1&d=2.jpg", BannerLinkKind::WebPage, BannerLaunch{"http://a/b?c=1&d=2", tool}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ClassifyBannerLink(c.link), c.kind) << c.link;
+    EXPECT_EQ(BannerLinkTarget(c.link, root, tool), c.launch) << c.link;
+  }
+}
+
+TEST(BannerLink, FamilyToolNameCannotLeaveItsFolder) {
+  const std::string root = "C:\\Games\\FIFA 10\\";
+  // "!" decodes to "/", so a name could climb out of QUOR\ or name a
+  // program elsewhere; names Windows would shorten are refused too.
+  for (const char* field : {"..!a.jpg", "a!...jpg", "!abc.jpg", "ab!c.jpg", "abc..jpg", "abc .jpg", "a$bc.jpg",
+                            "a\\bc.jpg", "c:ab.jpg", "a\"bc.jpg", "a\tbc.jpg"}) {
+    std::string link = DecodeBannerLink(field);
+    ASSERT_EQ(ClassifyBannerLink(link), BannerLinkKind::FamilyTool) << field;
+    EXPECT_EQ(BannerLinkTarget(link, root, "T"), std::nullopt) << field;
+  }
+  EXPECT_NE(BannerLinkTarget(DecodeBannerLink("a.@b.jpg"), root, "T"), std::nullopt);  // dots inside are fine
+}
+
+}  // namespace
+}  // namespace tarvex

@@ -1,0 +1,165 @@
+// The quick build's cost must not grow with the archive's size: it reads
+// the header, the table of contents and five bytes of each entry's data,
+// never the rest. This benchmark builds the same 8189-entry archive (the
+// most a companion file can describe) at about 20 MB and about 1.9 GB as
+// sparse files, runs the quick build on each, and prints both times, their
+// ratio (target: at most 1.5) and the bytes read from each archive.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "fatengine/fex.h"
+#include "fatengine/testing/synth.h"
+#include "fatengine/zbig.h"
+#include "platform/posix/files_posix.h"
+
+namespace tarvex {
+namespace {
+
+constexpr int kEntries = kMaxCompanionEntries;
+
+// Counts the bytes read from each file.
+class CountingFileSystem final : public FileSystem {
+ public:
+  PosixFileSystem disk;
+  std::map<std::string, std::uint64_t> bytesRead;
+
+  bool IsPlainFile(const std::string& p) override { return disk.IsPlainFile(p); }
+  Result<std::uint64_t> WritableFileSize(const std::string& p) override { return disk.WritableFileSize(p); }
+  Result<std::uint64_t> FileSize(const std::string& p) override { return disk.FileSize(p); }
+  Result<Bytes> ReadFile(const std::string& p) override { return Count(p, disk.ReadFile(p)); }
+  Result<Bytes> ReadRange(const std::string& p, std::uint64_t o, std::size_t n) override {
+    return Count(p, disk.ReadRange(p, o, n));
+  }
+  Status WriteFile(const std::string& p, ByteSpan d) override { return disk.WriteFile(p, d); }
+  Status Rename(const std::string& f, const std::string& t) override { return disk.Rename(f, t); }
+  Status CopyFile(const std::string& f, const std::string& t) override { return disk.CopyFile(f, t); }
+  Status DeleteFile(const std::string& p) override { return disk.DeleteFile(p); }
+  std::vector<DirEntry> List(const std::string& f, const std::string& pat) override {
+    return disk.List(f, pat);
+  }
+
+ private:
+  Result<Bytes> Count(const std::string& p, Result<Bytes> r) {
+    if (r) bytesRead[p] += r->size();
+    return r;
+  }
+};
+
+struct Fixture {
+  std::string data;
+  std::uint64_t archiveSize = 0;
+};
+
+// A data folder with fifa.fat and a sparse zdata_04.big of `size` bytes
+// whose 8189 entries are spread evenly over the file.
+Fixture MakeFixture(const std::filesystem::path& root, const char* name, std::uint64_t size) {
+  std::filesystem::path dir = root / name;
+  std::filesystem::create_directories(dir);
+  std::vector<synth::TocRow> rows;
+  for (int k = 0; k < kEntries; ++k) rows.push_back({0, 0, "boots/t20__" + std::to_string(k) + ".fsh"});
+  std::size_t tocEnd = synth::MakeArchiveHead(rows, 0).size();
+  std::uint64_t stride = (size - tocEnd) / kEntries;
+  for (int k = 0; k < kEntries; ++k) {
+    rows[static_cast<std::size_t>(k)].dataOffset = static_cast<std::uint32_t>(tocEnd + stride * static_cast<std::uint64_t>(k));
+    rows[static_cast<std::size_t>(k)].dataSize = static_cast<std::uint32_t>(std::min<std::uint64_t>(stride, 0xFFFFFF));
+  }
+  Bytes head = synth::MakeArchiveHead(rows, static_cast<std::uint32_t>(size));
+  std::string archive = (dir / "zdata_04.big").string();
+  int fd = ::open(archive.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
+  if (fd < 0 || ::pwrite(fd, head.data(), head.size(), 0) != static_cast<ssize_t>(head.size())) std::abort();
+  for (int k = 0; k < kEntries; ++k) {
+    Bytes start = k % 2 ? synth::RefPackData(0x20000u + static_cast<std::uint32_t>(k), 5) : Bytes{1, 2, 3, 4, 5};
+    if (::pwrite(fd, start.data(), start.size(), static_cast<off_t>(rows[static_cast<std::size_t>(k)].dataOffset)) != 5)
+      std::abort();
+  }
+  if (::ftruncate(fd, static_cast<off_t>(size)) != 0 || ::close(fd) != 0) std::abort();
+
+  Bytes fat = synth::MakeFatIndex({{1, "zdata_04.big"}}, synth::MakeGroup(1, kEntries));
+  PosixFileSystem fs;
+  if (!fs.WriteFile((dir / "fifa.fat").string(), fat).ok()) std::abort();
+  return {dir.string(), size};
+}
+
+std::filesystem::path g_root;
+std::map<std::string, Fixture> g_fixtures;
+std::map<std::string, std::uint64_t> g_bytesPerBuild;
+
+void QuickBuild(benchmark::State& state, const std::string& which) {
+  const Fixture& f = g_fixtures.at(which);
+  CountingFileSystem fs;
+  std::uint64_t builds = 0;
+  for (auto _ : state) {
+    EngineHost host(fs, f.data);
+    host.Queue("zdata_04.big");
+    host.SelectQueued(0);
+    if (host.status() != kQfatReady) {
+      state.SkipWithError(host.lastError().c_str());
+      break;
+    }
+    ++builds;
+  }
+  std::uint64_t archiveBytes = fs.bytesRead[f.data + "\\zdata_04.big"];
+  if (builds) g_bytesPerBuild[which] = archiveBytes / builds;
+  state.counters["archive_bytes_read"] = builds ? static_cast<double>(archiveBytes / builds) : 0;
+  state.counters["archive_MB"] = static_cast<double>(f.archiveSize) / 1e6;
+}
+
+// Keeps the fastest repetition of each benchmark, the figure least
+// disturbed by other work on the machine.
+class MinTimeReporter : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, double> best;  // seconds
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const auto& run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+      double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      std::string name = run.run_name.function_name;
+      name = name.substr(name.rfind('/') + 1);
+      if (!best.count(name) || seconds < best[name]) best[name] = seconds;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+}  // namespace
+}  // namespace tarvex
+
+int main(int argc, char** argv) {
+  using namespace tarvex;
+  benchmark::Initialize(&argc, argv);
+  g_root = std::filesystem::temp_directory_path() / ("tarvex-bench-qfat-" + std::to_string(::getpid()));
+  g_fixtures["small"] = MakeFixture(g_root, "small", 20'000'000);
+  g_fixtures["large"] = MakeFixture(g_root, "large", 1'900'000'000);
+  for (const char* which : {"small", "large"})
+    benchmark::RegisterBenchmark((std::string("QuickBuild/") + which).c_str(),
+                                 [w = std::string(which)](benchmark::State& s) { QuickBuild(s, w); })
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(5);
+  MinTimeReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  std::filesystem::remove_all(g_root);
+
+  if (!reporter.best.count("small") || !reporter.best.count("large")) {
+    std::fprintf(stderr, "quick build benchmark did not run both sizes\n");
+    return 1;
+  }
+  double small = reporter.best["small"], large = reporter.best["large"];
+  double ratio = large / small;
+  std::printf("\nquick build of an 8189-entry archive (fastest of 5 repetitions):\n");
+  std::printf("  %7.1f MB archive: %8.3f ms, %llu bytes read from the archive\n",
+              static_cast<double>(g_fixtures["small"].archiveSize) / 1e6, small * 1e3,
+              static_cast<unsigned long long>(g_bytesPerBuild["small"]));
+  std::printf("  %7.1f MB archive: %8.3f ms, %llu bytes read from the archive\n",
+              static_cast<double>(g_fixtures["large"].archiveSize) / 1e6, large * 1e3,
+              static_cast<unsigned long long>(g_bytesPerBuild["large"]));
+  std::printf("  ratio large/small: %.2f (target: at most 1.5) %s\n", ratio, ratio <= 1.5 ? "met" : "NOT MET");
+  return 0;
+}

@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# Runs tarvex-cli on a generated example data folder and checks that the
+# engine's worked examples come out of the command line.
+#   cli_test.sh TARVEX_CLI WORK_FOLDER
+set -euo pipefail
+CLI=$1
+WORK=$2
+rm -rf "$WORK"
+DATA=$WORK/data
+failures=0
+
+check() {  # what, expected, actual
+  if [[ "$2" != "$3" ]]; then
+    printf 'FAIL: %s\n--- expected\n%s\n--- got\n%s\n' "$1" "$2" "$3"
+    failures=$((failures + 1))
+  fi
+}
+bytes() {  # file, offset, count: upper-case hex bytes separated by blanks
+  od -An -tx1 -v -j "$2" -N "$3" "$1" | tr -s ' \n' '  ' | sed 's/^ //; s/ $//' | tr a-f A-F
+}
+
+check "hash texts" \
+  "$(printf 'A2B84700E2\nC86B5C54C8\n63D93E09C3\n68534A5468\n04AF75B784\n0884E8CC08\nC4AD33E844')" \
+  "$("$CLI" hash "" abc a ABC data/bescene.cs data/fescene.cs D:/cod/ReleasePC/PS2/pc/obj/compressed/bescene.cs)"
+
+"$CLI" example "$DATA"
+
+check "archive list" \
+  "$(printf 'zdata_01.big-100\nzdata_02.big-50\nzdata_04.big-20\ntotal 170')" \
+  "$("$CLI" archives "$DATA")"
+
+check "group positions of zdata_02.big" \
+  "$(printf 'ZBIG in FAT Position: 2808\nZBIG File*12: 600\nFooter: 3408\nTotal: 3652\nTOTAL FILES IN ZLIST 170')" \
+  "$("$CLI" positions "$DATA" zdata_02.big)"
+check "group positions of zdata_04.big" \
+  "$(printf 'ZBIG in FAT Position: 3408\nZBIG File*12: 240\nFooter: 3648\nTotal: 3652\nTOTAL FILES IN ZLIST 170')" \
+  "$("$CLI" positions "$DATA" zdata_04.big)"
+
+scan=$("$CLI" scan "$DATA" zdata_04.big)
+check "scan rows" \
+  "$(printf '0\tabc\tC86B5C54C8\t341200\t1
+1\tD:/cod/ReleasePC/PS2/pc/obj/compressed/bescene.cs\tC4AD33E844\t4E010000\t0
+2\tD:/cod/ReleasePC/PS2/pc/obj/compressed/fescene.cs\tC882A6FDC8\t004000\t1
+3\tsetplays.big\t%s\tE57300\t0
+5\tm228__morph_target.o\t%s\t40732A\t1
+6\tm43__2_0_1.o\t%s\t904900\t0
+7\tm723__5_5_5.o\t%s\t770700\t1
+8\tempty.dat\t%s\t00000000\t0' \
+    "$("$CLI" hash setplays.big)" "$("$CLI" hash m228__morph_target.o)" "$("$CLI" hash m43__2_0_1.o)" \
+    "$("$CLI" hash m723__5_5_5.o)" "$("$CLI" hash empty.dat)")" \
+  "$(sed -n '1,4p;6,9p' <<<"$scan")"
+check "scan row count" "20" "$(wc -l <<<"$scan" | tr -d ' ')"
+check "companion file length" "176" "$(stat -c %s "$DATA/zdata_04.bh")"
+check "companion header" "42 49 4E 46 B0 00 00 00 00 00 00 00 00 00 00 B0" "$(bytes "$DATA/zdata_04.bh" 0 16)"
+check "companion entry 0 = table entry 0 fields" "$(bytes "$DATA/zdata_04.big" 16 8)" "$(bytes "$DATA/zdata_04.bh" 16 8)"
+
+cp "$DATA/fifa.fat" "$WORK/before.fat"
+check "quick build" "QFAT Ready" "$("$CLI" qfat "$DATA" zdata_04.big)"
+check "backup of the previous index" "" "$(cmp "$WORK/before.fat" "$DATA/fifa.fat.bak" 2>&1 || true)"
+check "length kept" "3652" "$(stat -c %s "$DATA/fifa.fat")"
+check "head kept (up to the total)" "" "$(cmp -n 1604 "$WORK/before.fat" "$DATA/fifa.fat" 2>&1 || true)"
+check "record total" "AA 00" "$(bytes "$DATA/fifa.fat" 1604 2)"
+check "head kept (rest)" "$(bytes "$WORK/before.fat" 1606 1802)" "$(bytes "$DATA/fifa.fat" 1606 1802)"
+check "tail kept" "$(bytes "$WORK/before.fat" 3648 4)" "$(bytes "$DATA/fifa.fat" 3648 4)"
+records=$("$CLI" records "$DATA")
+check "records of zdata_04.big" \
+  "$(printf '150\tC8 6B 5C 54 00 00 00 83 34 12 00 00\t0\t3\t1\t4660
+151\t04 AF 75 B7 01 00 00 03 4E 01 00 00\t1\t3\t0\t334
+152\t08 84 E8 CC 02 00 00 83 00 40 00 00\t2\t3\t1\t16384
+153\t%s 03 00 00 03 E5 73 00 00\t3\t3\t0\t29669' "$("$CLI" hash setplays.big | cut -c1-8 | sed 's/../& /g; s/ $//')")" \
+  "$(grep -E '^15[0-3]	' <<<"$records")"
+
+# An import that adds two boots: the group grows, the others stay.
+"$CLI" example "$DATA" 300 301
+check "archive list after the import" \
+  "$(printf 'zdata_01.big-100\nzdata_02.big-50\nzdata_04.big-22\ntotal 172')" "$("$CLI" archives "$DATA")"
+check "quick build after the import" "QFAT Ready" "$("$CLI" qfat "$DATA" zdata_04.big)"
+check "grown index" "3676" "$(stat -c %s "$DATA/fifa.fat")"
+check "grown total" "AC 00" "$(bytes "$DATA/fifa.fat" 1604 2)"
+check "other groups kept" "$(bytes "$WORK/before.fat" 1606 1802)" "$(bytes "$DATA/fifa.fat" 1606 1802)"
+check "last records" "$(printf '171\t%s 15 00 00 83 01 58 01 00\t21\t3\t1\t88065' \
+  "$("$CLI" hash t20__301.fsh | cut -c1-8 | sed 's/../& /g; s/ $//')")" "$(grep -E '^171	' <<<"$("$CLI" records "$DATA")")"
+check "end mark" "FF FF FF FF" "$(bytes "$DATA/fifa.fat" 3672 4)"
+
+# Errors go to standard error with a non-zero exit and write nothing.
+cp "$DATA/fifa.fat" "$WORK/kept.fat"
+if out=$("$CLI" qfat "$DATA" zdata_09.big 2>"$WORK/err"); then
+  check "unknown archive fails" "non-zero exit" "exit 0"
+fi
+check "unknown archive message" "tarvex-cli: zdata_09.big is not in the archive list" "$(cat "$WORK/err")"
+head -c 2000 "$WORK/kept.fat" >"$DATA/fifa.fat"
+if "$CLI" qfat "$DATA" zdata_04.big >/dev/null 2>"$WORK/err"; then
+  check "cut-off index fails" "non-zero exit" "exit 0"
+fi
+check "cut-off index message" "tarvex-cli: $DATA/fifa.fat is cut off: its header counts 172 records, which need 3672 bytes, but the file is 2000 bytes long" \
+  "$(sed 's#\\#/#g' "$WORK/err")"
+check "cut-off index untouched" "2000" "$(stat -c %s "$DATA/fifa.fat")"
+
+if ((failures)); then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "all command-line checks passed"

@@ -1,0 +1,197 @@
+// tarvex-cli: the index engine from the command line.
+//
+//   tarvex-cli hash NAME...                 hash text of each name
+//   tarvex-cli archives DATA_FOLDER         archive list items, then "total N"
+//   tarvex-cli scan DATA_FOLDER ARCHIVE     one row per entry; writes the .bh file
+//   tarvex-cli qfat DATA_FOLDER ARCHIVE...  quick build of the archives in turn
+//   tarvex-cli positions DATA_FOLDER ARCHIVE  group position labels
+//   tarvex-cli records DATA_FOLDER          the records of fifa.fat
+//   tarvex-cli example DATA_FOLDER [BOOT...]  writes an example data folder;
+//                                           with boot numbers, only adds them
+//                                           to its zdata_04.big
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/example.h"
+#include "fatengine/fex.h"
+#include "fatengine/mhash.h"
+#include "fatengine/qfat.h"
+#include "platform/posix/files_posix.h"
+
+namespace tarvex {
+namespace {
+
+constexpr char kUsage[] =
+    "usage: tarvex-cli hash NAME...\n"
+    "       tarvex-cli archives DATA_FOLDER\n"
+    "       tarvex-cli scan DATA_FOLDER ARCHIVE\n"
+    "       tarvex-cli qfat DATA_FOLDER ARCHIVE...\n"
+    "       tarvex-cli positions DATA_FOLDER ARCHIVE\n"
+    "       tarvex-cli records DATA_FOLDER\n"
+    "       tarvex-cli example DATA_FOLDER [BOOT_NUMBER...]\n";
+
+int Fail(const std::string& message) {
+  std::cerr << "tarvex-cli: " << message << "\n";
+  return 1;
+}
+
+int Usage() {
+  std::cerr << kUsage;
+  return 2;
+}
+
+// The data folder as the engine writes paths: no trailing separator.
+std::string DataFolder(std::string folder) {
+  while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
+  return folder;
+}
+
+// Control characters of archived names shown as \xNN, so that every row
+// stays one line of tab-separated fields.
+std::string Printable(const std::string& s) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string out;
+  for (char ch : s) {
+    auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c == 0x7F) {
+      out += "\\x";
+      out += kDigits[c >> 4];
+      out += kDigits[c & 15];
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
+int Hash(const std::vector<std::string>& names) {
+  for (const auto& name : names) std::cout << HashName(name) << "\n";
+  return 0;
+}
+
+int Archives(FileSystem& fs, const std::string& data) {
+  EngineHost host(fs, data);
+  if (!host.lastError().empty()) return Fail(host.lastError());
+  for (const auto& item : host.archiveList()) std::cout << item << "\n";
+  std::cout << "total " << host.totalText() << "\n";
+  return 0;
+}
+
+int Scan(FileSystem& fs, const std::string& data, const std::string& archive) {
+  ZbigEntryTable table;
+  auto n = ScanZbig(fs, data, archive, table);
+  if (!n) return Fail(n.error().message);
+  for (std::size_t k = 0; k < table.size(); ++k) {
+    const auto& row = table[k];
+    std::cout << k << '\t' << Printable(row.name) << '\t' << row.hash << '\t' << row.sizeText << '\t'
+              << row.packed << "\n";
+  }
+  return 0;
+}
+
+int Qfat(FileSystem& fs, const std::string& data, const std::vector<std::string>& archives) {
+  EngineHost host(fs, data);
+  if (!host.lastError().empty()) return Fail(host.lastError());
+  for (const auto& a : archives) host.Queue(a);
+  host.SelectQueued(0);
+  std::cout << host.status() << "\n";
+  if (!host.lastError().empty()) return Fail(host.lastError());
+  if (host.status() != kQfatReady) return Fail("the quick build did not finish");
+  return 0;
+}
+
+int Positions(FileSystem& fs, const std::string& data, const std::string& archive) {
+  EngineHost host(fs, data);
+  if (!host.lastError().empty()) return Fail(host.lastError());
+  const auto& items = host.archives();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (items[i].name != archive) continue;
+    GroupPositions p = host.PositionsOf(static_cast<int>(i));
+    std::cout << "ZBIG in FAT Position: " << p.start << "\n"
+              << "ZBIG File*12: " << p.length << "\n"
+              << "Footer: " << p.tail << "\n"
+              << "Total: " << p.total << "\n"
+              << "TOTAL FILES IN ZLIST " << host.totalText() << "\n";
+    return 0;
+  }
+  return Fail(archive + " is not in the archive list");
+}
+
+int Records(FileSystem& fs, const std::string& data) {
+  const std::string path = JoinPath(data, kFatFileName);
+  auto fat = fs.ReadFile(path);
+  if (!fat) return Fail(fat.error().message);
+  auto layout = ReadFatLayout(*fat, path);
+  if (!layout) return Fail(layout.error().message);
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::cout << "total " << layout->total << "\n";
+  for (std::size_t k = 0; k < layout->total; ++k) {
+    ByteReader r(*fat, kFatRecordsOffset + kFatRecordSize * k);
+    ByteSpan bytes = r.Take(kFatRecordSize);
+    std::string hex;
+    for (std::uint8_t b : bytes) {
+      if (!hex.empty()) hex += ' ';
+      hex += kDigits[b >> 4];
+      hex += kDigits[b & 15];
+    }
+    ByteReader f(bytes, 4);
+    unsigned tocIndex = f.U16LE();
+    f.Skip(1);
+    unsigned mark = f.U8();
+    unsigned size = f.U24LE();
+    std::cout << k << '\t' << hex << '\t' << tocIndex << '\t' << (mark & kArchiveNumberMask) << '\t'
+              << ((mark & kPackedMark) ? 1 : 0) << '\t' << size << "\n";
+  }
+  return 0;
+}
+
+bool IsBootNumber(const std::string& s) {
+  std::size_t i = (!s.empty() && s[0] == '-') ? 1 : 0;
+  if (i == s.size()) return false;
+  for (; i < s.size(); ++i)
+    if (s[i] < '0' || s[i] > '9') return false;
+  return true;
+}
+
+int Example(FileSystem& fs, const std::string& data, const std::vector<std::string>& boots) {
+  for (const auto& b : boots)
+    if (!IsBootNumber(b)) return Fail("\"" + b + "\" is not a boot number");
+  if (!boots.empty()) {
+    if (Status s = AddExampleBoots(fs, data, boots); !s) return Fail(s.error().message);
+    return 0;
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(PosixPath(data), ec);
+  if (ec) return Fail("cannot create " + data + ": " + ec.message());
+  if (Status s = WriteExampleData(fs, data); !s) return Fail(s.error().message);
+  return 0;
+}
+
+int Main(const std::vector<std::string>& args) {
+  if (args.empty()) return Usage();
+  const std::string& cmd = args[0];
+  std::vector<std::string> rest(args.begin() + 1, args.end());
+  PosixFileSystem fs;
+  if (cmd == "hash") return rest.empty() ? Usage() : Hash(rest);
+  if (rest.empty()) return Usage();
+  const std::string data = DataFolder(rest[0]);
+  std::vector<std::string> more(rest.begin() + 1, rest.end());
+  if (cmd == "archives" && more.empty()) return Archives(fs, data);
+  if (cmd == "scan" && more.size() == 1) return Scan(fs, data, more[0]);
+  if (cmd == "qfat" && !more.empty()) return Qfat(fs, data, more);
+  if (cmd == "positions" && more.size() == 1) return Positions(fs, data, more[0]);
+  if (cmd == "records" && more.empty()) return Records(fs, data);
+  if (cmd == "example") return Example(fs, data, more);
+  return Usage();
+}
+
+}  // namespace
+}  // namespace tarvex
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  return tarvex::Main(args);
+}

@@ -1,0 +1,178 @@
+#include "import/import_pipeline.h"
+
+#include <algorithm>
+
+#include "import/tool_commands.h"
+#include "platform/list_search.h"
+
+namespace tarvex {
+
+namespace {
+
+int TimerOf(ImportStage stage) {
+  switch (stage) {
+    case ImportStage::Packing: return kTimerT1;
+    case ImportStage::Compressing: return kTimerT2;
+    case ImportStage::Importing: return kTimerT3;
+    case ImportStage::Indexing: return kTimerT4;
+    case ImportStage::Idle: break;
+  }
+  return 0;
+}
+
+std::string StoppedText(const std::string& what) {
+  return "The import has stopped: " + what + " did not finish within " +
+         std::to_string(kStageTimeLimitMs / 60000) + " minutes.";
+}
+
+}  // namespace
+
+ImportPipeline::ImportPipeline(ImportPorts ports, ImportView& view, ImportSetup setup)
+    : ports_(ports), view_(view), setup_(std::move(setup)) {}
+
+void ImportPipeline::Import() {
+  if (setup_.checkInstallation && !setup_.checkInstallation()) return;
+
+  // Each boot once, at its first position: two packers must never work on
+  // the same package file.
+  importList_.clear();
+  for (const std::string& boot : *setup_.bootList) {
+    if (std::find(importList_.begin(), importList_.end(), boot) != importList_.end()) continue;
+    if (ports_.fs.IsPlainFile(setup_.toolFolder + "\\texture\\" + boot + ".png")) importList_.push_back(boot);
+  }
+  if (importList_.empty()) {
+    ports_.dialogs.Message(kMissingTextureText, MessageIcon::Error, MessageButtons::Ok);
+    return;
+  }
+
+  // The stamp goes at bytes 32974 to 32981; a shorter template cannot
+  // make a package, so say so before anything is deleted or written.
+  const Bytes& tmpl = *setup_.packageTemplate;
+  if (tmpl.size() < kMinTemplateSize) {
+    ports_.dialogs.Message("The package template temp.btm has " + std::to_string(tmpl.size()) +
+                               " bytes; it needs at least " + std::to_string(kMinTemplateSize) +
+                               " bytes. Please re-install !",
+                           MessageIcon::Error, MessageButtons::Ok);
+    return;
+  }
+
+  if (ports_.dialogs.Message(kConfirmImportText, MessageIcon::Question, MessageButtons::YesNo) !=
+      MessageAnswer::Yes)
+    return;
+
+  view_.SetWindowEnabled(false);
+  view_.SetStatus(kMakingBootsText);
+  packageList_.clear();
+
+  // Old packages go, also ones this program did not write; errors are
+  // ignored and the tools find what they find.
+  const std::string boots = setup_.toolFolder + "\\boots";
+  for (const DirEntry& e : ports_.fs.List(boots, "*.fsh"))
+    if (!e.isFolder) (void)ports_.fs.DeleteFile(boots + "\\" + e.name);
+
+  Bytes image = tmpl;
+  for (const std::string& boot : importList_) {
+    const std::string name = PackageName(boot);
+    packageList_ += " " + name;
+    StampPackage(image, name);
+    (void)ports_.fs.WriteFile(boots + "\\" + name, image);
+    StartTool(PutTextureCommand(setup_.toolFolder, boot));
+  }
+  Enter(ImportStage::Packing);
+}
+
+void ImportPipeline::StartTool(const ToolCommand& command) { ports_.processes.Start(command); }
+
+void ImportPipeline::Enter(ImportStage stage) {
+  if (stage_ != ImportStage::Idle) ports_.timers.Stop(TimerOf(stage_));
+  stage_ = stage;
+  stageStart_ = ports_.clock.NowMs();
+  if (stage != ImportStage::Idle) ports_.timers.Start(TimerOf(stage), kStageTickMs);
+}
+
+void ImportPipeline::OnTimer(int id) {
+  // A tick that was already queued when its stage ended is dropped.
+  if (stage_ == ImportStage::Idle || id != TimerOf(stage_)) return;
+  switch (stage_) {
+    case ImportStage::Packing: TickPacking(); break;
+    case ImportStage::Compressing: TickCompressing(); break;
+    case ImportStage::Importing: TickImporting(); break;
+    case ImportStage::Indexing: TickIndexing(); break;
+    case ImportStage::Idle: break;
+  }
+}
+
+bool ImportPipeline::TimedOut(const std::string& what) {
+  if (ports_.clock.NowMs() - stageStart_ <= kStageTimeLimitMs) return false;
+  Stop(StoppedText(what));
+  return true;
+}
+
+void ImportPipeline::Stop(const std::string& message) {
+  Enter(ImportStage::Idle);
+  view_.SetWindowEnabled(true);
+  view_.SetStatus(kImportFailedText);
+  ports_.dialogs.Message(message, MessageIcon::Error, MessageButtons::Ok);
+}
+
+void ImportPipeline::TickPacking() {
+  if (ToolRunning(kPackerImage)) {
+    TimedOut("the packer gfxpak.exe (putting the textures into the packages)");
+    return;
+  }
+  StartTool(CompressCommand(setup_.gameRoot, setup_.toolFolder));
+  Enter(ImportStage::Compressing);
+}
+
+void ImportPipeline::TickCompressing() {
+  if (ToolRunning(kCompressorImage)) {
+    TimedOut("the compressor fifafs.exe");
+    return;
+  }
+  view_.SetStatus(kImportingBootsText);
+  StartTool(ImportCommand(setup_.gameRoot, setup_.toolFolder, importList_));
+  Enter(ImportStage::Importing);
+}
+
+void ImportPipeline::TickImporting() {
+  if (ToolRunning(kPackerImage)) {
+    TimedOut("the packer gfxpak.exe (importing into zdata_04.big)");
+    return;
+  }
+  view_.SetStatus(kRebuildingText);
+  if (!engine_) engine_ = setup_.loadEngine();
+  Status built = engine_->QuickBuild(kImportArchive);
+  if (!built) {
+    Stop("The import has stopped: the quick build of fifa.fat failed: " + built.error().message);
+    return;
+  }
+  Enter(ImportStage::Indexing);
+}
+
+void ImportPipeline::TickIndexing() {
+  if (engine_->StatusText() != kQuickBuildReady) {
+    TimedOut("the quick build of fifa.fat");
+    return;
+  }
+  Enter(ImportStage::Idle);
+  view_.SetWindowEnabled(true);
+  view_.SetStatus(kBootImportedText);
+}
+
+bool ImportPipeline::ToolRunning(const std::string& name) {
+  Snap();
+  return FindInList(ls1_, name, false, -1) != -1;
+}
+
+void ImportPipeline::Snap() {
+  ls1_.clear();
+  ls2_.clear();
+  for (const ProcessInfo& p : ports_.processes.Snapshot()) {
+    ls1_.push_back(p.imageName);
+    ls2_.push_back(std::to_string(p.id));
+  }
+}
+
+std::string ImportPipeline::ShortPath(const std::string& path) { return ports_.processes.ShortPath(path); }
+
+}  // namespace tarvex

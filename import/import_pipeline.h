@@ -1,0 +1,117 @@
+// IMPORT: writes one texture package per boot that has a texture, then a
+// chain of four stage timers T1..T4 drives the packers, the compressor, the
+// archive import and the quick build of fifa.fat, watching the process
+// list. The main window is disabled from the user's confirmation until the
+// import ends.
+//
+// The stages form one state machine:
+//   Idle --IMPORT confirmed--> Packing (T1: waits for no gfxpak.exe)
+//        --> Compressing (T2: waits for no fifafs.exe)
+//        --> Importing (T3: waits for no gfxpak.exe, then the quick build)
+//        --> Indexing (T4: waits for "QFAT Ready") --> Idle
+// A stage that waits longer than kStageTimeLimitMs, or a quick build that
+// fails, stops the import: the window is enabled again, the status reads
+// kImportFailedText and a message says what did not finish.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fatengine/bytes.h"
+#include "import/import_view.h"
+#include "import/index_engine.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "platform/processes.h"
+#include "platform/timers.h"
+
+namespace tarvex {
+
+enum class ImportStage { Idle, Packing, Compressing, Importing, Indexing };
+
+// Timer ids of the stages; each ticks every kStageTickMs.
+inline constexpr int kTimerT1 = 1, kTimerT2 = 2, kTimerT3 = 3, kTimerT4 = 4;
+inline constexpr unsigned kStageTickMs = 1;
+// How long one stage may wait for its tool before the import stops.
+inline constexpr std::uint64_t kStageTimeLimitMs = 10 * 60 * 1000;
+
+inline constexpr const char* kMakingBootsText = "Making boots...";
+inline constexpr const char* kImportingBootsText = "Importing boots...";
+inline constexpr const char* kRebuildingText = "Rebuilding fifa.fat";
+inline constexpr const char* kBootImportedText = "Boot Imported";
+inline constexpr const char* kImportFailedText = "Import failed";
+inline constexpr const char* kMissingTextureText = "Missing texture !";
+inline constexpr const char* kConfirmImportText = "Do you want to MAKE & IMPORT these boots ?";
+
+struct ImportPorts {
+  FileSystem& fs;
+  Processes& processes;
+  Dialogs& dialogs;
+  Timers& timers;
+  Clock& clock;
+};
+
+struct ImportSetup {
+  std::string toolFolder;                  // without a trailing backslash
+  std::string gameRoot;                    // with a trailing backslash (LP)
+  const std::vector<std::string>* bootList = nullptr;  // List1, read at IMPORT
+  const Bytes* packageTemplate = nullptr;  // BtmBytes, never changed here
+  // The installation check chk: false when a required file is missing and
+  // the program is ending, so the import must not go on.
+  std::function<bool()> checkInstallation;
+  IndexEngineFactory loadEngine;
+};
+
+class ImportPipeline {
+ public:
+  ImportPipeline(ImportPorts ports, ImportView& view, ImportSetup setup);
+
+  // IMPORT, from the IMPORT button.
+  void Import();
+  // A tick of timer `id`; ticks of other timers are not this pipeline's.
+  void OnTimer(int id);
+
+  // ToolRunning: whether a process whose image name begins with `name`
+  // (letter case ignored) runs; takes a fresh snapshot.
+  bool ToolRunning(const std::string& name);
+  // snap: the process snapshot into ls1 (image names) and ls2 (ids).
+  void Snap();
+  // The short (8.3) form of a path, whatever its length; empty if none.
+  std::string ShortPath(const std::string& path);
+
+  // Unloads the engine host (closing the program).
+  void UnloadEngine() { engine_.reset(); }
+
+  ImportStage stage() const { return stage_; }
+  const std::vector<std::string>& importList() const { return importList_; }  // List2
+  const std::string& packageList() const { return packageList_; }            // Text4
+  const std::vector<std::string>& ls1() const { return ls1_; }
+  const std::vector<std::string>& ls2() const { return ls2_; }
+  bool engineLoaded() const { return engine_ != nullptr; }
+
+ private:
+  void Enter(ImportStage stage);
+  // True when the stage waited too long; the import has then stopped.
+  bool TimedOut(const std::string& what);
+  void Stop(const std::string& message);
+  void StartTool(const ToolCommand& command);
+  void TickPacking();
+  void TickCompressing();
+  void TickImporting();
+  void TickIndexing();
+
+  ImportPorts ports_;
+  ImportView& view_;
+  ImportSetup setup_;
+  ImportStage stage_ = ImportStage::Idle;
+  std::uint64_t stageStart_ = 0;
+  std::vector<std::string> importList_;
+  std::string packageList_;
+  std::vector<std::string> ls1_, ls2_;
+  std::unique_ptr<IndexEngine> engine_;
+};
+
+}  // namespace tarvex

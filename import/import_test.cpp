@@ -1,0 +1,380 @@
+#include "import/import_pipeline.h"
+
+#include <gtest/gtest.h>
+
+#include "import/tool_commands.h"
+#include "platform/testing/fake_ports.h"
+#include "platform/testing/port_recorders.h"
+#include "platform/testing/memory_files.h"
+
+namespace tarvex {
+namespace {
+
+// The texts of the messages shown, in order.
+std::vector<std::string> Texts(const DialogRecorder& d) {
+  std::vector<std::string> texts;
+  for (const auto& m : d.messages) texts.push_back(m.text);
+  return texts;
+}
+
+const std::string kRoot = "C:\\Games\\FIFA 10\\";
+const std::string kTool = "C:\\Games\\FIFA 10\\QUOR\\BOOT";
+const std::string kBoots = kTool + "\\boots\\";
+
+class FakeImportView final : public ImportView {
+ public:
+  std::vector<std::string> statuses;
+  bool enabled = true;
+  std::vector<bool> enabledLog;
+  void SetStatus(const std::string& text) override { statuses.push_back(text); }
+  void SetWindowEnabled(bool e) override {
+    enabled = e;
+    enabledLog.push_back(e);
+  }
+  std::string status() const { return statuses.empty() ? "Status" : statuses.back(); }
+};
+
+class FakeIndexEngine final : public IndexEngine {
+ public:
+  int* builds;
+  std::string failWith;
+  std::string status = "";
+  explicit FakeIndexEngine(int* b) : builds(b) {}
+  Status QuickBuild(const std::string& archive) override {
+    ++*builds;
+    if (archive != "zdata_04.big") return MakeError("wrong archive " + archive);
+    if (!failWith.empty()) {
+      status = "Quick building " + archive;
+      return MakeError(failWith);
+    }
+    status = kQuickBuildReady;
+    return {};
+  }
+  std::string StatusText() const override { return status; }
+};
+
+Bytes Template(std::size_t size) {
+  Bytes b(size);
+  for (std::size_t i = 0; i < size; ++i) b[i] = static_cast<std::uint8_t>(i * 7 + 3);
+  return b;
+}
+
+// The world one import runs in.
+struct ImportRig {
+  ImportRig() {
+    fs.AddFolder(kTool + "\\texture");
+    fs.AddFolder(kTool + "\\boots");
+    for (const char* b : {"175", "187", "300"}) fs.Put(kTool + "\\texture\\" + b + ".png", FakePicture(256, 256));
+    processes.shortPathFn = [](const std::string& p) {
+      if (p == kTool + "\\texture\\") return std::string("C:\\GAMES\\FIFA10~1\\QUOR\\BOOT\\texture\\");
+      if (p == kRoot + "data\\") return std::string("C:\\GAMES\\FIFA10~1\\data\\");
+      return std::string();
+    };
+    for (int k = -17; k <= 0; ++k) boots.push_back(std::to_string(k));
+    for (int k = 175; k <= 179; ++k) boots.push_back(std::to_string(k));
+    for (int k = 187; k <= 217; ++k) boots.push_back(std::to_string(k));
+  }
+
+  ImportPipeline& Pipeline() {
+    if (!pipeline) {
+      ImportSetup setup{kTool, kRoot, &boots, &btm, [this] { return installed; }, [this] {
+                          ++engineLoads;
+                          auto e = std::make_unique<FakeIndexEngine>(&builds);
+                          e->failWith = engineFailure;
+                          engine = e.get();
+                          return e;
+                        }};
+      pipeline = std::make_unique<ImportPipeline>(ImportPorts{fs, processes, dialogs, timers, clock}, view,
+                                                  std::move(setup));
+    }
+    return *pipeline;
+  }
+
+  // Ticks whichever stage timer is on, as the window would.
+  void Tick(int times = 1) {
+    for (int i = 0; i < times; ++i) {
+      ASSERT_LE(timers.running.size(), 1u) << "at most one stage timer is on";
+      if (timers.running.empty()) return;
+      Pipeline().OnTimer(timers.running.begin()->first);
+    }
+  }
+
+  std::vector<std::string> StartedTexts() {
+    std::vector<std::string> texts;
+    for (const auto& c : processes.started)
+      texts.push_back(c.program + "|" + ArgumentText(c, [&](const std::string& p) { return processes.ShortPath(p); }));
+    return texts;
+  }
+
+  MemoryFileSystem fs;
+  FakeProcesses processes;
+  DialogRecorder dialogs;
+  TimerRecorder timers;
+  ManualClock clock;
+  FakeImportView view;
+  std::vector<std::string> boots;
+  Bytes btm = Template(33000);
+  bool installed = true;
+  std::string engineFailure;
+  int builds = 0, engineLoads = 0;
+  FakeIndexEngine* engine = nullptr;
+  std::unique_ptr<ImportPipeline> pipeline;
+};
+
+class ImportTest : public ::testing::Test, public ImportRig {};
+
+TEST(NameStamp, HashTextCharactersOneToSevenAndTen) {
+  EXPECT_EQ(NameStamp("t20__175.fsh"), (std::array<std::uint8_t, 8>{50, 50, 57, 48, 52, 67, 65, 50}));
+  for (const char* name : {"t20__-3.fsh", "t20__0.fsh", "t20__217.fsh"}) {
+    const auto s = NameStamp(name);
+    EXPECT_EQ(s[7], s[1]) << name;  // the tenth hash character equals the second
+  }
+}
+
+TEST(ToolCommands, WindowsArgumentTexts) {
+  auto shortPath = [](const std::string& p) {
+    if (p == kTool + "\\texture\\") return std::string("C:\\GAMES\\FIFA10~1\\QUOR\\BOOT\\texture\\");
+    if (p == kRoot + "data\\") return std::string("C:\\GAMES\\FIFA10~1\\data\\");
+    return std::string("?");
+  };
+  struct Case {
+    ToolCommand command;
+    const char* program;
+    const char* text;
+    std::string folder;
+    ShowMode show;
+  } cases[] = {
+      {PutTextureCommand(kTool, "-3"), "C:\\Games\\FIFA 10\\QUOR\\BOOT\\gfxpak.exe",
+       " -r t20__-3.fsh C:\\GAMES\\FIFA10~1\\QUOR\\BOOT\\texture\\-3.png clet", kBoots, ShowMode::Hidden},
+      {CompressCommand(kRoot, kTool), "C:\\Games\\FIFA 10\\QUOR\\fifafs.exe", " -compress *.fsh", kBoots,
+       ShowMode::Hidden},
+      {ImportCommand(kRoot, kTool, {"175", "187"}), "C:\\Games\\FIFA 10\\QUOR\\gfxpak.exe",
+       " -p C:\\GAMES\\FIFA10~1\\data\\zdata_04.big  t20__175.fsh t20__187.fsh", kBoots, ShowMode::Hidden},
+      {ViewCommand(kRoot), "C:\\Games\\FIFA 10\\QUOR\\ea.exe", " zdata_04.big", kRoot + "data\\", ShowMode::Normal},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.command.program, c.program);
+    EXPECT_EQ(ArgumentText(c.command, shortPath), c.text);
+    EXPECT_EQ(c.command.folder, c.folder);
+    EXPECT_EQ(c.command.show, c.show);
+  }
+  // The import text is the archive's short path, "zdata_04.big " and the
+  // package list with its own leading blank.
+  EXPECT_EQ(ArgumentText(ImportCommand(kRoot, kTool, {"175", "187"}), shortPath),
+            " -p " + shortPath(kRoot + "data\\") + "zdata_04.big " + PackageList({"175", "187"}));
+  // The POSIX layer sees the arguments themselves, without blanks.
+  const auto put = PutTextureCommand(kTool, "175");
+  ASSERT_EQ(put.args.size(), 4u);
+  EXPECT_EQ(put.args[2].shortFolder + put.args[2].text, kTool + "\\texture\\175.png");
+}
+
+TEST_F(ImportTest, PackagesForEachTexturedBootOnceInListOrder) {
+  boots.push_back("175");  // twice in the list: imported once, first position
+  boots.insert(boots.begin(), "187");
+  fs.PutText(kBoots + "old.fsh", "from elsewhere");
+  fs.PutText(kBoots + "keep.txt", "not a package");
+  Pipeline().Import();
+
+  EXPECT_EQ(Pipeline().importList(), (std::vector<std::string>{"187", "175"}));
+  EXPECT_EQ(Pipeline().packageList(), " t20__187.fsh t20__175.fsh");
+  EXPECT_EQ(Texts(dialogs), std::vector<std::string>{kConfirmImportText});
+  EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Question);
+  EXPECT_EQ(dialogs.messages[0].buttons, MessageButtons::YesNo);
+  EXPECT_FALSE(fs.Exists(kBoots + "old.fsh"));
+  EXPECT_TRUE(fs.Exists(kBoots + "keep.txt"));
+  EXPECT_FALSE(fs.Exists(kBoots + "t20__300.fsh"));
+
+  for (const char* boot : {"175", "187"}) {
+    const Bytes* pkg = fs.Get(kBoots + PackageName(boot));
+    ASSERT_NE(pkg, nullptr) << boot;
+    ASSERT_EQ(pkg->size(), btm.size());
+    const auto stamp = NameStamp(PackageName(boot));
+    for (std::size_t i = 0; i < pkg->size(); ++i) {
+      const bool inStamp = i >= kStampOffset && i < kStampOffset + kStampLength;
+      ASSERT_EQ((*pkg)[i], inStamp ? stamp[i - kStampOffset] : btm[i]) << boot << " byte " << i;
+    }
+  }
+  EXPECT_EQ(btm, Template(33000));  // the template itself stays as read
+
+  // Both packers start at once, before any stage tick.
+  EXPECT_EQ(StartedTexts(),
+            (std::vector<std::string>{
+                kTool + "\\gfxpak.exe| -r t20__187.fsh C:\\GAMES\\FIFA10~1\\QUOR\\BOOT\\texture\\187.png clet",
+                kTool + "\\gfxpak.exe| -r t20__175.fsh C:\\GAMES\\FIFA10~1\\QUOR\\BOOT\\texture\\175.png clet"}));
+  EXPECT_EQ(Pipeline().stage(), ImportStage::Packing);
+  EXPECT_TRUE(timers.IsRunning(kTimerT1));
+  EXPECT_EQ(timers.running[kTimerT1], 1u);
+}
+
+TEST_F(ImportTest, StagesInOrderWithTheirStatusTexts) {
+  processes.Run("svchost.exe");
+  processes.Run("GFXPAK.EXE");  // someone else's packer holds the first stage too
+  Pipeline().Import();
+  EXPECT_FALSE(view.enabled);
+  EXPECT_EQ(view.status(), kMakingBootsText);
+
+  struct Step {
+    const char* endsNow;    // the process that ends before the ticks
+    ImportStage stageAfter;
+    const char* status;
+    std::size_t started;    // tools started so far
+  } steps[] = {
+      {nullptr, ImportStage::Packing, kMakingBootsText, 2},
+      {"GFXPAK.EXE", ImportStage::Compressing, kMakingBootsText, 3},
+      {nullptr, ImportStage::Compressing, kMakingBootsText, 3},  // fifafs.exe still runs
+      {"fifafs.exe", ImportStage::Importing, kImportingBootsText, 4},
+      {nullptr, ImportStage::Importing, kImportingBootsText, 4},  // gfxpak.exe still imports
+      {"gfxpak.exe", ImportStage::Idle, kBootImportedText, 4},
+  };
+  processes.onStart = [&](const ToolCommand& c) {
+    if (c.program.ends_with("fifafs.exe")) processes.Run("fifafs.exe");
+    if (c.program == kRoot + "QUOR\\gfxpak.exe") processes.Run("gfxpak.exe");
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.status);
+    if (s.endsNow) processes.End(s.endsNow);
+    Tick(3);
+    EXPECT_EQ(Pipeline().stage(), s.stageAfter);
+    EXPECT_EQ(view.status(), s.status);
+    EXPECT_EQ(processes.started.size(), s.started);
+  }
+  EXPECT_EQ(view.statuses, (std::vector<std::string>{kMakingBootsText, kImportingBootsText, kRebuildingText,
+                                                       kBootImportedText}));
+  EXPECT_EQ(view.enabledLog, (std::vector<bool>{false, true}));
+  EXPECT_TRUE(timers.running.empty());
+  EXPECT_EQ(timers.calls, (std::vector<std::pair<int, bool>>{
+                              {1, true}, {1, false}, {2, true}, {2, false}, {3, true}, {3, false}, {4, true}, {4, false}}));
+  EXPECT_EQ(builds, 1);
+  EXPECT_EQ(Pipeline().ls1(), (std::vector<std::string>{"svchost.exe"}));
+  EXPECT_EQ(Pipeline().ls2(), (std::vector<std::string>{"100"}));
+  const auto texts = StartedTexts();
+  EXPECT_EQ(texts[2], kRoot + "QUOR\\fifafs.exe| -compress *.fsh");
+  EXPECT_EQ(texts[3], kRoot + "QUOR\\gfxpak.exe| -p C:\\GAMES\\FIFA10~1\\data\\zdata_04.big  t20__175.fsh t20__187.fsh");
+}
+
+TEST_F(ImportTest, MissingToolsRunThroughInAFewTicks) {
+  Pipeline().Import();
+  Tick(4);
+  EXPECT_EQ(view.status(), kBootImportedText);
+  EXPECT_TRUE(view.enabled);
+  EXPECT_EQ(Pipeline().stage(), ImportStage::Idle);
+}
+
+TEST_F(ImportTest, AStageThatWaitsTooLongStopsTheImport) {
+  struct Case {
+    const char* name;
+    int ticksBefore;           // ticks that bring the import into the stage
+    const char* keepRunning;   // nullptr: the quick build never reports ready
+    const char* toldAbout;
+  } cases[] = {
+      {"packing", 0, "gfxpak.exe", "packer gfxpak.exe (putting"},
+      {"compressing", 1, "fifafs.exe", "compressor fifafs.exe"},
+      {"importing", 2, "gfxpak.exe", "gfxpak.exe (importing"},
+      {"indexing", 3, nullptr, "quick build of fifa.fat"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImportRig t;
+    t.Pipeline().Import();
+    // Earlier stages whose tools end late still move on, and the next
+    // stage's time starts afresh.
+    for (int i = 0; i < c.ticksBefore; ++i) {
+      t.clock.now += kStageTimeLimitMs + 5;
+      t.Tick();
+    }
+    if (!c.keepRunning) t.engine->status = "Quick building zdata_04.big";
+    else t.processes.Run(c.keepRunning);
+    const auto stage = t.Pipeline().stage();
+    ASSERT_NE(stage, ImportStage::Idle);
+
+    // Exactly the limit still waits.
+    t.clock.now += kStageTimeLimitMs;
+    t.Tick();
+    EXPECT_EQ(t.Pipeline().stage(), stage) << "waits up to the limit";
+    EXPECT_FALSE(t.view.enabled);
+
+    t.clock.now += 1;
+    const std::size_t started = t.processes.started.size();
+    t.Tick();
+    EXPECT_EQ(t.Pipeline().stage(), ImportStage::Idle);
+    EXPECT_TRUE(t.view.enabled);
+    EXPECT_EQ(t.view.status(), kImportFailedText);
+    EXPECT_TRUE(t.timers.running.empty());
+    EXPECT_EQ(t.processes.started.size(), started);
+    ASSERT_EQ(t.dialogs.messages.size(), 2u);
+    EXPECT_NE(t.dialogs.messages[1].text.find(c.toldAbout), std::string::npos) << t.dialogs.messages[1].text;
+    EXPECT_NE(t.dialogs.messages[1].text.find("10 minutes"), std::string::npos);
+    EXPECT_EQ(t.dialogs.messages[1].icon, MessageIcon::Error);
+  }
+}
+
+TEST_F(ImportTest, FailingQuickBuildShowsTheEngineErrorNeverBootImported) {
+  engineFailure = "zdata_04.big: table of contents runs past the end of the archive";
+  Pipeline().Import();
+  Tick(10);
+  EXPECT_EQ(Pipeline().stage(), ImportStage::Idle);
+  EXPECT_TRUE(view.enabled);
+  EXPECT_EQ(view.status(), kImportFailedText);
+  for (const auto& s : view.statuses) EXPECT_NE(s, kBootImportedText);
+  ASSERT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_NE(dialogs.messages[1].text.find(engineFailure), std::string::npos);
+}
+
+TEST_F(ImportTest, EveryImportRunsOneQuickBuildOnOneEngine) {
+  for (int run = 1; run <= 3; ++run) {
+    Pipeline().Import();
+    Tick(6);
+    EXPECT_EQ(view.status(), kBootImportedText);
+    EXPECT_EQ(builds, run);
+  }
+  EXPECT_EQ(engineLoads, 1);
+  Pipeline().UnloadEngine();
+  EXPECT_FALSE(Pipeline().engineLoaded());
+}
+
+TEST_F(ImportTest, RefusalsWriteNothing) {
+  struct Case {
+    const char* name;
+    std::function<void(ImportRig&)> arrange;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"no texture", [](ImportRig& t) { t.boots = {"1", "2"}; }, {kMissingTextureText}},
+      {"answer no", [](ImportRig& t) { t.dialogs.answers.push_back(MessageAnswer::No); }, {kConfirmImportText}},
+      {"check failed", [](ImportRig& t) { t.installed = false; }, {}},
+      {"template one byte short", [](ImportRig& t) { t.btm = Template(kMinTemplateSize - 1); },
+       {"The package template temp.btm has 32981 bytes; it needs at least 32982 bytes. Please re-install !"}},
+      {"empty template", [](ImportRig& t) { t.btm.clear(); },
+       {"The package template temp.btm has 0 bytes; it needs at least 32982 bytes. Please re-install !"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImportRig t;
+    t.fs.PutText(kBoots + "old.fsh", "x");
+    c.arrange(t);
+    const int writes = t.fs.writes;
+    t.Pipeline().Import();
+    EXPECT_EQ(Texts(t.dialogs), c.messages);
+    EXPECT_TRUE(t.fs.Exists(kBoots + "old.fsh"));
+    EXPECT_EQ(t.fs.writes, writes);
+    EXPECT_TRUE(t.processes.started.empty());
+    EXPECT_TRUE(t.view.enabledLog.empty());
+    EXPECT_TRUE(t.timers.running.empty());
+  }
+  // The shortest template that takes the stamp makes packages.
+  ImportRig t;
+  t.btm = Template(kMinTemplateSize);
+  t.Pipeline().Import();
+  EXPECT_EQ(t.fs.Get(kBoots + "t20__175.fsh")->size(), kMinTemplateSize);
+}
+
+TEST_F(ImportTest, StaleTicksOfOtherStagesAreIgnored) {
+  Pipeline().Import();
+  Tick();  // now compressing
+  ASSERT_EQ(Pipeline().stage(), ImportStage::Compressing);
+  for (int id : {kTimerT1, kTimerT3, kTimerT4, 99}) Pipeline().OnTimer(id);
+  EXPECT_EQ(Pipeline().stage(), ImportStage::Compressing);
+  EXPECT_EQ(processes.started.size(), 3u);
+}
+
+}  // namespace
+}  // namespace tarvex

@@ -1,0 +1,18 @@
+// What the import pipeline needs from the main window: the status line SS
+// and enabling or disabling the whole window.
+#pragma once
+
+#include <string>
+
+namespace tarvex {
+
+class ImportView {
+ public:
+  virtual ~ImportView() = default;
+  virtual void SetStatus(const std::string& text) = 0;  // SS
+  // A disabled main window takes no input but still repaints; the banner
+  // strips go on.
+  virtual void SetWindowEnabled(bool enabled) = 0;
+};
+
+}  // namespace tarvex

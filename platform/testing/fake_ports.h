@@ -1,0 +1,60 @@
+// Fakes of the processes, picture and single-instance ports for controller
+// tests; port_recorders.h has the shell, message box, timer and clock.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/instance.h"
+#include "platform/pictures.h"
+#include "platform/processes.h"
+
+namespace tarvex {
+
+class FakeProcesses final : public Processes {
+ public:
+  std::vector<ToolCommand> started;
+  std::vector<ProcessInfo> running;  // what Snapshot returns
+  int snapshots = 0;
+  // Short paths: an entry here wins; otherwise `shortPathFn`, which gives
+  // the path itself unless set.
+  std::map<std::string, std::string> shortPaths;
+  ShortPathFn shortPathFn;
+  // Called after each start (a tool that writes files or shows up in the
+  // process list).
+  std::function<void(const ToolCommand&)> onStart;
+
+  void Start(const ToolCommand& command) override;
+  std::vector<ProcessInfo> Snapshot() override;
+  std::string ShortPath(const std::string& path) override;
+
+  void Run(const std::string& imageName);   // adds a process
+  void End(const std::string& imageName);   // removes every process of that name
+};
+
+// Decodes pictures from a FileSystem by content: a file whose bytes begin
+// with "PIC <width>x<height>\n" is a picture of that size (see FakePicture);
+// anything else is not a picture.
+class FakePictureDecoder final : public PictureDecoder {
+ public:
+  explicit FakePictureDecoder(FileSystem& fs) : fs_(fs) {}
+  PictureRef Decode(const std::string& path) override;
+  std::vector<std::string> decoded;  // paths asked for, in order
+
+ private:
+  FileSystem& fs_;
+};
+
+// The bytes of a fake picture file; `tail` makes files of one size differ.
+Bytes FakePicture(int width, int height, const std::string& tail = {});
+
+class FakeInstanceGuard final : public InstanceGuard {
+ public:
+  bool another = false;
+  bool AnotherIsRunning() override { return another; }
+};
+
+}  // namespace tarvex

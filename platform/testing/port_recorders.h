@@ -1,0 +1,117 @@
+// Recording stand-ins for the shell, message box, timer and picture ports,
+// for tests in every folder. Each remembers what it was asked to do; the
+// message box answers from a script.
+#pragma once
+
+#include <deque>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/dialogs.h"
+#include "platform/pictures.h"
+#include "platform/shell.h"
+#include "platform/timers.h"
+
+namespace tarvex {
+
+class ShellRecorder final : public Shell {
+ public:
+  struct Launch {
+    std::string target;
+    std::string argumentText;
+    std::string folder;
+    ShowMode show = ShowMode::Normal;
+    bool operator==(const Launch&) const = default;
+  };
+  std::vector<Launch> launches;
+
+  void Open(const std::string& target, const std::string& argumentText, const std::string& folder,
+            ShowMode show) override {
+    launches.push_back({target, argumentText, folder, show});
+  }
+};
+
+class DialogRecorder final : public Dialogs {
+ public:
+  struct Shown {
+    std::string text;
+    MessageIcon icon;
+    MessageButtons buttons;
+    bool operator==(const Shown&) const = default;
+  };
+  std::vector<Shown> messages;
+  std::deque<MessageAnswer> answers;                // next answers of Message; Ok or Yes when empty
+  std::deque<std::optional<std::string>> pickedFiles;  // next results of OpenFile; a cancel when empty
+  std::vector<std::string> openFileTitles;
+  std::vector<std::pair<std::string, std::string>> openFileFilters;  // (name, pattern) per call
+
+  MessageAnswer Message(const std::string& text, MessageIcon icon, MessageButtons buttons) override {
+    messages.push_back({text, icon, buttons});
+    if (!answers.empty()) {
+      MessageAnswer a = answers.front();
+      answers.pop_front();
+      return a;
+    }
+    return buttons == MessageButtons::YesNo ? MessageAnswer::Yes : MessageAnswer::Ok;
+  }
+  std::optional<std::string> OpenFile(const std::string& title, const std::string& filterName,
+                                      const std::string& filterPattern) override {
+    openFileTitles.push_back(title);
+    openFileFilters.emplace_back(filterName, filterPattern);
+    if (pickedFiles.empty()) return std::nullopt;
+    auto f = pickedFiles.front();
+    pickedFiles.pop_front();
+    return f;
+  }
+};
+
+class TimerRecorder final : public Timers {
+ public:
+  std::map<int, unsigned> running;  // id -> period
+  std::vector<std::pair<int, bool>> calls;  // (id, started) in call order
+
+  void Start(int id, unsigned periodMs) override {
+    running[id] = periodMs;
+    calls.emplace_back(id, true);
+  }
+  void Stop(int id) override {
+    running.erase(id);
+    calls.emplace_back(id, false);
+  }
+  bool IsRunning(int id) const { return running.count(id) != 0; }
+};
+
+class ManualClock final : public Clock {
+ public:
+  std::uint64_t now = 0;
+  std::uint64_t NowMs() override { return now; }
+};
+
+// Decodes the paths it was given pictures for (exact path match); every
+// other path fails, as a missing or undecodable file does.
+class PictureTable final : public PictureDecoder {
+ public:
+  std::map<std::string, PictureRef> pictures;
+  std::vector<std::string> decoded;  // every path asked for, in order
+
+  PictureRef Add(const std::string& path, int width, int height, std::uint32_t fill = 0xFF000000u) {
+    auto p = std::make_shared<Picture>();
+    p->width = width;
+    p->height = height;
+    p->pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), fill);
+    pictures[path] = p;
+    return p;
+  }
+  PictureRef Decode(const std::string& path) override {
+    decoded.push_back(path);
+    auto it = pictures.find(path);
+    return it == pictures.end() ? nullptr : it->second;
+  }
+};
+
+}  // namespace tarvex

@@ -1,0 +1,106 @@
+#include "players/player_panel.h"
+
+#include <algorithm>
+#include <unordered_set>
+#include <utility>
+
+#include "platform/list_search.h"
+#include "players/player_list.h"
+
+namespace tarvex {
+
+PlayerPanel::PlayerPanel(PlayerPanelView& view, FileSystem& files, Dialogs& dialogs, std::string toolFolder,
+                         std::function<bool()> chk)
+    : view_(view), files_(files), dialogs_(dialogs), toolFolder_(std::move(toolFolder)), chk_(std::move(chk)) {}
+
+void PlayerPanel::Load() {
+  if (chk_ && !chk_()) return;
+  lines_.clear();
+  names_.clear();
+  view_.SetNames(names_);
+
+  const std::string path = toolFolder_ + "\\id.txt";
+  if (!files_.IsPlainFile(path)) {
+    dialogs_.Message("Missing file ! Please re-install !", MessageIcon::Error, MessageButtons::Ok);
+    return;
+  }
+  auto data = files_.ReadFile(path);
+  if (!data.ok()) return;  // a read error leaves the list empty, without a message
+  const std::string text(data->begin(), data->end());
+  lines_ = SplitPlayerLines(text);
+
+  names_.reserve(lines_.size());
+  for (const auto& line : lines_) names_.push_back(SplitPlayerLine(line).name);
+  std::stable_sort(names_.begin(), names_.end(), PlayerNameLess);
+  view_.SetNames(names_);
+  if (names_.empty()) return;
+  view_.SelectName(0);
+  ShowName(names_[0]);
+}
+
+void PlayerPanel::OnNameChosen(int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= names_.size()) return;
+  ShowName(names_[static_cast<std::size_t>(index)]);
+}
+
+void PlayerPanel::ShowName(const std::string& name) {
+  // The comma keeps a shorter name from matching a longer one that begins
+  // with it.
+  int k = FindInList(lines_, name + ",", false, -1);
+  if (k < 0) return;
+  PlayerFields f = SplitPlayerLine(lines_[static_cast<std::size_t>(k)]);
+  if (f.fieldCount < 3) return;
+  view_.SetIdLine(PlayerIdLine(f));
+}
+
+void PlayerPanel::OnSearchKey(int charCode, const std::string& fieldText) {
+  if (charCode == 13 && !Search(fieldText)) return;
+  FitResults();
+}
+
+bool PlayerPanel::Search(const std::string& text) {
+  if (lines_.empty()) {
+    dialogs_.Message("Please LOAD ID first !", MessageIcon::Warning, MessageButtons::Ok);
+    return false;
+  }
+  results_.clear();
+  const std::string needle = AnsiLowerText(text);
+  // Entries already listed, in lower case: an entry equal to one of them,
+  // letter case ignored, is not listed again.
+  std::unordered_set<std::string> listed;
+  for (const auto& line : lines_) {
+    if (AnsiLowerText(line).find(needle) == std::string::npos) continue;
+    std::string entry = PlayerResultEntry(SplitPlayerLine(line));
+    if (listed.insert(AnsiLowerText(entry)).second) results_.push_back(std::move(entry));
+  }
+  view_.SetResults(results_);
+  return true;
+}
+
+void PlayerPanel::FitResults() {
+  const std::string* longest = nullptr;
+  for (const auto& e : results_)
+    if (!longest || e.size() > longest->size()) longest = &e;
+  view_.SetResultExtentFor((longest ? *longest : std::string()) + " ");
+}
+
+void PlayerPanel::OnSearchFocus() { view_.SetSearchText(""); }
+
+void PlayerPanel::OnResultClicked(int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= results_.size()) return;
+  const std::string& entry = results_[static_cast<std::size_t>(index)];
+  // The entry reads "name | Boot ID: x | Player ID: y": show its second and
+  // third parts.
+  std::vector<std::string> parts;
+  std::size_t pos = 0;
+  for (;;) {
+    std::size_t bar = entry.find(" | ", pos);
+    parts.push_back(entry.substr(pos, bar == std::string::npos ? std::string::npos : bar - pos));
+    if (bar == std::string::npos) break;
+    pos = bar + 3;
+  }
+  if (parts.size() < 3) return;
+  view_.SetIdLine(parts[1] + " | " + parts[2]);
+}
+
+}  // namespace tarvex

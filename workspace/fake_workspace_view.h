@@ -1,0 +1,34 @@
+// A WorkspaceView for tests: keeps what the window would show.
+#pragma once
+
+#include <array>
+
+#include "workspace/slot_layout.h"
+#include "workspace/workspace_view.h"
+
+namespace tarvex {
+
+class FakeWorkspaceView final : public WorkspaceView {
+ public:
+  std::vector<std::string> list;
+  int selectedRow = -1;
+  std::string fromText = "1", toText = "101";
+  std::array<PictureRef, kSlotCount> slots{};  // what each slot shows, null when blank
+  std::array<std::string, kSlotCount> labels;
+  int draws = 0;
+
+  FakeWorkspaceView() { labels.fill("00"); }
+
+  void SetBootList(const std::vector<std::string>& entries) override { list = entries; }
+  void SelectBoot(int position) override { selectedRow = position; }
+  std::string FromText() override { return fromText; }
+  std::string ToText() override { return toText; }
+  void ClearSlot(int slot) override { slots.at(static_cast<std::size_t>(slot)) = nullptr; }
+  void DrawSlot(int slot, const PictureRef& picture) override {
+    slots.at(static_cast<std::size_t>(slot)) = picture;
+    ++draws;
+  }
+  void SetSlotLabel(int slot, const std::string& text) override { labels.at(static_cast<std::size_t>(slot)) = text; }
+};
+
+}  // namespace tarvex

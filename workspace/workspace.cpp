@@ -1,0 +1,170 @@
+#include "workspace/workspace.h"
+
+#include <charconv>
+#include <optional>
+
+namespace tarvex {
+
+namespace {
+
+// A whole number written as an optional "-" and decimal digits, nothing
+// else; anything else (":", ";", "-", "1-2", blanks, too many digits) is no
+// number.
+std::optional<std::int64_t> WholeNumber(const std::string& text) {
+  const char* first = text.data();
+  const char* last = first + text.size();
+  const char* digits = (first != last && *first == '-') ? first + 1 : first;
+  if (digits == last) return std::nullopt;
+  for (const char* p = digits; p != last; ++p)
+    if (*p < '0' || *p > '9') return std::nullopt;
+  std::int64_t value = 0;
+  auto [end, ec] = std::from_chars(first, last, value);
+  if (ec != std::errc() || end != last) return std::nullopt;
+  return value;
+}
+
+std::optional<long> Number(const std::string& text) {
+  auto n = WholeNumber(text);
+  if (!n) return std::nullopt;
+  return static_cast<long>(*n);
+}
+
+}  // namespace
+
+std::vector<std::string> DefaultBootNumbers() {
+  std::vector<std::string> boots;
+  for (int k = -17; k <= 0; ++k) boots.push_back(std::to_string(k));
+  for (int k = 175; k <= 179; ++k) boots.push_back(std::to_string(k));
+  for (int k = 187; k <= 217; ++k) boots.push_back(std::to_string(k));
+  return boots;
+}
+
+std::string TextureFile(const std::string& toolFolder, const std::string& boot) {
+  return toolFolder + "\\texture\\" + boot + ".png";
+}
+
+KeyVerdict FilterKey(int code) {
+  const bool pass = (code >= 48 && code <= 59) || code == 13 || code == 8 || code == 45;
+  return pass ? KeyVerdict::Pass : KeyVerdict::Refuse;
+}
+
+Workspace::Workspace(WorkspacePorts ports, WorkspaceView& view, std::string toolFolder)
+    : ports_(ports), view_(view), toolFolder_(std::move(toolFolder)) {}
+
+void Workspace::SetTextureSize(std::string width, std::string height) {
+  texWidth_ = std::move(width);
+  texHeight_ = std::move(height);
+}
+
+void Workspace::FillDefaults() {
+  bootList_ = DefaultBootNumbers();
+  view_.SetBootList(bootList_);
+  Select(0);
+}
+
+void Workspace::Select(int position) {
+  if (position < 0 || static_cast<std::size_t>(position) >= bootList_.size()) {
+    // Selecting in an empty list fails: nothing is selected, no page shown.
+    selected_ = -1;
+    view_.SelectBoot(-1);
+    return;
+  }
+  selected_ = position;
+  view_.SelectBoot(position);
+  ShowPage();
+}
+
+void Workspace::OnBootSelected(int position) {
+  if (position < 0 || static_cast<std::size_t>(position) >= bootList_.size()) return;
+  selected_ = position;
+  ShowPage();
+}
+
+void Workspace::ShowPage() {
+  const std::size_t p = static_cast<std::size_t>(selected_);
+  for (int i = 0; i < kSlotCount; ++i) {
+    const std::size_t at = p + static_cast<std::size_t>(i);
+    const std::string boot = at < bootList_.size() ? bootList_[at] : std::string();
+    view_.ClearSlot(i);
+    // A slot past the end of the list has no texture file.
+    if (!boot.empty())
+      if (PictureRef picture = ports_.decoder.Decode(TextureFile(toolFolder_, boot))) view_.DrawSlot(i, picture);
+    labels_[static_cast<std::size_t>(i)] = boot;
+    view_.SetSlotLabel(i, boot);
+  }
+}
+
+bool Workspace::CD() {
+  auto picked = ports_.dialogs.OpenFile("Open File", "PNG or BMP file (*.png;*.bmp)", "*.png;*.bmp");
+  if (!picked) return false;
+  std::string path = *picked;
+  const auto b = path.find_first_not_of(' ');
+  const auto e = path.find_last_not_of(' ');
+  path = b == std::string::npos ? std::string() : path.substr(b, e - b + 1);
+  const auto cut = path.find_last_of("\\/");
+  fname_ = path;
+  ftitle_ = cut == std::string::npos ? path : path.substr(cut + 1);
+  fpath_ = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+  return true;
+}
+
+bool Workspace::RightSize(const Picture& picture) const {
+  auto w = Number(texWidth_), h = Number(texHeight_);
+  return w && h && picture.width == *w && picture.height == *h;
+}
+
+void Workspace::OnSlotClick(int slot) {
+  if (slot < 0 || slot >= kSlotCount) return;
+  // A slot that stands for no boot has no texture file to write.
+  const std::string boot = labels_[static_cast<std::size_t>(slot)];
+  if (boot.empty()) return;
+  if (!CD()) return;
+  PictureRef picture = ports_.decoder.Decode(fname_);
+  if (!picture || !RightSize(*picture)) {
+    ports_.dialogs.Message("The dimension must be " + texWidth_ + "x" + texHeight_, MessageIcon::Error,
+                           MessageButtons::Ok);
+    return;
+  }
+  // A failed copy (no texture folder, a locked file) is not reported; the
+  // slot shows the picture all the same.
+  (void)ports_.fs.CopyFile(fname_, TextureFile(toolFolder_, boot));
+  view_.ClearSlot(slot);
+  view_.DrawSlot(slot, picture);
+}
+
+void Workspace::Add() {
+  const std::string fromText = view_.FromText(), toText = view_.ToText();
+  const auto from = WholeNumber(fromText), to = WholeNumber(toText);
+  if (!from || !to) {
+    ports_.dialogs.Message(kEnterNumberText, MessageIcon::Error, MessageButtons::Ok);
+    return;
+  }
+  if (*from <= *to) {
+    // The difference taken unsigned cannot overflow.
+    const std::uint64_t span = static_cast<std::uint64_t>(*to) - static_cast<std::uint64_t>(*from);
+    if (span >= static_cast<std::uint64_t>(kMaxNumbersPerAdd)) {
+      ports_.dialogs.Message(kAddLimitText, MessageIcon::Error, MessageButtons::Ok);
+      return;
+    }
+    for (std::int64_t k = *from;; ++k) {
+      bootList_.push_back(std::to_string(k));
+      if (k == *to) break;
+    }
+    view_.SetBootList(bootList_);
+  }
+  Select(0);
+}
+
+void Workspace::Reset() {
+  bootList_ = DefaultBootNumbers();
+  view_.SetBootList(bootList_);
+  Select(0);
+}
+
+void Workspace::Clear() {
+  bootList_.clear();
+  selected_ = -1;
+  view_.SetBootList(bootList_);
+}
+
+}  // namespace tarvex

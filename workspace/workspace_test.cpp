@@ -1,0 +1,243 @@
+#include "workspace/workspace.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/testing/fake_ports.h"
+#include "platform/testing/port_recorders.h"
+#include "platform/testing/memory_files.h"
+#include "workspace/fake_workspace_view.h"
+
+namespace tarvex {
+namespace {
+
+// The texts of the messages shown, in order.
+std::vector<std::string> Texts(const DialogRecorder& d) {
+  std::vector<std::string> texts;
+  for (const auto& m : d.messages) texts.push_back(m.text);
+  return texts;
+}
+
+const std::string kTool = "C:\\Games\\FIFA 10\\QUOR\\BOOT";
+
+class WorkspaceTest : public ::testing::Test {
+ protected:
+  WorkspaceTest() {
+    fs.AddFolder(kTool + "\\texture");
+    ws.SetTextureSize("256", "256");
+  }
+  std::string Texture(const std::string& boot) { return TextureFile(kTool, boot); }
+  std::vector<std::string> Labels() { return {view.labels.begin(), view.labels.end()}; }
+
+  MemoryFileSystem fs;
+  DialogRecorder dialogs;
+  FakePictureDecoder decoder{fs};
+  FakeWorkspaceView view;
+  Workspace ws{{fs, dialogs, decoder}, view, kTool};
+};
+
+std::vector<std::string> Range(int from, int to) {
+  std::vector<std::string> r;
+  for (int k = from; k <= to; ++k) r.push_back(std::to_string(k));
+  return r;
+}
+
+std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts) {
+  std::vector<std::string> all;
+  for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+TEST_F(WorkspaceTest, DefaultBootsAndThePagesTheyGive) {
+  ws.FillDefaults();
+  ASSERT_EQ(view.list, Join({Range(-17, 0), Range(175, 179), Range(187, 217)}));
+  EXPECT_EQ(view.list.size(), 54u);
+  EXPECT_EQ(view.selectedRow, 0);
+
+  struct Case {
+    int position;
+    std::vector<std::string> labels;
+  } cases[] = {
+      {0, Join({Range(-17, 0), Range(175, 179), Range(187, 198)})},
+      {17, Join({Range(0, 0), Range(175, 179), Range(187, 215)})},
+      {53, Join({{"217"}, std::vector<std::string>(34, "")})},
+  };
+  for (const auto& c : cases) {
+    if (c.position != 0) ws.OnBootSelected(c.position);
+    EXPECT_EQ(Labels(), c.labels) << c.position;
+  }
+}
+
+TEST_F(WorkspaceTest, PageDrawsTheTexturesThatDecode) {
+  fs.Put(Texture("175"), FakePicture(256, 256));
+  fs.Put(Texture("-17"), Bytes{'n', 'o', 'p', 'e'});  // not a picture: blank, no message
+  ws.FillDefaults();
+  EXPECT_NE(view.slots[18], nullptr);
+  EXPECT_EQ(view.slots[0], nullptr);
+  EXPECT_EQ(view.draws, 1);
+  EXPECT_TRUE(dialogs.messages.empty());
+
+  // Moving the page clears what the slots showed before.
+  ws.OnBootSelected(1);
+  EXPECT_EQ(view.slots[18], nullptr);
+  EXPECT_NE(view.slots[17], nullptr);
+}
+
+TEST_F(WorkspaceTest, LoadTextureChecksTheSizeAndCopiesByteForByte) {
+  ws.FillDefaults();
+  const std::string picked = "D:\\pics\\boot.bmp";
+  const Bytes bmp = FakePicture(256, 256, "BMP bytes stay BMP bytes");
+
+  struct Case {
+    const char* name;
+    Bytes file;
+    bool accepted;
+  } cases[] = {
+      {"256x255", FakePicture(256, 255), false},
+      {"255x256", FakePicture(255, 256), false},
+      {"not a picture", Bytes{'B', 'M'}, false},
+      {"256x256", bmp, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs.Put(picked, c.file);
+    dialogs.messages.clear();
+    dialogs.pickedFiles.push_back("  " + picked + " ");
+    ws.OnSlotClick(18);  // boot 175
+    if (c.accepted) {
+      EXPECT_TRUE(dialogs.messages.empty());
+      ASSERT_TRUE(fs.Exists(Texture("175")));
+      EXPECT_EQ(*fs.Get(Texture("175")), bmp);
+      EXPECT_NE(view.slots[18], nullptr);
+    } else {
+      EXPECT_EQ(Texts(dialogs), std::vector<std::string>{"The dimension must be 256x256"});
+      EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Error);
+      EXPECT_FALSE(fs.Exists(Texture("175")));
+      EXPECT_EQ(view.slots[18], nullptr);
+    }
+  }
+  EXPECT_EQ(ws.fname(), picked);
+  EXPECT_EQ(ws.ftitle(), "boot.bmp");
+  EXPECT_EQ(ws.fpath(), "D:\\pics\\");
+  EXPECT_EQ(dialogs.openFileTitles.back(), "Open File");
+  EXPECT_EQ(dialogs.openFileFilters.back(), std::make_pair(std::string("PNG or BMP file (*.png;*.bmp)"),
+                                                         std::string("*.png;*.bmp")));
+}
+
+TEST_F(WorkspaceTest, CancelAndBlankSlotsChangeNothing) {
+  ws.FillDefaults();
+  fs.Put("D:\\a.png", FakePicture(256, 256));
+  dialogs.pickedFiles.push_back("D:\\a.png");
+  ws.OnSlotClick(0);
+  ws.OnSlotClick(1);  // cancelled
+  EXPECT_EQ(ws.fname(), "D:\\a.png");
+  EXPECT_FALSE(fs.Exists(Texture("-16")));
+  EXPECT_EQ(view.slots[1], nullptr);
+
+  // A slot past the end of the list stands for no boot: no dialog, no file.
+  ws.OnBootSelected(53);
+  dialogs.pickedFiles.push_back("D:\\a.png");
+  ws.OnSlotClick(5);
+  EXPECT_EQ(dialogs.openFileTitles.size(), 2u);
+  EXPECT_FALSE(fs.Exists(Texture("")));
+}
+
+TEST_F(WorkspaceTest, FailedCopyStillShowsThePicture) {
+  ws.FillDefaults();
+  fs.Put("D:\\a.png", FakePicture(256, 256));
+  fs.failCopy = true;
+  dialogs.pickedFiles.push_back("D:\\a.png");
+  ws.OnSlotClick(3);
+  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_NE(view.slots[3], nullptr);
+}
+
+TEST_F(WorkspaceTest, AddAppendsTheRangeOrRefuses) {
+  struct Case {
+    const char* from;
+    const char* to;
+    std::size_t size;        // list size afterwards, from the 54 defaults
+    const char* message;     // nullptr: none
+  } cases[] = {
+      {"1", "101", 155, nullptr},
+      {"5", "3", 54, nullptr},
+      {"-3", "-3", 55, nullptr},
+      {"7", "10006", 54 + 10000, nullptr},
+      {"7", "10007", 54, kAddLimitText},
+      {"-9223372036854775808", "9223372036854775807", 54, kAddLimitText},
+      {"", "5", 54, kEnterNumberText},
+      {"1", "", 54, kEnterNumberText},
+      {":", "5", 54, kEnterNumberText},
+      {"1", ";", 54, kEnterNumberText},
+      {"-", "5", 54, kEnterNumberText},
+      {"1-2", "5", 54, kEnterNumberText},
+      {"99999999999999999999", "5", 54, kEnterNumberText},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.from) + ".." + c.to);
+    ws.Reset();
+    dialogs.messages.clear();
+    view.fromText = c.from;
+    view.toText = c.to;
+    ws.OnBootSelected(5);
+    ws.Add();
+    EXPECT_EQ(ws.bootList().size(), c.size);
+    EXPECT_EQ(view.list.size(), c.size);
+    if (c.message) {
+      EXPECT_EQ(Texts(dialogs), std::vector<std::string>{c.message});
+      EXPECT_EQ(ws.selected(), 5);  // nothing changed
+    } else {
+      EXPECT_TRUE(dialogs.messages.empty());
+      EXPECT_EQ(view.selectedRow, 0);
+      EXPECT_EQ(view.labels[0], "-17");
+    }
+  }
+  ws.Reset();
+  view.fromText = "-3";
+  view.toText = "-1";
+  ws.Add();
+  EXPECT_EQ(std::vector<std::string>(ws.bootList().end() - 3, ws.bootList().end()),
+            (std::vector<std::string>{"-3", "-2", "-1"}));
+}
+
+TEST_F(WorkspaceTest, ClearEmptiesTheListButKeepsTheSlots) {
+  fs.Put(Texture("-17"), FakePicture(256, 256));
+  ws.FillDefaults();
+  ws.Clear();
+  EXPECT_TRUE(view.list.empty());
+  EXPECT_EQ(view.labels[0], "-17");
+  EXPECT_NE(view.slots[0], nullptr);
+  // A slot still writes the texture of the number its label shows.
+  fs.Put("D:\\b.png", FakePicture(256, 256, "b"));
+  dialogs.pickedFiles.push_back("D:\\b.png");
+  ws.OnSlotClick(1);
+  EXPECT_EQ(*fs.Get(Texture("-16")), FakePicture(256, 256, "b"));
+
+  // ADD on the empty list then starts a fresh one.
+  view.fromText = "5";
+  view.toText = "6";
+  ws.Add();
+  EXPECT_EQ(view.list, (std::vector<std::string>{"5", "6"}));
+  EXPECT_EQ(view.labels[0], "5");
+  EXPECT_EQ(view.labels[2], "");
+}
+
+TEST(FilterKey, DigitsColonSemicolonMinusEnterBackspacePass) {
+  std::string passed;
+  for (int code = 0; code < 256; ++code)
+    if (FilterKey(code) == KeyVerdict::Pass) passed += static_cast<char>(code);
+  EXPECT_EQ(passed, std::string("\b\r-0123456789:;"));
+}
+
+TEST(SlotPlaces, GridFromTheLayoutTables) {
+  EXPECT_EQ(kSlotPlaces[0].picture, (Rect{245, 61, 88, 88}));
+  EXPECT_EQ(kSlotPlaces[0].label, (Rect{246, 45, 25, 17}));
+  EXPECT_EQ(kSlotPlaces[6].picture, (Rect{822, 61, 88, 88}));
+  EXPECT_EQ(kSlotPlaces[7].picture, (Rect{246, 173, 88, 88}));
+  EXPECT_EQ(kSlotPlaces[7].label, (Rect{246, 157, 25, 17}));
+  EXPECT_EQ(kSlotPlaces[34].picture, (Rect{823, 509, 88, 88}));
+  EXPECT_EQ(kSlotPlaces[34].label, (Rect{822, 493, 25, 17}));
+  for (const auto& s : kSlotPlaces) EXPECT_EQ(s.label.y + 16, s.picture.y);
+}
+
+}  // namespace
+}  // namespace tarvex

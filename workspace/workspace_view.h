@@ -1,0 +1,40 @@
+// What the boot workspace needs from the main window: the boot list
+// List1, the FROM and TO fields, and the 35 slots with their labels.
+//
+// The window code forwards its events to Workspace (selection changes,
+// slot clicks, typed characters through FilterKey) and draws what these
+// calls say. None of these calls may call back into the controller.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/pictures.h"
+
+namespace tarvex {
+
+class WorkspaceView {
+ public:
+  virtual ~WorkspaceView() = default;
+
+  // Replaces every entry of the boot list, in order.
+  virtual void SetBootList(const std::vector<std::string>& entries) = 0;
+  // Selects one entry (-1: none) without raising a selection event.
+  virtual void SelectBoot(int position) = 0;
+
+  // The texts of the FROM (Text1) and TO (Text2) fields.
+  virtual std::string FromText() = 0;
+  virtual std::string ToText() = 0;
+
+  // Clears slot i's picture area to its background colour.
+  virtual void ClearSlot(int slot) = 0;
+  // Draws the picture into the whole inner area of slot i, scaled to fit
+  // both ways, fully opaque, alpha-blended over the background, with smooth
+  // (halftone) stretching. What is drawn stays until the slot is cleared.
+  virtual void DrawSlot(int slot, const PictureRef& picture) = 0;
+  // Sets slot i's number label; from the first call on the label is
+  // yellow RGB(255, 255, 0) and bold (before it, it reads "00" plainly).
+  virtual void SetSlotLabel(int slot, const std::string& text) = 0;
+};
+
+}  // namespace tarvex
