@@ -165,18 +165,6 @@ TEST(Win32FileSystem, ListMatchesLongNamesOnlyWithHiddenFilesAndFolders) {
   EXPECT_EQ(fs.List(dir / "missing", "*").size(), 0u);
 }
 
-// Renders the way the import does: each argument after a blank, a short
-// folder directly before its text.
-std::string TestRender(const ToolCommand& c, const std::function<std::string(const std::string&)>& shortPath) {
-  std::string out;
-  for (const auto& a : c.args) {
-    out += ' ';
-    if (!a.shortFolder.empty()) out += shortPath(a.shortFolder);
-    out += a.text;
-  }
-  return out;
-}
-
 std::string OwnFolder() {
   char path[MAX_PATH] = {};
   GetModuleFileNameA(nullptr, path, MAX_PATH);
@@ -192,10 +180,10 @@ TEST(Win32Processes, StartDeliversTheExactArgumentTextInTheWorkingFolder) {
   CreateDirectoryA((dir / "texture folder").c_str(), nullptr);
   ASSERT_TRUE(fs.CopyFile(OwnFolder() + "\\" + TARVEX_ECHO_ARGS, dir / "gfxpak.exe").ok());
 
-  Win32Processes processes(TestRender, [] { return nullptr; });
+  Win32Processes processes([] { return nullptr; });
   ToolCommand c;
   c.program = dir / "gfxpak.exe";
-  c.args = {{"-r", ""}, {"t20__-3.fsh", ""}, {"-3.png", dir / "texture folder\\"}, {"clet", ""}};
+  c.args = {{"-r", "", " "}, {"t20__-3.fsh", "", " "}, {"-3.png", dir / "texture folder\\", " "}, {"clet", "", " "}};
   c.folder = work + "\\";
   c.show = ShowMode::Hidden;
   processes.Start(c);
@@ -217,7 +205,7 @@ TEST(Win32Processes, StartDeliversTheExactArgumentTextInTheWorkingFolder) {
 }
 
 TEST(Win32Processes, SnapshotListsThisProcess) {
-  Win32Processes processes(TestRender, nullptr);
+  Win32Processes processes(nullptr);
   DWORD self = GetCurrentProcessId();
   bool found = false;
   for (const auto& p : processes.Snapshot())
@@ -230,7 +218,7 @@ TEST(Win32Processes, SnapshotListsThisProcess) {
 
 TEST(Win32Processes, ShortPathsHaveNoBlanksKeepTheBackslashAndAnyLength) {
   TempFolder dir;
-  Win32Processes processes(TestRender, nullptr);
+  Win32Processes processes(nullptr);
   std::string folder = dir / "a folder with blanks";
   CreateDirectoryA(folder.c_str(), nullptr);
   std::string shortFolder = processes.ShortPath(folder + "\\");

@@ -9,21 +9,13 @@
 namespace tarvex {
 
 std::string Win32ShortPath(const std::string& path) {
-  // Ask for the length first: a short path may be longer than MAX_PATH.
-  DWORD needed = GetShortPathNameA(path.c_str(), nullptr, 0);
-  if (needed == 0) return {};
-  std::string buffer(needed, '\0');
-  DWORD written = GetShortPathNameA(path.c_str(), buffer.data(), needed);
-  if (written == 0 || written >= needed) return {};
-  buffer.resize(written);
-  return buffer;
+  return ShortPathFromCall(path, [](const char* p, char* buffer, std::uint32_t size) {
+    return static_cast<std::uint32_t>(GetShortPathNameA(p, buffer, size));
+  });
 }
 
-Win32Processes::Win32Processes(ArgumentRenderer render, std::function<void*()> owner)
-    : render_(std::move(render)), owner_(std::move(owner)) {}
-
 void Win32Processes::Start(const ToolCommand& command) {
-  std::string arguments = render_(command, [](const std::string& p) { return Win32ShortPath(p); });
+  std::string arguments = ArgumentText(command, Win32ShortPath);
   HWND owner = owner_ ? static_cast<HWND>(owner_()) : nullptr;
   ShellExecuteA(owner, nullptr, command.program.c_str(), arguments.empty() ? nullptr : arguments.c_str(),
                 command.folder.empty() ? nullptr : command.folder.c_str(),
