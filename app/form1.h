@@ -77,7 +77,9 @@ class Form1 {
   // Without `loadEngine` the import loads the real engine host.
   Form1(Form1Ports ports, Form1Views views, std::string toolFolder, IndexEngineFactory loadEngine = {});
 
-  // Start-up; every step runs even if an earlier one failed.
+  // Start-up; every step runs even if an earlier one failed. The window
+  // code shows the window afterwards unless ended() (a second instance or
+  // a missing file ended the program).
   void Load();
   // The installation check: true when all required files are there;
   // otherwise the user is told and the program ends (false).

@@ -4,122 +4,13 @@
 
 #include <stdexcept>
 
-#include "platform/testing/fake_ports.h"
-#include "platform/testing/port_recorders.h"
-#include "platform/testing/memory_files.h"
-#include "workspace/fake_workspace_view.h"
+#include "app/testing/form1_rig.h"
 
 namespace tarvex {
 namespace {
 
-// The texts of the messages shown, in order.
-std::vector<std::string> Texts(const DialogRecorder& d) {
-  std::vector<std::string> texts;
-  for (const auto& m : d.messages) texts.push_back(m.text);
-  return texts;
-}
-
-const std::string kRoot = "C:\\Games\\FIFA 10\\";
-const std::string kTool = "C:\\Games\\FIFA 10\\QUOR\\BOOT";
-
-class FakeMainView final : public Form1View, public ImportView {
- public:
-  std::map<int, ButtonPicture> pictures;
-  std::map<int, Rgb> links;
-  std::vector<std::string> calls;  // drags, minimise, end
-  std::vector<std::string> statuses;
-  bool enabled = true;
-
-  void ShowButtonPicture(int id, ButtonPicture p) override { pictures[id] = p; }
-  void SetLinkColour(int index, Rgb c) override { links[index] = c; }
-  void StartWindowDrag() override { calls.push_back("drag"); }
-  void Minimise() override { calls.push_back("minimise"); }
-  void EndProgram() override { calls.push_back("end"); }
-  void SetStatus(const std::string& t) override { statuses.push_back(t); }
-  void SetWindowEnabled(bool e) override { enabled = e; }
-};
-
-class FakePlayerView final : public PlayerPanelView {
- public:
-  std::vector<std::string> names;
-  void SetNames(const std::vector<std::string>& n) override { names = n; }
-  void SelectName(int) override {}
-  void SetIdLine(const std::string&) override {}
-  void SetResults(const std::vector<std::string>&) override {}
-  void SetResultExtentFor(const std::string&) override {}
-  void SetSearchText(const std::string&) override {}
-};
-
-class FakeBannerView final : public BannerStripView {
- public:
-  int draws = 0;
-  void SetSize(int, int) override {}
-  void SetHandCursor(bool) override {}
-  void DrawFade(const PictureRef&, const PictureRef&, int) override { ++draws; }
-};
-
-// Every about box window made, with what happened to it.
-struct AboutWindows {
-  struct Window {
-    std::string title;
-    bool shown = false, closed = false;
-  };
-  std::vector<std::shared_ptr<Window>> made;
-};
-
-class FakeAboutView final : public AboutView {
- public:
-  explicit FakeAboutView(std::shared_ptr<AboutWindows::Window> w) : w_(std::move(w)) {}
-  void SetTitle(const std::string& t) override { w_->title = t; }
-  void SetVersion(const std::string&) override {}
-  void SetBuild(const std::string&) override {}
-  void Show() override { w_->shown = true; }
-  void Close() override { w_->closed = true; }
-
- private:
-  std::shared_ptr<AboutWindows::Window> w_;
-};
-
-class NoEngine final : public IndexEngine {
- public:
-  Status QuickBuild(const std::string&) override { return {}; }
-  std::string StatusText() const override { return kQuickBuildReady; }
-};
-
-struct Form1Rig {
-  explicit Form1Rig(const std::string& tool = kTool) : toolFolder(tool) {
-    for (const auto& file : RequiredFiles(kRoot, kTool)) fs.PutText(file, "x");
-    fs.Put(kTool + "\\temp.btm", Bytes(33000, 7));
-  }
-  Form1& form() {
-    if (!f)
-      f = std::make_unique<Form1>(Form1Ports{fs, dialogs, processes, shell, decoder, timers, clock, instance},
-                                  Form1Views{view, wsView, view, playerView, leftBanner, rightBanner,
-                                             [this]() -> std::unique_ptr<AboutView> {
-                                               about.made.push_back(std::make_shared<AboutWindows::Window>());
-                                               return std::make_unique<FakeAboutView>(about.made.back());
-                                             }},
-                                  toolFolder, loadEngine);
-    return *f;
-  }
-
-  std::string toolFolder;
-  MemoryFileSystem fs;
-  DialogRecorder dialogs;
-  FakeProcesses processes;
-  ShellRecorder shell;
-  FakePictureDecoder decoder{fs};
-  TimerRecorder timers;
-  ManualClock clock;
-  FakeInstanceGuard instance;
-  FakeMainView view;
-  FakeWorkspaceView wsView;
-  FakePlayerView playerView;
-  FakeBannerView leftBanner, rightBanner;
-  AboutWindows about;
-  IndexEngineFactory loadEngine = [] { return std::make_unique<NoEngine>(); };
-  std::unique_ptr<Form1> f;
-};
+const std::string kRoot = kRigRoot;
+const std::string kTool = kRigTool;
 
 TEST(GameRoot, TenCharactersCutWhateverTheyAre) {
   EXPECT_EQ(GameRootFromToolFolder("C:\\Games\\FIFA 10\\QUOR\\BOOT"), "C:\\Games\\FIFA 10\\");
@@ -176,7 +67,7 @@ TEST(Form1Load, SecondInstanceEndsBeforeTheCheck) {
   r.instance.another = true;
   r.fs.Remove(kRoot + "data\\fifa.fat");
   r.form().Load();
-  EXPECT_EQ(Texts(r.dialogs), std::vector<std::string>{kAlreadyRunningText});
+  EXPECT_EQ(r.dialogs.Texts(), std::vector<std::string>{kAlreadyRunningText});
   EXPECT_EQ(r.view.calls, std::vector<std::string>{"end"});
   EXPECT_TRUE(r.wsView.list.empty());
 }
@@ -209,7 +100,7 @@ TEST(Form1Chk, FirstMissingFileEndsTheProgram) {
     Form1Rig r(c.tool);
     c.arrange(r.fs);
     r.form().Load();
-    EXPECT_EQ(Texts(r.dialogs), (std::vector<std::string>{"Missing " + c.missing, kReinstallText}));
+    EXPECT_EQ(r.dialogs.Texts(), (std::vector<std::string>{"Missing " + c.missing, kReinstallText}));
     for (const auto& s : r.dialogs.messages) EXPECT_EQ(s.icon, MessageIcon::Error);
     EXPECT_EQ(r.view.calls, std::vector<std::string>{"end"});
     EXPECT_TRUE(r.form().ended());
@@ -223,7 +114,7 @@ TEST(Form1Chk, AFileGoneWhileRunningEndsAtTheNextBackgroundMove) {
   r.form().OnButtonHover(kImportId);
   r.fs.Remove(kRoot + "data\\cmn\\fifa.db");
   r.form().OnBackgroundMove();
-  EXPECT_EQ(Texts(r.dialogs), (std::vector<std::string>{"Missing " + kRoot + "data\\cmn\\fifa.db", kReinstallText}));
+  EXPECT_EQ(r.dialogs.Texts(), (std::vector<std::string>{"Missing " + kRoot + "data\\cmn\\fifa.db", kReinstallText}));
   EXPECT_EQ(r.view.calls, std::vector<std::string>{"end"});
   EXPECT_EQ(r.view.pictures[kImportId], ButtonPicture::Hover);  // the check runs first
   // Nothing reaches the ended program.
@@ -273,7 +164,7 @@ TEST(Form1CommandBar, DispatchByCommandId) {
   r.form().OnButtonClick(kClearId);
   EXPECT_TRUE(r.wsView.list.empty());
   r.form().OnButtonClick(kImportId);
-  EXPECT_EQ(Texts(r.dialogs), std::vector<std::string>{kMissingTextureText});
+  EXPECT_EQ(r.dialogs.Texts(), std::vector<std::string>{kMissingTextureText});
   r.form().OnButtonClick(kBootIdId);
   EXPECT_EQ(r.playerView.names.size(), 2u);
   r.form().OnLinkClick(5);

@@ -3,53 +3,27 @@
 // in-memory game folder whose tools are played by the process fake.
 #include <gtest/gtest.h>
 
-#include "app/form1.h"
+#include "app/testing/form1_rig.h"
 #include "fatengine/mhash.h"
 #include "fatengine/testing/synth.h"
-#include "platform/testing/fake_ports.h"
-#include "platform/testing/memory_files.h"
-#include "platform/testing/port_recorders.h"
-#include "workspace/fake_workspace_view.h"
 
 namespace tarvex {
 namespace {
 
-const std::string kRoot = "C:\\Games\\FIFA 10\\";
-const std::string kTool = kRoot + "QUOR\\BOOT";
+const std::string kRoot = kRigRoot;
+const std::string kTool = kRigTool;
 const std::string kData = kRoot + "data";
 const std::string kBoots = kTool + "\\boots\\";
 const std::vector<std::string> kArchiveNames{"a0.o", "t20__175.fsh", "t20__187.fsh", "b1.o"};
 
-class Views final : public Form1View, public ImportView, public PlayerPanelView, public BannerStripView {
- public:
-  std::vector<std::string> statuses;
-  bool enabled = true;
-  void ShowButtonPicture(int, ButtonPicture) override {}
-  void SetLinkColour(int, Rgb) override {}
-  void StartWindowDrag() override {}
-  void Minimise() override {}
-  void EndProgram() override { ended = true; }
-  void SetStatus(const std::string& t) override { statuses.push_back(t); }
-  void SetWindowEnabled(bool e) override { enabled = e; }
-  void SetNames(const std::vector<std::string>&) override {}
-  void SelectName(int) override {}
-  void SetIdLine(const std::string&) override {}
-  void SetResults(const std::vector<std::string>&) override {}
-  void SetResultExtentFor(const std::string&) override {}
-  void SetSearchText(const std::string&) override {}
-  void SetSize(int, int) override {}
-  void SetHandCursor(bool) override {}
-  void DrawFade(const PictureRef&, const PictureRef&, int) override {}
-  bool ended = false;
-};
-
-struct Game {
+// A game whose zdata_04.big (slot 2) holds two boot packages among other
+// files, indexed by fifa.fat after zdata_01.big (slot 1); the real engine.
+struct Game : Form1Rig {
   Game() {
-    for (const auto& file : RequiredFiles(kRoot, kTool)) fs.PutText(file, "x");
+    loadEngine = {};
     Bytes btm(33000);
     for (std::size_t i = 0; i < btm.size(); ++i) btm[i] = static_cast<std::uint8_t>(i % 251);
     fs.Put(kTool + "\\temp.btm", btm);
-    fs.AddFolder(kTool + "\\boots");
     fs.Put(kTool + "\\texture\\175.png", FakePicture(256, 256));
     fs.Put(data("zdata_01.big"), synth::MakeArchive({{"x0.o", Bytes(30, 1)}, {"x1.o", Bytes(31, 2)}, {"x2.o", Bytes(32, 3)}}));
     WriteImportArchive();
@@ -80,12 +54,6 @@ struct Game {
     fs.Put(data("zdata_04.big"), synth::MakeArchive(files));
   }
 
-  Form1& form() {
-    if (!f)
-      f = std::make_unique<Form1>(Form1Ports{fs, dialogs, processes, shell, decoder, timers, clock, instance},
-                                  Form1Views{views, wsView, views, views, views, views, nullptr}, kTool);
-    return *f;
-  }
   // Clicks IMPORT and ticks the stage timers until none is on.
   void Import() {
     form().OnButtonClick(kImportId);
@@ -98,19 +66,8 @@ struct Game {
     }
   }
 
-  MemoryFileSystem fs;
-  DialogRecorder dialogs;
-  FakeProcesses processes;
-  ShellRecorder shell;
-  FakePictureDecoder decoder{fs};
-  TimerRecorder timers;
-  ManualClock clock;
-  FakeInstanceGuard instance;
-  Views views;
-  FakeWorkspaceView wsView;
   bool breakArchive = false;
   int indexReplacements = 0;
-  std::unique_ptr<Form1> f;
 };
 
 TEST(ImportEndToEnd, PackagesReachTheIndexThroughTheQuickBuild) {
@@ -119,9 +76,9 @@ TEST(ImportEndToEnd, PackagesReachTheIndexThroughTheQuickBuild) {
   const Bytes before = *g.fs.Get(Game::data("fifa.fat"));
   g.Import();
 
-  EXPECT_EQ(g.views.statuses, (std::vector<std::string>{"Making boots...", "Importing boots...",
+  EXPECT_EQ(g.view.statuses, (std::vector<std::string>{"Making boots...", "Importing boots...",
                                                           "Rebuilding fifa.fat", "Boot Imported"}));
-  EXPECT_TRUE(g.views.enabled);
+  EXPECT_TRUE(g.view.enabled);
   EXPECT_EQ(g.indexReplacements, 1);
   const Bytes after = *g.fs.Get(Game::data("fifa.fat"));
   ASSERT_EQ(after.size(), before.size());
@@ -143,7 +100,7 @@ TEST(ImportEndToEnd, EveryImportOfARunBuildsTheIndexOnce) {
   g.form().Load();
   for (int run = 1; run <= 3; ++run) {
     g.Import();
-    EXPECT_EQ(g.views.statuses.back(), "Boot Imported") << run;
+    EXPECT_EQ(g.view.statuses.back(), "Boot Imported") << run;
     EXPECT_EQ(g.indexReplacements, run);
   }
   EXPECT_EQ(g.dialogs.messages.size(), 3u);  // the three questions only
@@ -153,11 +110,11 @@ TEST(ImportEndToEnd, ABrokenArchiveStopsTheImportWithTheEnginesError) {
   Game g;
   g.form().Load();
   g.Import();  // a first, good import leaves "QFAT Ready" behind
-  ASSERT_EQ(g.views.statuses.back(), "Boot Imported");
+  ASSERT_EQ(g.view.statuses.back(), "Boot Imported");
   g.breakArchive = true;
   g.Import();
-  EXPECT_EQ(g.views.statuses.back(), "Import failed");
-  EXPECT_TRUE(g.views.enabled);
+  EXPECT_EQ(g.view.statuses.back(), "Import failed");
+  EXPECT_TRUE(g.view.enabled);
   EXPECT_EQ(g.indexReplacements, 1);
   ASSERT_EQ(g.dialogs.messages.size(), 3u);
   const std::string& told = g.dialogs.messages.back().text;

@@ -6,6 +6,7 @@
 //   tarvex-cli qfat DATA_FOLDER ARCHIVE...  quick build of the archives in turn
 //   tarvex-cli positions DATA_FOLDER ARCHIVE  group position labels
 //   tarvex-cli records DATA_FOLDER          the records of fifa.fat
+//   tarvex-cli unpack, tarvex-cli texture     see cli/format_commands.h
 //   tarvex-cli example DATA_FOLDER [BOOT...]  writes an example data folder;
 //                                           with boot numbers, only adds them
 //                                           to its zdata_04.big
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "cli/example.h"
+#include "cli/format_commands.h"
 #include "fatengine/fex.h"
 #include "fatengine/mhash.h"
 #include "fatengine/qfat.h"
@@ -39,7 +41,7 @@ int Fail(const std::string& message) {
 }
 
 int Usage() {
-  std::cerr << kUsage;
+  std::cerr << kUsage << kFormatCommandsUsage;
   return 2;
 }
 
@@ -172,6 +174,7 @@ int Example(FileSystem& fs, const std::string& data, const std::vector<std::stri
 
 int Main(const std::vector<std::string>& args) {
   if (args.empty()) return Usage();
+  if (int code = RunFormatCommand(args); code >= 0) return code == 2 ? Usage() : code;
   const std::string& cmd = args[0];
   std::vector<std::string> rest(args.begin() + 1, args.end());
   PosixFileSystem fs;

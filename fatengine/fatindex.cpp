@@ -1,6 +1,7 @@
 #include "fatengine/fatindex.h"
 
 #include <algorithm>
+#include <cctype>
 #include <string_view>
 
 #include "fatengine/bigtoc.h"
@@ -13,12 +14,22 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
 }
 
 bool IsPlainFileName(const std::string& name) {
-  if (name.empty() || name == "." || name == "..") return false;
+  if (name.empty() || name.back() == '.' || name.back() == ' ') return false;  // also "." and ".."
   for (char ch : name) {
     auto c = static_cast<unsigned char>(ch);
     if (c < 0x20 || c == 0x7F) return false;
     if (std::string_view("\\/:*?\"<>|").find(ch) != std::string_view::npos) return false;
   }
+  // Windows opens devices for these names, whatever the extension.
+  std::string stem = name.substr(0, name.find('.'));
+  for (char& ch : stem) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+  static const char* const kDevices[] = {"CON", "PRN", "AUX", "NUL"};
+  for (const char* device : kDevices)
+    if (stem == device) return false;
+  if (stem.size() == 4 && (stem.rfind("COM", 0) == 0 || stem.rfind("LPT", 0) == 0) &&
+      stem[3] >= '0' && stem[3] <= '9')
+    return false;
   return true;
 }
 

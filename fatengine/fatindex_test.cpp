@@ -68,6 +68,14 @@ TEST(LoadArchiveList, MissingLowerSlotMovesTheNextArchiveFirst) {
   EXPECT_EQ(list.items[0].slot, 2);
 }
 
+TEST(IsPlainFileName, OnlyNamesThatStayInTheDataFolder) {
+  for (const char* good : {"zdata_04.big", "a", "con1.big", "comx.big", "my archive.big", "\xE9t\xE9.big"})
+    EXPECT_TRUE(IsPlainFileName(good)) << good;
+  for (const char* bad : {"", ".", "..", "..\\x.big", "sub/x.big", "C:x.big", "x?.big", "x.big.", "x.big ",
+                          "CON", "con.big", "NUL.txt", "com1.big", "LPT9", "aux .big", "a\tb"})
+    EXPECT_FALSE(IsPlainFileName(bad)) << bad;
+}
+
 TEST(LoadArchiveList, SlotNamesThatLeaveTheDataFolderAreNotOpened) {
   MemoryFileSystem fs;
   fs.Put(kData + "\\fifa.fat",

@@ -70,14 +70,21 @@ void ImportPipeline::Import() {
   for (const DirEntry& e : ports_.fs.List(boots, "*.fsh"))
     if (!e.isFolder) (void)ports_.fs.DeleteFile(boots + "\\" + e.name);
 
+  // A package that cannot be written (no boots folder, a locked file)
+  // would leave the tools importing nothing or an old package, and the
+  // import would still end in "Boot Imported": stop before any tool runs.
   Bytes image = tmpl;
   for (const std::string& boot : importList_) {
     const std::string name = PackageName(boot);
     packageList_ += " " + name;
     StampPackage(image, name);
-    (void)ports_.fs.WriteFile(boots + "\\" + name, image);
-    StartTool(PutTextureCommand(setup_.toolFolder, boot));
+    if (Status written = ports_.fs.WriteFile(boots + "\\" + name, image); !written) {
+      Stop("The import has stopped: the package " + name + " was not written: " + written.error().message);
+      return;
+    }
   }
+  // All packers run at the same time, each on its own package.
+  for (const std::string& boot : importList_) StartTool(PutTextureCommand(setup_.toolFolder, boot));
   Enter(ImportStage::Packing);
 }
 

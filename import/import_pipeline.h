@@ -9,9 +9,10 @@
 //        --> Compressing (T2: waits for no fifafs.exe)
 //        --> Importing (T3: waits for no gfxpak.exe, then the quick build)
 //        --> Indexing (T4: waits for "QFAT Ready") --> Idle
-// A stage that waits longer than kStageTimeLimitMs, or a quick build that
-// fails, stops the import: the window is enabled again, the status reads
-// kImportFailedText and a message says what did not finish.
+// A package that cannot be written, a stage that waits longer than
+// kStageTimeLimitMs, or a quick build that fails stops the import: the
+// window is enabled again, the status reads kImportFailedText and a message
+// says what did not finish.
 #pragma once
 
 #include <cstdint>

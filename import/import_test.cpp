@@ -10,13 +10,6 @@
 namespace tarvex {
 namespace {
 
-// The texts of the messages shown, in order.
-std::vector<std::string> Texts(const DialogRecorder& d) {
-  std::vector<std::string> texts;
-  for (const auto& m : d.messages) texts.push_back(m.text);
-  return texts;
-}
-
 const std::string kRoot = "C:\\Games\\FIFA 10\\";
 const std::string kTool = "C:\\Games\\FIFA 10\\QUOR\\BOOT";
 const std::string kBoots = kTool + "\\boots\\";
@@ -177,7 +170,7 @@ TEST_F(ImportTest, PackagesForEachTexturedBootOnceInListOrder) {
 
   EXPECT_EQ(Pipeline().importList(), (std::vector<std::string>{"187", "175"}));
   EXPECT_EQ(Pipeline().packageList(), " t20__187.fsh t20__175.fsh");
-  EXPECT_EQ(Texts(dialogs), std::vector<std::string>{kConfirmImportText});
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{kConfirmImportText});
   EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Question);
   EXPECT_EQ(dialogs.messages[0].buttons, MessageButtons::YesNo);
   EXPECT_FALSE(fs.Exists(kBoots + "old.fsh"));
@@ -353,7 +346,7 @@ TEST_F(ImportTest, RefusalsWriteNothing) {
     c.arrange(t);
     const int writes = t.fs.writes;
     t.Pipeline().Import();
-    EXPECT_EQ(Texts(t.dialogs), c.messages);
+    EXPECT_EQ(t.dialogs.Texts(), c.messages);
     EXPECT_TRUE(t.fs.Exists(kBoots + "old.fsh"));
     EXPECT_EQ(t.fs.writes, writes);
     EXPECT_TRUE(t.processes.started.empty());
@@ -365,6 +358,40 @@ TEST_F(ImportTest, RefusalsWriteNothing) {
   t.btm = Template(kMinTemplateSize);
   t.Pipeline().Import();
   EXPECT_EQ(t.fs.Get(kBoots + "t20__175.fsh")->size(), kMinTemplateSize);
+}
+
+TEST_F(ImportTest, APackageThatCannotBeWrittenStopsBeforeAnyTool) {
+  struct Case {
+    const char* name;
+    std::function<void(ImportRig&)> arrange;
+    const char* told;
+  } cases[] = {
+      {"no boots folder",
+       [](ImportRig& t) {
+         t.fs = MemoryFileSystem{};
+         t.fs.Put(kTool + "\\texture\\175.png", FakePicture(256, 256));
+       },
+       "t20__175.fsh was not written: "},
+      {"locked package",
+       [](ImportRig& t) {
+         t.fs.PutText(kBoots + "t20__187.fsh", "locked");
+         t.fs.SetReadOnly(kBoots + "t20__187.fsh");
+       },
+       "t20__187.fsh was not written: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImportRig t;
+    c.arrange(t);
+    t.Pipeline().Import();
+    EXPECT_TRUE(t.processes.started.empty());
+    EXPECT_EQ(t.Pipeline().stage(), ImportStage::Idle);
+    EXPECT_TRUE(t.timers.running.empty());
+    EXPECT_TRUE(t.view.enabled);
+    EXPECT_EQ(t.view.status(), kImportFailedText);
+    ASSERT_EQ(t.dialogs.messages.size(), 2u);
+    EXPECT_NE(t.dialogs.messages[1].text.find(c.told), std::string::npos) << t.dialogs.messages[1].text;
+  }
 }
 
 TEST_F(ImportTest, StaleTicksOfOtherStagesAreIgnored) {

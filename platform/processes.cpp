@@ -12,6 +12,17 @@ std::string ArgumentText(const ToolCommand& command, const ShortPathFn& shortPat
   return text;
 }
 
+std::vector<std::string> ArgumentList(const ToolCommand& command) {
+  std::vector<std::string> list;
+  for (const CommandArg& arg : command.args) {
+    std::string folder = arg.shortFolder;
+    for (char& c : folder)
+      if (c == '\\') c = '/';
+    list.push_back(folder + arg.text);
+  }
+  return list;
+}
+
 std::string ShortPathFromCall(const std::string& path, const ShortPathCall& call) {
   // Start with the classic MAX_PATH buffer and grow to what the call asks
   // for; the path may change in between, so try a few times.

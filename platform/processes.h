@@ -41,6 +41,10 @@ using ShortPathFn = std::function<std::string(const std::string& path)>;
 // in it are short and never quoted.
 std::string ArgumentText(const ToolCommand& command, const ShortPathFn& shortPath);
 
+// The arguments as the POSIX layer passes them, one each, unsplit and
+// unquoted: the folder (with "\" read as "/") joined with the text.
+std::vector<std::string> ArgumentList(const ToolCommand& command);
+
 // The short path the way GetShortPathNameA gives it, whatever its length.
 // `call(path, buffer, size)` behaves like that function: it returns the
 // length copied (without the terminating zero), the buffer size needed

@@ -15,6 +15,9 @@ TEST(ArgumentText, BlanksShortFoldersAndNoQuotes) {
   EXPECT_EQ(ArgumentText(c, shortPath), " -p C:\\GAMES\\FIFA10~1\\data\\zdata_04.big  a.fsh b.fsh");
   // A folder without a short form leaves the argument's own text.
   EXPECT_EQ(ArgumentText(c, [](const std::string&) { return std::string(); }), " -p zdata_04.big  a.fsh b.fsh");
+  // POSIX: one argument each, the folder kept whole even with its blank.
+  EXPECT_EQ(ArgumentList(c),
+            (std::vector<std::string>{"-p", "C:/Games/FIFA 10/data/zdata_04.big", "a.fsh", "b.fsh"}));
 }
 
 // Behaves like GetShortPathNameA for one known long path.

@@ -23,12 +23,6 @@ std::optional<std::int64_t> WholeNumber(const std::string& text) {
   return value;
 }
 
-std::optional<long> Number(const std::string& text) {
-  auto n = WholeNumber(text);
-  if (!n) return std::nullopt;
-  return static_cast<long>(*n);
-}
-
 }  // namespace
 
 std::vector<std::string> DefaultBootNumbers() {
@@ -109,7 +103,7 @@ bool Workspace::CD() {
 }
 
 bool Workspace::RightSize(const Picture& picture) const {
-  auto w = Number(texWidth_), h = Number(texHeight_);
+  const auto w = WholeNumber(texWidth_), h = WholeNumber(texHeight_);
   return w && h && picture.width == *w && picture.height == *h;
 }
 
@@ -125,9 +119,13 @@ void Workspace::OnSlotClick(int slot) {
                            MessageButtons::Ok);
     return;
   }
-  // A failed copy (no texture folder, a locked file) is not reported; the
-  // slot shows the picture all the same.
-  (void)ports_.fs.CopyFile(fname_, TextureFile(toolFolder_, boot));
+  // A texture that was not stored must not look stored: say why and keep
+  // the slot as it was.
+  if (Status copied = ports_.fs.CopyFile(fname_, TextureFile(toolFolder_, boot)); !copied) {
+    ports_.dialogs.Message("The texture of boot " + boot + " was not saved: " + copied.error().message,
+                           MessageIcon::Error, MessageButtons::Ok);
+    return;
+  }
   view_.ClearSlot(slot);
   view_.DrawSlot(slot, picture);
 }

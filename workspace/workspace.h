@@ -21,8 +21,11 @@ std::vector<std::string> DefaultBootNumbers();
 // The texture file of a boot: tool folder + "\texture\" + boot + ".png".
 std::string TextureFile(const std::string& toolFolder, const std::string& boot);
 
-// Typed characters of the FROM and TO fields. Pass: insert it. Refuse: the
-// character is not inserted and the field's selection, if any, is deleted.
+// Typed characters of the FROM and TO fields (WM_CHAR codes, control
+// characters such as the copy, cut and paste shortcuts included). Pass:
+// the field takes the character as usual. Refuse: the character is not
+// inserted and the field's selection, if any, is deleted (as if replaced
+// by a blank that a Backspace then removes); nothing is copied or pasted.
 enum class KeyVerdict { Pass, Refuse };
 KeyVerdict FilterKey(int characterCode);
 

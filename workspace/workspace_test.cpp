@@ -10,13 +10,6 @@
 namespace tarvex {
 namespace {
 
-// The texts of the messages shown, in order.
-std::vector<std::string> Texts(const DialogRecorder& d) {
-  std::vector<std::string> texts;
-  for (const auto& m : d.messages) texts.push_back(m.text);
-  return texts;
-}
-
 const std::string kTool = "C:\\Games\\FIFA 10\\QUOR\\BOOT";
 
 class WorkspaceTest : public ::testing::Test {
@@ -109,7 +102,7 @@ TEST_F(WorkspaceTest, LoadTextureChecksTheSizeAndCopiesByteForByte) {
       EXPECT_EQ(*fs.Get(Texture("175")), bmp);
       EXPECT_NE(view.slots[18], nullptr);
     } else {
-      EXPECT_EQ(Texts(dialogs), std::vector<std::string>{"The dimension must be 256x256"});
+      EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"The dimension must be 256x256"});
       EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Error);
       EXPECT_FALSE(fs.Exists(Texture("175")));
       EXPECT_EQ(view.slots[18], nullptr);
@@ -141,14 +134,20 @@ TEST_F(WorkspaceTest, CancelAndBlankSlotsChangeNothing) {
   EXPECT_FALSE(fs.Exists(Texture("")));
 }
 
-TEST_F(WorkspaceTest, FailedCopyStillShowsThePicture) {
+TEST_F(WorkspaceTest, AFailedCopyIsReportedAndTheSlotKeepsItsPicture) {
+  fs.Put(Texture("-14"), FakePicture(256, 256, "old"));
   ws.FillDefaults();
-  fs.Put("D:\\a.png", FakePicture(256, 256));
+  const PictureRef before = view.slots[3];
+  ASSERT_NE(before, nullptr);
+  fs.Put("D:\\a.png", FakePicture(256, 256, "new"));
   fs.failCopy = true;
   dialogs.pickedFiles.push_back("D:\\a.png");
   ws.OnSlotClick(3);
-  EXPECT_TRUE(dialogs.messages.empty());
-  EXPECT_NE(view.slots[3], nullptr);
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text.rfind("The texture of boot -14 was not saved: ", 0), 0u) << dialogs.messages[0].text;
+  EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Error);
+  EXPECT_EQ(view.slots[3], before);
+  EXPECT_EQ(*fs.Get(Texture("-14")), FakePicture(256, 256, "old"));
 }
 
 TEST_F(WorkspaceTest, AddAppendsTheRangeOrRefuses) {
@@ -183,7 +182,7 @@ TEST_F(WorkspaceTest, AddAppendsTheRangeOrRefuses) {
     EXPECT_EQ(ws.bootList().size(), c.size);
     EXPECT_EQ(view.list.size(), c.size);
     if (c.message) {
-      EXPECT_EQ(Texts(dialogs), std::vector<std::string>{c.message});
+      EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{c.message});
       EXPECT_EQ(ws.selected(), 5);  // nothing changed
     } else {
       EXPECT_TRUE(dialogs.messages.empty());

@@ -50,6 +50,13 @@ class DialogRecorder final : public Dialogs {
   std::vector<std::string> openFileTitles;
   std::vector<std::pair<std::string, std::string>> openFileFilters;  // (name, pattern) per call
 
+  // The texts of the messages shown, in order.
+  std::vector<std::string> Texts() const {
+    std::vector<std::string> texts;
+    for (const auto& m : messages) texts.push_back(m.text);
+    return texts;
+  }
+
   MessageAnswer Message(const std::string& text, MessageIcon icon, MessageButtons buttons) override {
     messages.push_back({text, icon, buttons});
     if (!answers.empty()) {

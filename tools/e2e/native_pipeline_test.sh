@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The import's external steps with the native tools, on a fresh synthetic
+# game: stamped packages from the template, gfxpak -r for each boot (one
+# the archive holds, one new), fifafs -compress, gfxpak -p, the quick build,
+# then the independent check of archive and index.
+#   native_pipeline_test.sh BUILD_DIR WORK_DIR
+set -euo pipefail
+BUILD=$1
+WORK=$2
+HERE=$(cd "$(dirname "$0")" && pwd)
+GAME="$WORK/FIFA 10"
+BOOT="$GAME/QUOR/BOOT"
+rm -rf "$WORK"
+"$BUILD/tools/tarvex-make-demo" "$GAME"
+cp -r "$GAME/data" "$WORK/before"
+mkdir -p "$WORK/pictures"
+cp "$BOOT/samples/boot_175.png" "$WORK/pictures/175.png"
+cp "$BOOT/samples/boot_300.png" "$WORK/pictures/300.png"
+python3 - "$BOOT" 175 300 <<'PY'
+import struct, sys
+boot, numbers = sys.argv[1], sys.argv[2:]
+template = open(boot + "/temp.btm", "rb").read()
+for b in numbers:
+    name = "t20__%s.fsh" % b
+    h = 0x0047B8A2
+    for c in name.encode():
+        h = ((h + c) * 33) & 0xFFFFFFFF
+    text = struct.pack("<I", h).hex().upper() + "%02X" % ((h * 33) & 0xFF)
+    package = bytearray(template)
+    package[32974:32982] = (text[:7] + text[9]).encode()
+    open("%s/boots/%s" % (boot, name), "wb").write(package)
+PY
+cd "$BOOT/boots"
+"$BUILD/tools/gfxpak" -r t20__175.fsh "$WORK/pictures/175.png" clet
+"$BUILD/tools/gfxpak" -r t20__300.fsh "$WORK/pictures/300.png" clet
+# A picture of the wrong size is refused and leaves the package alone.
+cp t20__300.fsh "$WORK/t20__300.copy"
+if "$BUILD/tools/gfxpak" -r t20__300.fsh "$GAME/QUOR/_adv/300\`20\`plain.jpg" clet 2>/dev/null; then
+  echo "FAIL: gfxpak accepted a JPEG"; exit 1
+fi
+cmp t20__300.fsh "$WORK/t20__300.copy"
+"$BUILD/tools/fifafs" -compress '*.fsh'
+"$BUILD/tools/gfxpak" -p "$GAME/data/zdata_04.big" t20__175.fsh t20__300.fsh
+"$BUILD/cli/tarvex-cli" qfat "$GAME/data" zdata_04.big
+python3 "$HERE/check_import.py" "$GAME" "$WORK/before" "$BUILD/cli/tarvex-cli" "$WORK/pictures" 175 300

@@ -1,0 +1,19 @@
+// fifafs: the archive tool.
+//   fifafs -compress PATTERN   compress the matching files of the working folder in place (RefPack)
+#include <cstdio>
+#include <string>
+
+#include "tools/tool_commands.h"
+
+int main(int argc, char** argv) {
+  using namespace tarvex;
+  if (argc != 3 || std::string(argv[1]) != "-compress") {
+    std::fprintf(stderr, "usage: fifafs -compress PATTERN\n");
+    return 2;
+  }
+  CompressReport report = CompressMatching(".", argv[2]);
+  for (const auto& name : report.compressed) std::printf("compressed %s\n", name.c_str());
+  for (const auto& name : report.skipped) std::printf("already compressed %s\n", name.c_str());
+  for (const auto& error : report.errors) std::fprintf(stderr, "fifafs: %s\n", error.c_str());
+  return report.errors.empty() ? 0 : 1;
+}

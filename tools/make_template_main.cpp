@@ -1,0 +1,23 @@
+// Build step: writes the package template temp.btm to the path given.
+#include <cstdio>
+
+#include "tools/file_io.h"
+#include "tools/tool_commands.h"
+
+int main(int argc, char** argv) {
+  using namespace tarvex;
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make-template OUTPUT\n");
+    return 2;
+  }
+  auto data = BuildPackageTemplate();
+  if (!data) {
+    std::fprintf(stderr, "make-template: %s\n", data.error().message.c_str());
+    return 1;
+  }
+  if (Status s = WriteFileAtomically(argv[1], *data); !s) {
+    std::fprintf(stderr, "make-template: %s\n", s.error().message.c_str());
+    return 1;
+  }
+  return 0;
+}
