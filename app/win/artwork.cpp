@@ -291,16 +291,16 @@ void DrawAboutPicture(Dib& canvas) {
   RECT notice{18, 164, w - 18, 182};
   Text(dc, "Tarvex \xA9 2009 the Tarvex authors. All rights reserved.", notice, mid, kInk,
        DT_LEFT | DT_TOP | DT_SINGLELINE);
-  RECT disclaimer{18, 184, w - 18, 250};
+  RECT disclaimer{18, 184, w - 34, 250};
   Text(dc,
-       "This software is provided as is, without warranty of any kind. The authors accept no liability for "
-       "a misconfigured game or for any damage from its use. Back up your game files before you import. "
-       "All trademarks belong to their respective owners.",
+       "This software comes as is, without warranty of any kind. The authors accept no liability for a "
+       "misconfigured game or for any damage from its use. Back up your game files first. All trademarks "
+       "belong to their respective owners.",
        disclaimer, small, RGB(60, 66, 76), DT_LEFT | DT_TOP | DT_WORDBREAK);
 
   // Captions of the version and build labels.
   TextAt(dc, "Version:", 8, 264, caption, kText);
-  TextAt(dc, "Build:", 154, 264, caption, kText);
+  TextAt(dc, "Build:", 148, 264, caption, kText);
 
   for (HFONT f : {big, mid, small, caption}) DeleteObject(f);
   canvas.MakeOpaque();

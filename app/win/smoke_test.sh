@@ -141,7 +141,39 @@ kill -0 "$SECOND" 2>/dev/null && fail "the second instance did not end"
 probe
 grep -q '^window "Tarvex" .* size 927 667 ' "$WORK/probe.txt" || fail "the first instance went with the second"
 
-# ---- the close button ends the program
+# ---- window drag: the left button on a free spot moves the window; the
+# right button and the left button on a control do not
+main_at() { probe; grep -o '^window "Tarvex" at [0-9-]* [0-9-]* size 927 667' "$WORK/probe.txt" | awk '{print $4, $5}'; }
+drag() {  # from x y, by dx dy, button
+  xdotool mousemove "$1" "$2" mousedown "$5"
+  for i in 1 2 3 4 5; do xdotool mousemove $(($1 + $3 * i / 5)) $(($2 + $4 * i / 5)); sleep 0.1; done
+  xdotool mouseup "$5"
+  sleep 0.5
+}
+drag $((LEFT + 600)) $((TOP + 20)) 40 30 3
+[ "$(main_at)" = "$LEFT $TOP" ] || fail "a right-button drag moved the window"
+drag $((LEFT + 60)) $((TOP + 100)) 40 30 1  # on the boot list
+[ "$(main_at)" = "$LEFT $TOP" ] || fail "a drag on the boot list moved the window"
+drag $((LEFT + 600)) $((TOP + 20)) 40 30 1
+[ "$(main_at)" = "$((LEFT + 40)) $((TOP + 30))" ] || fail "a left-button drag on the background did not move the window ($(main_at))"
+LEFT=$((LEFT + 40)) TOP=$((TOP + 30))
+
+# ---- "> About" opens the about box; a second click leaves one
+xdotool mousemove $((LEFT + 260)) $((TOP + 627)) click 1
+sleep 1
+xdotool mousemove $((LEFT + 260)) $((TOP + 627)) click 1
+wait_for '^window "Tarvex \| ABOUT" .* client 369 286 ' 20 || fail "no about box of 369 x 286"
+[ "$(grep -c '^window "Tarvex | ABOUT"' "$WORK/probe.txt")" = 1 ] || fail "more than one about box"
+grep -Fq '  control TarvexControl 64 263 89 17 visible "1.0"' "$WORK/probe.txt" || fail "no version label"
+grep -Fq '  control TarvexControl 192 263 170 17 visible "October 11th 2009"' "$WORK/probe.txt" || fail "no build label"
+ABOUT_LINE=$(grep '^window "Tarvex | ABOUT"' "$WORK/probe.txt")
+read -r AX AY AW AH < <(echo "$ABOUT_LINE" | awk '{print $6, $7, $9, $10}')
+xdotool mousemove 1 1
+sleep 0.5
+import -display "$DISPLAY" -window root -crop "${AW}x${AH}+$AX+$AY" +repage "$ROOT/build/tarvex-about.png"
+echo "about box screenshot: $ROOT/build/tarvex-about.png"
+
+# ---- the close button ends the program (and takes the about box along)
 MAIN=$(x_window 927 667) || fail "no X window for the main window"
 eval "$(xdotool getwindowgeometry --shell "$MAIN")"
 xdotool mousemove $((X + 910)) $((Y + 15)) click 1
