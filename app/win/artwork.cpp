@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <vector>
 
 #include "app/layout.h"
 
@@ -349,23 +350,31 @@ HCURSOR MakeHandCursor(HINSTANCE instance) {
   return CreateCursor(instance, 5, 0, kSize, kSize, andMask.data(), xorMask.data());
 }
 
-HICON MakeProgramIcon(int size) {
+std::vector<std::uint32_t> ProgramIconPixels(int size) {
   Dib colour(size, size);
+  if (!colour.valid()) return std::vector<std::uint32_t>(static_cast<std::size_t>(size * size), 0);
   HDC dc = colour.dc();
-  RECT all{0, 0, size, size};
-  Fill(dc, all, RGB(0, 0, 0));
   RoundBox(dc, {0, 0, size, size}, size / 3, RGB(30, 36, 46), kLime);
   Ball(dc, size / 2, size / 2, size * 5 / 16, RGB(240, 244, 248), kInk);
   GdiFlush();
+  std::vector<std::uint32_t> pixels(colour.bits(), colour.bits() + size * size);
   // Opaque inside the rounded box, transparent in its corners.
-  for (int i = 0; i < size * size; ++i) colour.bits()[i] |= 0xFF000000u;
   const int r = size / 6;
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
-      int dx = x < r ? r - x : (x >= size - r ? x - (size - r - 1) : 0);
-      int dy = y < r ? r - y : (y >= size - r ? y - (size - r - 1) : 0);
-      if (dx * dx + dy * dy > r * r) colour.bits()[y * size + x] = 0;
+      const int dx = x < r ? r - x : (x >= size - r ? x - (size - r - 1) : 0);
+      const int dy = y < r ? r - y : (y >= size - r ? y - (size - r - 1) : 0);
+      std::uint32_t& p = pixels[static_cast<std::size_t>(y * size + x)];
+      p = dx * dx + dy * dy > r * r ? 0 : p | 0xFF000000u;
     }
+  return pixels;
+}
+
+HICON MakeProgramIcon(int size) {
+  const std::vector<std::uint32_t> pixels = ProgramIconPixels(size);
+  Dib colour(size, size);
+  if (!colour.valid()) return nullptr;
+  std::memcpy(colour.bits(), pixels.data(), pixels.size() * sizeof(std::uint32_t));
   HBITMAP mask = CreateBitmap(size, size, 1, 1, nullptr);
   HDC mdc = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(mdc, mask);

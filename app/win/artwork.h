@@ -4,7 +4,9 @@
 // cursor and the program icon.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/win/dib.h"
 
@@ -27,7 +29,9 @@ void DrawAboutPicture(Dib& canvas);
 // The 32 x 32 monochrome pointing hand, hot spot at 5, 0.
 HCURSOR MakeHandCursor(HINSTANCE instance);
 
-// The program icon at the given size (32 or 16).
+// The program icon at the given size (32 or 16), as a window icon and as
+// pixels (0xAARRGGBB, rows from the top) for the executable's icon file.
 HICON MakeProgramIcon(int size);
+std::vector<std::uint32_t> ProgramIconPixels(int size);
 
 }  // namespace tarvex

@@ -77,9 +77,15 @@ while [ -e "/tmp/.X11-unix/X$DISPLAY_NUM" ] || [ -e "/tmp/.X$DISPLAY_NUM-lock" ]
 Xvfb ":$DISPLAY_NUM" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
 XVFB=$!
 export DISPLAY=":$DISPLAY_NUM"
+# Wine's desktop process stays on the display (or the lack of one) of the
+# session's first window: end the prefix's session so that the next one
+# starts on the virtual display.
+wineserver -k 2>/dev/null || true
+wineserver -w 2>/dev/null || true
 TARVEX=""
 cleanup() {
   [ -n "$TARVEX" ] && kill "$TARVEX" 2>/dev/null || true
+  wineserver -k 2>/dev/null || true
   kill "$XVFB" 2>/dev/null || true
 }
 trap cleanup EXIT
