@@ -41,10 +41,88 @@ void DecodeColourBlock(const std::uint8_t* in, std::uint8_t* rgba, bool fourColo
   }
 }
 
+struct Endpoints {
+  int c[2][3];  // red 0-31, green 0-63, blue 0-31 of each end colour
+};
+
+std::uint16_t Pack565(const int* c) { return static_cast<std::uint16_t>((c[0] << 11) | (c[1] << 5) | c[2]); }
+
+void Unpack565(std::uint16_t v, int* c) { c[0] = (v >> 11) & 31, c[1] = (v >> 5) & 63, c[2] = v & 31; }
+
+// Squared error of the block for end colours c0 and c1 in the order given
+// (c0 > c1: four colours; otherwise three, never the transparent fourth),
+// with each pixel on its nearest palette colour; the indices go to *indices.
+int BlockError(const std::uint8_t* rgba, std::uint16_t c0, std::uint16_t c1, std::uint32_t* indices) {
+  std::uint8_t palette[4][4];
+  const std::uint8_t block[8] = {static_cast<std::uint8_t>(c0), static_cast<std::uint8_t>(c0 >> 8),
+                                 static_cast<std::uint8_t>(c1), static_cast<std::uint8_t>(c1 >> 8), 0xE4, 0, 0, 0};
+  std::uint8_t decoded[64];
+  DecodeColourBlock(block, decoded, false);  // indices 0 1 2 3 give the palette
+  for (int k = 0; k < 4; ++k) std::memcpy(palette[k], decoded + 4 * k, 4);
+  const int colours = c0 > c1 ? 4 : 3;
+  int total = 0;
+  std::uint32_t bits = 0;
+  for (int i = 0; i < 16; ++i) {
+    const std::uint8_t* p = rgba + 4 * i;
+    int best = 1 << 30, bestIndex = 0;
+    for (int k = 0; k < colours; ++k) {
+      const int dr = p[0] - palette[k][0], dg = p[1] - palette[k][1], db = p[2] - palette[k][2];
+      const int e = dr * dr + dg * dg + db * db;
+      if (e < best) best = e, bestIndex = k;
+    }
+    total += best;
+    bits |= static_cast<std::uint32_t>(bestIndex) << (2 * i);
+  }
+  *indices = bits;
+  return total;
+}
+
+// The better of the two orders of a pair of end colours.
+int PairError(const std::uint8_t* rgba, const Endpoints& e, std::uint16_t* c0, std::uint16_t* c1, std::uint32_t* indices) {
+  const std::uint16_t a = Pack565(e.c[0]), b = Pack565(e.c[1]);
+  const std::uint16_t hi = std::max(a, b), lo = std::min(a, b);
+  std::uint32_t i4 = 0, i3 = 0;
+  const int e4 = hi != lo ? BlockError(rgba, hi, lo, &i4) : 1 << 30;
+  const int e3 = BlockError(rgba, lo, hi, &i3);
+  if (e4 <= e3) {
+    *c0 = hi, *c1 = lo, *indices = i4;
+    return e4;
+  }
+  *c0 = lo, *c1 = hi, *indices = i3;
+  return e3;
+}
+
 }  // namespace
 
+// stb_dxt's block, then a search that nudges each channel of each end
+// colour by one step while the block's error falls, in both palette modes.
 void EncodeDxt1Block(const std::uint8_t* rgba, std::uint8_t* out8) {
   stb_compress_dxt_block(out8, rgba, 0, STB_DXT_HIGHQUAL);
+  Endpoints e;
+  Unpack565(static_cast<std::uint16_t>(out8[0] | (out8[1] << 8)), e.c[0]);
+  Unpack565(static_cast<std::uint16_t>(out8[2] | (out8[3] << 8)), e.c[1]);
+  std::uint16_t c0 = 0, c1 = 0;
+  std::uint32_t indices = 0;
+  int best = PairError(rgba, e, &c0, &c1, &indices);
+  static const int kMax[3] = {31, 63, 31};
+  for (int pass = 0; pass < 16 && best > 0; ++pass) {
+    bool improved = false;
+    for (int end = 0; end < 2; ++end)
+      for (int ch = 0; ch < 3; ++ch)
+        for (int delta : {-1, 1}) {
+          Endpoints trial = e;
+          trial.c[end][ch] += delta;
+          if (trial.c[end][ch] < 0 || trial.c[end][ch] > kMax[ch]) continue;
+          std::uint16_t t0, t1;
+          std::uint32_t ti;
+          const int err = PairError(rgba, trial, &t0, &t1, &ti);
+          if (err < best) best = err, e = trial, c0 = t0, c1 = t1, indices = ti, improved = true;
+        }
+    if (!improved) break;
+  }
+  out8[0] = static_cast<std::uint8_t>(c0), out8[1] = static_cast<std::uint8_t>(c0 >> 8);
+  out8[2] = static_cast<std::uint8_t>(c1), out8[3] = static_cast<std::uint8_t>(c1 >> 8);
+  for (int k = 0; k < 4; ++k) out8[4 + k] = static_cast<std::uint8_t>(indices >> (8 * k));
 }
 
 void EncodeDxt3Block(const std::uint8_t* rgba, std::uint8_t* out16) {

@@ -1,7 +1,9 @@
 // DXT1 and DXT3 (S3TC) block compression: 4 x 4 pixel blocks, two 16-bit
 // RGB565 end colours and 2-bit indices (DXT1, 8 bytes), plus explicit 4-bit
-// alpha in front (DXT3, 16 bytes). Encoding uses the stb_dxt encoder in its
-// high-quality mode.
+// alpha in front (DXT3, 16 bytes). Encoding starts from the stb_dxt encoder
+// in its high-quality mode; DXT1 blocks are then refined end colour by end
+// colour, in both palette modes. Opaque pixels never get the transparent
+// fourth colour of the three-colour mode.
 #pragma once
 
 #include <cstdint>

@@ -64,6 +64,33 @@ TEST(Fsh, WritesAndReadsEveryFormatWithAttachments) {
   }
 }
 
+// The three-colour mode of DXT1 blocks has a transparent fourth colour: an
+// opaque picture must never come back with holes.
+TEST(Dxt1, OpaquePicturesStayOpaqueAndClose) {
+  std::uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u, static_cast<std::uint8_t>(seed >> 16); };
+  RgbaImage pic{64, 64, std::vector<std::uint8_t>(64 * 64 * 4)};
+  for (std::size_t i = 0; i < pic.rgba.size(); i += 4) {
+    const int block = static_cast<int>(i / 4 / 16);
+    // Flat, two-colour, noisy and dark blocks, where the three-colour mode wins.
+    const std::uint8_t base = static_cast<std::uint8_t>(block * 37);
+    pic.rgba[i] = block % 4 == 2 ? next() : base;
+    pic.rgba[i + 1] = block % 4 == 1 ? static_cast<std::uint8_t>((i / 4) % 2 ? 250 : 5) : base / 2;
+    pic.rgba[i + 2] = block % 4 == 3 ? next() % 16 : base / 3;
+    pic.rgba[i + 3] = 255;
+  }
+  auto file = WriteFsh("G264", {{"clet", kFshDxt1, pic, 0, {}}});
+  auto fsh = ParseFsh(*file, "p");
+  auto back = DecodeFshEntry(*file, fsh->entries[0], "p");
+  ASSERT_TRUE(back.ok());
+  double sum = 0;
+  for (std::size_t i = 0; i < pic.rgba.size(); i += 4) {
+    ASSERT_EQ(back->rgba[i + 3], 255) << "pixel " << i / 4;
+    for (int k = 0; k < 3; ++k) sum += std::pow(back->rgba[i + k] - pic.rgba[i + k], 2);
+  }
+  EXPECT_GT(10 * std::log10(255.0 * 255.0 / (sum / (64 * 64 * 3))), 18.0);  // a quarter of the blocks are noise
+}
+
 TEST(Fsh, PixelBytesCountBlocksAndMipmaps) {
   EXPECT_EQ(FshPixelBytes(kFshDxt1, 256, 256, 0), 32768u);
   EXPECT_EQ(FshPixelBytes(kFshDxt1, 256, 256, 2), 32768u + 8192 + 2048);

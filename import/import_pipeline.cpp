@@ -1,6 +1,6 @@
 #include "import/import_pipeline.h"
 
-#include <algorithm>
+#include <unordered_set>
 
 #include "import/tool_commands.h"
 #include "platform/list_search.h"
@@ -36,8 +36,9 @@ void ImportPipeline::Import() {
   // Each boot once, at its first position: two packers must never work on
   // the same package file.
   importList_.clear();
+  std::unordered_set<std::string> seen;
   for (const std::string& boot : *setup_.bootList) {
-    if (std::find(importList_.begin(), importList_.end(), boot) != importList_.end()) continue;
+    if (!seen.insert(boot).second) continue;
     if (ports_.fs.IsPlainFile(setup_.toolFolder + "\\texture\\" + boot + ".png")) importList_.push_back(boot);
   }
   if (importList_.empty()) {
@@ -64,8 +65,8 @@ void ImportPipeline::Import() {
   view_.SetStatus(kMakingBootsText);
   packageList_.clear();
 
-  // Old packages go, also ones this program did not write; errors are
-  // ignored and the tools find what they find.
+  // Old packages go, also ones this program did not write. One that cannot
+  // be deleted is either written over below or stops the import there.
   const std::string boots = setup_.toolFolder + "\\boots";
   for (const DirEntry& e : ports_.fs.List(boots, "*.fsh"))
     if (!e.isFolder) (void)ports_.fs.DeleteFile(boots + "\\" + e.name);

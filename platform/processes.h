@@ -64,7 +64,9 @@ class Processes {
   virtual void Start(const ToolCommand& command) = 0;
   // The image names and ids of all running processes, in the system's order.
   virtual std::vector<ProcessInfo> Snapshot() = 0;
-  // The short (8.3) form of an existing path; empty when there is none.
+  // The short (8.3) form of an existing path, whatever its length (on
+  // Windows: ShortPathFromCall over GetShortPathNameA); empty when there is
+  // none.
   virtual std::string ShortPath(const std::string& path) = 0;
 };
 

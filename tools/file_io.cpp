@@ -35,9 +35,10 @@ bool SyncToDisk(std::FILE* f) {
 
 }  // namespace
 
-Result<std::unique_ptr<StdioFile>> StdioFile::Open(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "r+b");
-  if (!f) return MakeError(path + ": cannot open for writing: " + Why());
+Result<std::unique_ptr<StdioFile>> StdioFile::Open(const std::string& path, Mode mode) {
+  const bool write = mode == Mode::ReadWrite;
+  std::FILE* f = std::fopen(path.c_str(), write ? "r+b" : "rb");
+  if (!f) return MakeError(path + (write ? ": cannot open for writing: " : ": cannot open: ") + Why());
   return std::unique_ptr<StdioFile>(new StdioFile(f, path));
 }
 

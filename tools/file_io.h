@@ -15,8 +15,10 @@ namespace tarvex {
 
 class StdioFile final : public RandomAccessFile {
  public:
-  // Opens an existing file for reading and writing.
-  static Result<std::unique_ptr<StdioFile>> Open(const std::string& path);
+  // Opens an existing file for reading and writing, or for reading only
+  // (then writes fail).
+  enum class Mode { ReadWrite, ReadOnly };
+  static Result<std::unique_ptr<StdioFile>> Open(const std::string& path, Mode mode = Mode::ReadWrite);
   ~StdioFile() override;
 
   Result<std::uint64_t> Size() override;

@@ -83,7 +83,7 @@ CompressReport CompressMatching(const std::string& folder, const std::string& pa
 }
 
 Result<std::vector<ListingRow>> ListArchive(const std::string& archivePath) {
-  auto file = StdioFile::Open(archivePath);
+  auto file = StdioFile::Open(archivePath, StdioFile::Mode::ReadOnly);
   if (!file) return file.error();
   auto head = ReadBigHead(**file, archivePath);
   if (!head) return head.error();
@@ -120,7 +120,7 @@ std::string FormatListing(const std::vector<ListingRow>& rows) {
 }
 
 Result<Bytes> UnpackEntry(const std::string& archivePath, const std::string& entryName) {
-  auto file = StdioFile::Open(archivePath);
+  auto file = StdioFile::Open(archivePath, StdioFile::Mode::ReadOnly);
   if (!file) return file.error();
   auto head = ReadBigHead(**file, archivePath);
   if (!head) return head.error();

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# End-to-end test under Xvfb and Wine: on a fresh synthetic game with
+# textures for boot 175 (its package is in zdata_04.big) and boot 300 (a new
+# number), tarvex.exe imports both; then the archive and fifa.fat are
+# checked against an independent derivation (check_import.py).
+#   wine_import_test.sh ROOT        (WINEPREFIX may come from ./run)
+set -euo pipefail
+ROOT=$(cd "$1" && pwd)
+HERE=$(cd "$(dirname "$0")" && pwd)
+PROBE="$ROOT/build/win/app/win/tarvex_probe.exe"
+if [ ! -f "$ROOT/dist/win/QUOR/BOOT/tarvex.exe" ] || [ ! -f "$PROBE" ]; then
+  echo "END-TO-END TEST FAILED: the Windows build (dist/win/QUOR/BOOT/tarvex.exe, $PROBE) is missing" >&2
+  exit 1
+fi
+WORK="$ROOT/build/e2e"
+GAME="$WORK/FIFA 10"
+rm -rf "$WORK"
+mkdir -p "$WORK/pictures"
+"$HERE/make_game.sh" "$ROOT" "$GAME"
+cp -r "$GAME/data" "$WORK/before"
+for b in 175 300; do
+  cp "$GAME/QUOR/BOOT/samples/boot_$b.png" "$WORK/pictures/$b.png"
+  cp "$WORK/pictures/$b.png" "$GAME/QUOR/BOOT/texture/$b.png"
+done
+
+export WINEPREFIX=${WINEPREFIX:-$ROOT/build/win/wineprefix} WINEDEBUG=-all
+DISPLAY_NUM=87
+while [ -e "/tmp/.X11-unix/X$DISPLAY_NUM" ] || [ -e "/tmp/.X$DISPLAY_NUM-lock" ]; do DISPLAY_NUM=$((DISPLAY_NUM + 1)); done
+Xvfb ":$DISPLAY_NUM" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
+XVFB=$!
+trap 'kill $XVFB 2>/dev/null || true' EXIT
+export DISPLAY=":$DISPLAY_NUM"
+sleep 1
+
+"$HERE/scripted_import.sh" "$GAME" "$PROBE" "$WORK/shot"
+python3 "$HERE/check_import.py" "$GAME" "$WORK/before" "$ROOT/build/native/cli/tarvex-cli" "$WORK/pictures" 175 300
