@@ -39,16 +39,23 @@ x_window() {
   done
   return 1
 }
-# Answers the message box on screen with its default button.
+# Answers the message box that shows TEXT with its default button (Return),
+# and tries again while that text stays on screen.
 answer_box() {
-  local id
-  id=$(xdotool search --onlyvisible --name '^Tarvex$' 2>/dev/null | while read -r w; do
-    eval "$(xdotool getwindowgeometry --shell "$w")"
-    [ "$WIDTH" != 927 ] && echo "$w"
-  done | head -1)
-  [ -n "$id" ] || fail "no message box to answer"
-  xdotool windowfocus --sync "$id" 2>/dev/null || true
-  xdotool key Return
+  local text=$1 id attempt
+  for attempt in 1 2 3 4 5; do
+    id=$(xdotool search --onlyvisible --name '^Tarvex$' 2>/dev/null | while read -r w; do
+      eval "$(xdotool getwindowgeometry --shell "$w")"
+      [ "$WIDTH" != 927 ] && echo "$w"
+    done | head -1)
+    [ -n "$id" ] || fail "no message box to answer"
+    xdotool windowfocus --sync "$id" 2>/dev/null || true
+    xdotool key Return
+    sleep 1
+    probe
+    grep -Fq -- "\"$text\"" "$WORK/probe.txt" || return 0
+  done
+  fail "the message box \"$text\" did not close"
 }
 
 # ---- fixture install
@@ -137,11 +144,32 @@ mkdir -p "$(dirname "$SHOT")"
 import -display "$DISPLAY" -window root -crop "927x667+$LEFT+$TOP" +repage "$SHOT"
 echo "screenshot: $SHOT"
 
+# ---- hover and restore: a button keeps its hover picture when the pointer
+# goes on to another control, and gets its normal one back over a free spot
+pixels() {  # x y w h in the window -> a hash of what the screen shows there
+  import -display "$DISPLAY" -window root -crop "$3x$4+$((LEFT + $1))+$((TOP + $2))" +repage rgb:- | md5sum
+}
+IMPORT_NORMAL=$(pixels 42 322 75 22)
+LINK_NORMAL=$(pixels 10 619 37 17)
+xdotool mousemove $((LEFT + 80)) $((TOP + 333)); sleep 0.3
+xdotool mousemove $((LEFT + 82)) $((TOP + 334)); sleep 0.5
+IMPORT_HOVER=$(pixels 42 322 75 22)
+[ "$IMPORT_HOVER" != "$IMPORT_NORMAL" ] || fail "IMPORT shows no hover picture"
+xdotool mousemove $((LEFT + 60)) $((TOP + 150)); sleep 0.5  # onto the boot list
+[ "$(pixels 42 322 75 22)" = "$IMPORT_HOVER" ] || fail "IMPORT lost its hover picture over the boot list"
+xdotool mousemove $((LEFT + 20)) $((TOP + 626)); sleep 0.3
+xdotool mousemove $((LEFT + 22)) $((TOP + 627)); sleep 0.5
+[ "$(pixels 10 619 37 17)" != "$LINK_NORMAL" ] || fail "\"> Root\" shows no hover colour"
+xdotool mousemove $((LEFT + 600)) $((TOP + 20)); sleep 0.3
+xdotool mousemove $((LEFT + 602)) $((TOP + 21)); sleep 0.5
+[ "$(pixels 42 322 75 22)" = "$IMPORT_NORMAL" ] || fail "IMPORT did not get its normal picture back"
+[ "$(pixels 10 619 37 17)" = "$LINK_NORMAL" ] || fail "\"> Root\" did not get its normal colour back"
+
 # ---- a second start
 wine "$GAME/QUOR/BOOT/tarvex.exe" >/dev/null 2>&1 </dev/null &
 SECOND=$!
 wait_for '"Already running !"' 30 || fail "the second start did not say \"Already running !\""
-answer_box
+answer_box "Already running !"
 for _ in $(seq 60); do kill -0 "$SECOND" 2>/dev/null || break; sleep 0.5; done
 kill -0 "$SECOND" 2>/dev/null && fail "the second instance did not end"
 probe
@@ -195,9 +223,9 @@ GAME_WIN="Z:$(echo "$GAME" | tr / '\\\\')"
 wait_for '"Missing .*data\\fifa.fat"' 30 || fail "no \"Missing ...fifa.fat\" message"
 grep -Fq "\"Missing $GAME_WIN\\data\\fifa.fat\"" "$WORK/probe.txt" || fail "the message does not name $GAME_WIN\\data\\fifa.fat"
 grep -q 'size 927 667' "$WORK/probe.txt" && fail "the main window showed although a file is missing"
-answer_box
+answer_box "Missing $GAME_WIN\\data\\fifa.fat"
 wait_for '"Missing files ! Please re-install !"' 30 || fail "no \"Missing files ! Please re-install !\""
-answer_box
+answer_box "Missing files ! Please re-install !"
 for _ in $(seq 60); do kill -0 "$TARVEX" 2>/dev/null || break; sleep 0.5; done
 kill -0 "$TARVEX" 2>/dev/null && fail "the program did not end after the two messages"
 TARVEX=""
