@@ -4,6 +4,8 @@
 #include <cstring>
 #include <map>
 
+#include "fatengine/bigtoc.h"
+
 namespace tarvex {
 namespace {
 
@@ -87,24 +89,16 @@ Result<BigHead> ParseBigHead(ByteSpan head, std::uint64_t fileSize, const std::s
   if (count > (*length - kBigHeaderBytes) / 10)
     return MakeError(what + ": " + std::to_string(count) + " entries cannot fit in a table of " +
                      std::to_string(*length - kBigHeaderBytes) + " bytes");
+  // The table as the engine walks it, within the header length.
+  auto walked = WalkToc(head.first(*length), static_cast<int>(count), what);
+  if (!walked) return walked.error();
   out.entries.reserve(count);
-  for (std::uint32_t i = 0; i < count; ++i) {
-    BigEntry e;
-    const std::size_t at = r.pos();
-    e.offset = r.U32BE();
-    e.size = r.U32BE();
-    while (r.ok()) {
-      const std::uint8_t c = r.U8();
-      if (!r.ok() || c == 0) break;
-      e.name.push_back(static_cast<char>(c));
-    }
-    if (!r.ok()) return MakeError(what + ": table entry " + std::to_string(i) + " at " + HexOffset(at) + " runs past the header length");
-    if (e.name.empty() || e.name.size() > kBigMaxNameLength)
-      return MakeError(what + ": table entry " + std::to_string(i) + " at " + HexOffset(at) + " has a name of " +
-                       std::to_string(e.name.size()) + " characters");
+  for (const auto& t : *walked) {
+    BigEntry e{t.dataOffset, t.dataSize, t.name};
     if (e.size != 0 && (e.offset < *length || e.offset > fileSize || fileSize - e.offset < e.size))
-      return MakeError(what + ": entry " + std::to_string(i) + " (\"" + e.name + "\") data at " + HexOffset(e.offset) + " size " +
-                       std::to_string(e.size) + " lies outside the data area (file " + std::to_string(fileSize) + " bytes)");
+      return MakeError(what + ": entry " + std::to_string(t.tocIndex) + " (\"" + e.name + "\") data at " + HexOffset(e.offset) +
+                       " size " + std::to_string(e.size) + " lies outside the data area (file " + std::to_string(fileSize) +
+                       " bytes)");
     out.entries.push_back(std::move(e));
   }
   return out;

@@ -149,6 +149,7 @@ TEST(BigUpdate, RefusesBrokenArchivesAndNamesWithoutWriting) {
       {"too short", Bytes(good.begin(), good.begin() + 12), "x", "too short"},
       {"header length past the end", with(12, {0, 0, 1, 0}), "x", "does not fit"},
       {"count beyond the table", with(8, {0, 0, 0, 9}), "x", "cannot fit"},
+      {"name without its end", with(good.size() - 41, {'x'}), "x", "runs past the end"},
       {"data past the end", with(20, {0, 0, 1, 0}), "x", "outside the data area"},
       {"data inside the table", with(16, {0, 0, 0, 4}), "x", "outside the data area"},
       {"name too long", good, std::string(103, 'n'), "1 to 102"},

@@ -10,6 +10,8 @@ add_library(tarvex_formats STATIC
   ${CMAKE_CURRENT_LIST_DIR}/big_update.cpp)
 target_include_directories(tarvex_formats PUBLIC ${PROJECT_SOURCE_DIR})
 target_include_directories(tarvex_formats SYSTEM PUBLIC ${TARVEX_STB_DIR})
+# The archive table is walked as the engine walks it.
+target_link_libraries(tarvex_formats PUBLIC tarvex_fatengine)
 
 tarvex_add_test(tarvex_formats_test
   SOURCES
@@ -17,3 +19,10 @@ tarvex_add_test(tarvex_formats_test
     ${CMAKE_CURRENT_LIST_DIR}/fsh_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/big_update_test.cpp
   LIBS tarvex_formats)
+
+if(TARVEX_FUZZ)
+  add_executable(tarvex_formats_fuzz ${CMAKE_CURRENT_LIST_DIR}/fuzz/formats_fuzz.cpp)
+  target_compile_options(tarvex_formats_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_options(tarvex_formats_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_libraries(tarvex_formats_fuzz PRIVATE tarvex_formats)
+endif()

@@ -162,7 +162,7 @@ Result<Bytes> RefPackCompress(ByteSpan data, const std::string& what, const RefP
   const int size = static_cast<int>(data.size());
   MatchFinder finder(data.data(), size, std::max(3, options.niceLength));
   // The look one byte ahead only has to find something clearly better.
-  const int chain = std::max(1, options.maxChain), lazyChain = std::max(1, chain / 2);
+  const int chain = std::max(1, options.maxChain), lazyChain = std::max(1, chain / 4);
   Writer writer(data.data(), data.size());
 
   int pos = 0;

@@ -27,7 +27,7 @@ std::size_t RefPackDeclaredSize(ByteSpan data);
 
 struct RefPackOptions {
   // How many earlier positions with the same three leading bytes are tried
-  // for each match (half as many for the look ahead); more finds longer
+  // for each match (a quarter as many for the look ahead); more finds longer
   // matches, slower.
   int maxChain = 16;
   // Look one byte ahead before taking a repeat shorter than this many bytes
