@@ -1,0 +1,69 @@
+// tarvex.exe: the Win32 program. Builds the real ports, the main window and
+// its controller, runs start-up and then the message loop.
+// clang-format off
+#include "platform/win/windows_lean.h"
+#include <commctrl.h>
+// clang-format on
+
+#include <string>
+
+#include "app/form1.h"
+#include "app/win/main_window.h"
+#include "platform/win/dialogs_win.h"
+#include "platform/win/files_win.h"
+#include "platform/win/instance_win.h"
+#include "platform/win/pictures_win.h"
+#include "platform/win/processes_win.h"
+#include "platform/win/shell_win.h"
+#include "platform/win/timers_win.h"
+
+namespace {
+
+// The folder of the program's own executable, without a trailing backslash.
+std::string ToolFolder() {
+  std::string path(32768, '\0');
+  const DWORD n = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+  path.resize(n);
+  const auto slash = path.find_last_of('\\');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+  using namespace tarvex;
+  INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&icc);
+  MainWindow::RegisterClasses(instance);
+
+  int exitCode = 0;
+  {
+    Win32InstanceGuard instanceGuard(kInstanceMutexName);
+    Win32FileSystem fs;
+    Win32Clock clock;
+    // The one picture decoder; its GDI+ use ends when it goes, with the
+    // main window.
+    GdiplusPictureDecoder decoder;
+    MainWindow window(instance);
+    auto owner = [&window]() -> void* { return window.hwnd(); };
+    Win32Dialogs dialogs(owner);
+    Win32Processes processes(owner);
+    Win32Shell shell(owner);
+    Win32Timers timers(window.hwnd());
+
+    Form1 form({fs, dialogs, processes, shell, decoder, timers, clock, instanceGuard}, window.Views(), ToolFolder());
+    window.Attach(&form);
+    form.Load();
+    if (!form.ended()) {
+      window.Show();
+      MSG msg;
+      while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+      }
+      exitCode = 0;
+    }
+    window.Attach(nullptr);
+  }
+  return exitCode;
+}

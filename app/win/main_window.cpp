@@ -1,0 +1,444 @@
+#include "app/win/main_window.h"
+
+// clang-format off
+#include "platform/win/windows_lean.h"
+#include <commctrl.h>
+// clang-format on
+
+#include "app/win/artwork.h"
+#include "workspace/workspace.h"
+
+namespace tarvex {
+
+namespace {
+
+constexpr const char* kMainClass = "TarvexMain";
+
+// Child control ids for WM_COMMAND.
+enum : int { kIdBootList = 100, kIdFrom, kIdTo, kIdNames, kIdSearch, kIdResults };
+
+// Subclass ids of the edit fields.
+enum : UINT_PTR { kSubclassFromTo = 1, kSubclassSearch = 2 };
+
+COLORREF ToColorRef(Rgb c) { return RGB(c.r, c.g, c.b); }
+
+// 9.75 pt and 9 pt at 96 dots per inch.
+constexpr int kFontPixels = 13, kLinkFontPixels = 12;
+
+}  // namespace
+
+void MainWindow::RegisterClasses(HINSTANCE instance) {
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = Proc;
+  wc.hInstance = instance;
+  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  wc.lpszClassName = kMainClass;
+  RegisterClassExA(&wc);
+  Control::Register(instance);
+  AboutWindow::Register(instance);
+}
+
+MainWindow::MainWindow(HINSTANCE instance) : instance_(instance) {
+  background_.Create(kMainWidth, kMainHeight);
+  DrawMainBackground(background_);
+  hand_ = MakeHandCursor(instance);
+  iconBig_ = MakeProgramIcon(32);
+  iconSmall_ = MakeProgramIcon(16);
+  font_ = MakeFont(kFontPixels, false);
+  boldFont_ = MakeFont(kFontPixels, true);
+  linkFont_ = MakeFont(kLinkFontPixels, true);
+  inputBrush_ = CreateSolidBrush(ToColorRef(kInputBackground));
+  left_.handCursor = right_.handCursor = hand_;
+
+  // Borderless, with a system menu and a minimise box so that the task bar
+  // can minimise, restore and close it.
+  hwnd_ = CreateWindowExA(WS_EX_APPWINDOW, kMainClass, kAppTitle,
+                          WS_POPUP | WS_CLIPCHILDREN | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, kMainWidth, kMainHeight,
+                          nullptr, nullptr, instance, this);
+  SendMessageA(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(iconBig_));
+  SendMessageA(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(iconSmall_));
+  CreateControls();
+}
+
+MainWindow::~MainWindow() {
+  form_ = nullptr;
+  if (hwnd_ && IsWindow(hwnd_)) {
+    SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
+    // Child objects destroy their own windows first.
+    status_.reset();
+    idLine_.reset();
+    buttons_.clear();
+    for (auto& l : links_) l.reset();
+    for (auto& s : slots_) s.reset();
+    for (auto& l : slotLabels_) l.reset();
+    DestroyWindow(hwnd_);
+  }
+  for (HGDIOBJ o : {static_cast<HGDIOBJ>(font_), static_cast<HGDIOBJ>(boldFont_), static_cast<HGDIOBJ>(linkFont_),
+                    static_cast<HGDIOBJ>(inputBrush_)})
+    if (o) DeleteObject(o);
+  if (iconBig_) DestroyIcon(iconBig_);
+  if (iconSmall_) DestroyIcon(iconSmall_);
+  if (hand_) DestroyCursor(hand_);
+}
+
+HWND MainWindow::CreateChild(const char* cls, const char* text, DWORD style, const Rect& place, int id,
+                             DWORD exStyle) {
+  HWND h = CreateWindowExA(exStyle, cls, text, WS_CHILD | WS_VISIBLE | style, place.x, place.y, place.width,
+                           place.height, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
+  SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  return h;
+}
+
+void MainWindow::AddTooltip(HWND control, const char* text) {
+  TOOLINFOA tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = hwnd_;
+  tool.uId = reinterpret_cast<UINT_PTR>(control);
+  tool.lpszText = const_cast<char*>(text);
+  SendMessageA(tooltip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+void MainWindow::CreateControls() {
+  tooltip_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, hwnd_,
+                             nullptr, instance_, nullptr);
+
+  // The boot workspace: List1, FROM (Text1) and TO (Text2).
+  bootList_ = CreateChild("LISTBOX", "", WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, kBootListPlace, kIdBootList,
+                          WS_EX_CLIENTEDGE);
+  from_ = CreateChild("EDIT", "1", ES_AUTOHSCROLL, kFromPlace, kIdFrom, WS_EX_CLIENTEDGE);
+  to_ = CreateChild("EDIT", "101", ES_AUTOHSCROLL, kToPlace, kIdTo, WS_EX_CLIENTEDGE);
+  SetWindowSubclass(from_, EditProc, kSubclassFromTo, reinterpret_cast<DWORD_PTR>(this));
+  SetWindowSubclass(to_, EditProc, kSubclassFromTo, reinterpret_cast<DWORD_PTR>(this));
+
+  // The status line SS.
+  status_ = std::make_unique<Label>(&background_, boldFont_, RGB(200, 255, 0), DT_CENTER | DT_VCENTER);
+  status_->Create(hwnd_, kStatusPlace);
+  status_->SetText("Status");
+
+  // The image buttons.
+  for (const ImageButton& b : kImageButtons) {
+    auto button = std::make_unique<PictureButton>();
+    const std::string word = b.id == kCloseId ? "close" : b.id == kMinimiseId ? "minimise" : b.word;
+    button->normal.Create(b.place.width, b.place.height);
+    DrawButtonPicture(button->normal, word, false);
+    button->hover.Create(b.place.width, b.place.height);
+    DrawButtonPicture(button->hover, word, true);
+    button->Create(hwnd_, b.place);
+    if (b.handCursor) button->cursor = hand_;
+    const int id = b.id;
+    button->onMove = [this, id] {
+      if (form_) form_->OnButtonHover(id);
+    };
+    button->onClick = [this, id] {
+      if (form_) form_->OnButtonClick(id);
+    };
+    if (*b.tooltip) AddTooltip(button->hwnd(), b.tooltip);
+    buttons_.push_back(std::move(button));
+  }
+
+  // The player panel.
+  names_ = CreateChild("COMBOBOX", "", CBS_DROPDOWNLIST | WS_VSCROLL, {16, 398, 210, 24 + 200}, kIdNames);
+  // The closed selector's height follows its font (24 pixels for Arial
+  // 9.75 pt on Windows); the list drops down below it.
+  idLine_ = std::make_unique<Label>(&background_, boldFont_, RGB(255, 40, 40), DT_CENTER | DT_VCENTER, true);
+  idLine_->Create(hwnd_, {16, 427, 209, 22});
+  idLine_->SetText(kPlayerIdLineStart);
+  search_ = CreateChild("EDIT", kPlayerSearchPrompt, ES_AUTOHSCROLL, {16, 455, 209, 25}, kIdSearch, WS_EX_CLIENTEDGE);
+  SetWindowSubclass(search_, EditProc, kSubclassSearch, reinterpret_cast<DWORD_PTR>(this));
+  results_ = CreateChild("LISTBOX", "", WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
+                         {16, 490, 210, 114}, kIdResults, WS_EX_CLIENTEDGE);
+
+  // The texture slots and their number labels.
+  for (int i = 0; i < kSlotCount; ++i) {
+    const SlotPlace& place = kSlotPlaces[static_cast<std::size_t>(i)];
+    auto label = std::make_unique<Label>(&background_, font_, RGB(150, 160, 175), DT_LEFT | DT_TOP);
+    label->Create(hwnd_, place.label);
+    label->SetText("00");
+    slotLabels_[static_cast<std::size_t>(i)] = std::move(label);
+
+    auto slot = std::make_unique<Slot>();
+    slot->Create(hwnd_, place.picture, WS_EX_CLIENTEDGE);
+    slot->cursor = hand_;
+    slot->onClick = [this, i] {
+      if (form_) form_->workspace().OnSlotClick(i);
+    };
+    AddTooltip(slot->hwnd(), "Click to load the texture");
+    slot->Clear();
+    slots_[static_cast<std::size_t>(i)] = std::move(slot);
+  }
+
+  // The link labels.
+  for (int i = 0; i < kLinkCount; ++i) {
+    const LinkLabel& l = kLinkLabels[static_cast<std::size_t>(i)];
+    auto link = std::make_unique<Label>(&background_, linkFont_, ToColorRef(kLinkNormal), DT_LEFT | DT_TOP);
+    link->Create(hwnd_, {l.x, kLinkY, l.width, kLinkHeight});
+    link->SetText(l.caption);
+    link->cursor = hand_;
+    link->onMove = [this, i] {
+      if (form_) form_->OnLinkHover(i);
+    };
+    link->onClick = [this, i] {
+      if (form_) form_->OnLinkClick(i);
+    };
+    links_[static_cast<std::size_t>(i)] = std::move(link);
+  }
+
+  // The banner strips; only the right one takes clicks.
+  left_.control.Create(hwnd_, kLeftBannerPlace);
+  right_.control.Create(hwnd_, kRightBannerPlace);
+  right_.control.onClick = [this] {
+    if (form_) form_->banners().OnRightClick();
+  };
+}
+
+Form1Views MainWindow::Views() {
+  return Form1Views{*this, *this, *this, *this, left_, right_, [this]() -> std::unique_ptr<AboutView> {
+                      AboutWindow::Events events;
+                      events.logoClicked = [this](AboutLogo logo) {
+                        if (form_ && form_->about().current()) form_->about().current()->OnLogoClicked(logo);
+                      };
+                      events.closedByUser = [this] {
+                        if (form_) form_->about().Closed();
+                      };
+                      return std::make_unique<AboutWindow>(instance_, hwnd_, hand_, std::move(events));
+                    }};
+}
+
+void MainWindow::Show() {
+  const int x = (GetSystemMetrics(SM_CXSCREEN) - kMainWidth) / 2;
+  const int y = (GetSystemMetrics(SM_CYSCREEN) - kMainHeight) / 2;
+  SetWindowPos(hwnd_, nullptr, x, y, kMainWidth, kMainHeight, SWP_NOZORDER);
+  ShowWindow(hwnd_, SW_SHOWNORMAL);
+  UpdateWindow(hwnd_);
+}
+
+// ---- Form1View
+
+void MainWindow::ShowButtonPicture(int id, ButtonPicture picture) {
+  for (std::size_t i = 0; i < kImageButtons.size(); ++i)
+    if (kImageButtons[i].id == id) buttons_[i]->Show(picture == ButtonPicture::Hover);
+}
+
+void MainWindow::SetLinkColour(int index, Rgb colour) {
+  if (index >= 0 && index < kLinkCount) links_[static_cast<std::size_t>(index)]->SetColour(ToColorRef(colour));
+}
+
+void MainWindow::StartWindowDrag() {
+  ReleaseCapture();
+  SendMessageA(hwnd_, WM_NCLBUTTONDOWN, HTCAPTION, 0);
+}
+
+void MainWindow::Minimise() { ShowWindow(hwnd_, SW_MINIMIZE); }
+
+void MainWindow::EndProgram() {
+  if (ended_) return;
+  ended_ = true;
+  ShowWindow(hwnd_, SW_HIDE);
+  PostQuitMessage(0);
+}
+
+// ---- WorkspaceView
+
+void MainWindow::SetBootList(const std::vector<std::string>& entries) {
+  SendMessageA(bootList_, WM_SETREDRAW, FALSE, 0);
+  SendMessageA(bootList_, LB_RESETCONTENT, 0, 0);
+  for (const std::string& e : entries) SendMessageA(bootList_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(e.c_str()));
+  SendMessageA(bootList_, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(bootList_, nullptr, TRUE);
+}
+
+void MainWindow::SelectBoot(int position) {
+  // LB_SETCURSEL raises no LBN_SELCHANGE.
+  SendMessageA(bootList_, LB_SETCURSEL, static_cast<WPARAM>(position), 0);
+}
+
+std::string MainWindow::TextOf(HWND control) const {
+  const int n = GetWindowTextLengthA(control);
+  std::string text(static_cast<std::size_t>(n) + 1, '\0');
+  GetWindowTextA(control, text.data(), n + 1);
+  text.resize(static_cast<std::size_t>(n));
+  return text;
+}
+
+std::string MainWindow::FromText() { return TextOf(from_); }
+std::string MainWindow::ToText() { return TextOf(to_); }
+
+void MainWindow::ClearSlot(int slot) {
+  if (slot >= 0 && slot < kSlotCount) slots_[static_cast<std::size_t>(slot)]->Clear();
+}
+
+void MainWindow::DrawSlot(int slot, const PictureRef& picture) {
+  if (slot >= 0 && slot < kSlotCount && picture) slots_[static_cast<std::size_t>(slot)]->Draw(*picture);
+}
+
+void MainWindow::SetSlotLabel(int slot, const std::string& text) {
+  if (slot < 0 || slot >= kSlotCount) return;
+  Label& label = *slotLabels_[static_cast<std::size_t>(slot)];
+  label.SetFont(boldFont_);
+  label.SetColour(RGB(255, 255, 0));
+  label.SetText(text);
+}
+
+// ---- ImportView
+
+void MainWindow::SetStatus(const std::string& text) { status_->SetText(text); }
+
+void MainWindow::SetWindowEnabled(bool enabled) { EnableWindow(hwnd_, enabled ? TRUE : FALSE); }
+
+// ---- PlayerPanelView
+
+void MainWindow::SetNames(const std::vector<std::string>& names) {
+  SendMessageA(names_, CB_RESETCONTENT, 0, 0);
+  for (const std::string& n : names) SendMessageA(names_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(n.c_str()));
+}
+
+void MainWindow::SelectName(int index) { SendMessageA(names_, CB_SETCURSEL, static_cast<WPARAM>(index), 0); }
+
+void MainWindow::SetIdLine(const std::string& text) { idLine_->SetText(text); }
+
+void MainWindow::SetResults(const std::vector<std::string>& entries) {
+  SendMessageA(results_, LB_RESETCONTENT, 0, 0);
+  for (const std::string& e : entries) SendMessageA(results_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(e.c_str()));
+}
+
+void MainWindow::SetResultExtentFor(const std::string& text) {
+  HDC dc = GetDC(results_);
+  HGDIOBJ old = SelectObject(dc, font_);
+  SIZE size{};
+  GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  SelectObject(dc, old);
+  ReleaseDC(results_, dc);
+  SendMessageA(results_, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(size.cx), 0);
+}
+
+void MainWindow::SetSearchText(const std::string& text) { SetWindowTextA(search_, text.c_str()); }
+
+// ---- messages
+
+LRESULT CALLBACK MainWindow::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTA*>(lp);
+    SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+  if (!self) return DefWindowProcA(hwnd, msg, wp, lp);
+  if (!self->hwnd_) self->hwnd_ = hwnd;
+  return self->Handle(msg, wp, lp);
+}
+
+LRESULT MainWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(hwnd_, &ps);
+      const RECT& r = ps.rcPaint;
+      BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, background_.dc(), r.left, r.top, SRCCOPY);
+      EndPaint(hwnd_, &ps);
+      return 0;
+    }
+    // Mouse messages of the window itself come from its free spots: the
+    // controls take their own.
+    case WM_MOUSEMOVE:
+      if (form_) form_->OnBackgroundMove();
+      return 0;
+    case WM_LBUTTONDOWN:
+      if (form_) form_->OnMouseDown(MouseButton::Left, true);
+      return 0;
+    case WM_RBUTTONDOWN:
+      if (form_) form_->OnMouseDown(MouseButton::Right, true);
+      return 0;
+    case WM_MBUTTONDOWN:
+      if (form_) form_->OnMouseDown(MouseButton::Middle, true);
+      return 0;
+    case WM_TIMER:
+      if (form_) form_->OnTimer(static_cast<int>(wp));
+      return 0;
+    case WM_COMMAND:
+      OnCommand(LOWORD(wp), HIWORD(wp));
+      return 0;
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX: {
+      HDC dc = reinterpret_cast<HDC>(wp);
+      SetBkColor(dc, ToColorRef(kInputBackground));
+      SetTextColor(dc, RGB(0, 0, 0));
+      return reinterpret_cast<LRESULT>(inputBrush_);
+    }
+    case WM_CTLCOLORSTATIC:
+      if (reinterpret_cast<HWND>(lp) == names_ || GetParent(reinterpret_cast<HWND>(lp)) == names_) {
+        SetBkColor(reinterpret_cast<HDC>(wp), ToColorRef(kInputBackground));
+        return reinterpret_cast<LRESULT>(inputBrush_);
+      }
+      break;
+    case WM_CLOSE:
+      // Closing from the task bar works like the close button.
+      if (form_ && !ended_)
+        form_->OnButtonClick(kCloseId);
+      else
+        EndProgram();
+      return 0;
+    case WM_DESTROY:
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcA(hwnd_, msg, wp, lp);
+}
+
+void MainWindow::OnCommand(int id, int code) {
+  if (!form_) return;
+  switch (id) {
+    case kIdBootList:
+      if (code == LBN_SELCHANGE) {
+        const int position = static_cast<int>(SendMessageA(bootList_, LB_GETCURSEL, 0, 0));
+        if (position >= 0) form_->workspace().OnBootSelected(position);
+      }
+      break;
+    case kIdNames:
+      if (code == CBN_SELCHANGE) {
+        const int index = static_cast<int>(SendMessageA(names_, CB_GETCURSEL, 0, 0));
+        if (index >= 0) form_->players().OnNameChosen(index);
+      }
+      break;
+    case kIdSearch:
+      if (code == EN_SETFOCUS) form_->players().OnSearchFocus();
+      break;
+    case kIdResults:
+      if (code == LBN_SELCHANGE) {
+        const int index = static_cast<int>(SendMessageA(results_, LB_GETCURSEL, 0, 0));
+        if (index >= 0) form_->players().OnResultClicked(index);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+LRESULT CALLBACK MainWindow::EditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR data) {
+  auto* self = reinterpret_cast<MainWindow*>(data);
+  if (msg == WM_CHAR && self->form_) {
+    const int code = static_cast<int>(wp);
+    if (id == kSubclassFromTo) {
+      if (FilterKey(code) == KeyVerdict::Refuse) {
+        // Not inserted; the field's selection, if any, goes.
+        SendMessageA(hwnd, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(""));
+        return 0;
+      }
+      if (code == 13) return 0;  // Enter has no action of its own
+    } else if (id == kSubclassSearch) {
+      if (code == 13) {  // Enter searches; a single-line field would only beep
+        self->form_->players().OnSearchKey(code, self->TextOf(hwnd));
+        return 0;
+      }
+      LRESULT r = DefSubclassProc(hwnd, msg, wp, lp);
+      if (self->form_) self->form_->players().OnSearchKey(code, self->TextOf(hwnd));
+      return r;
+    }
+  }
+  return DefSubclassProc(hwnd, msg, wp, lp);
+}
+
+}  // namespace tarvex

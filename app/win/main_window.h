@@ -1,0 +1,107 @@
+// The main window Form1: a borderless 927 x 667 window over its background
+// picture, with every control at its place. It turns window messages into
+// calls on the Form1 controller and draws what the controller's views say.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "app/form1.h"
+#include "app/win/about_window.h"
+#include "app/win/controls.h"
+
+namespace tarvex {
+
+class MainWindow final : public Form1View,
+                         public WorkspaceView,
+                         public ImportView,
+                         public PlayerPanelView {
+ public:
+  explicit MainWindow(HINSTANCE instance);
+  ~MainWindow() override;
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
+
+  HWND hwnd() const { return hwnd_; }
+  // The views Form1 draws through.
+  Form1Views Views();
+  // Events go to `form` from now on.
+  void Attach(Form1* form) { form_ = form; }
+  // Centres and shows the window.
+  void Show();
+
+  static void RegisterClasses(HINSTANCE instance);
+
+  // Form1View
+  void ShowButtonPicture(int id, ButtonPicture picture) override;
+  void SetLinkColour(int index, Rgb colour) override;
+  void StartWindowDrag() override;
+  void Minimise() override;
+  void EndProgram() override;
+
+  // WorkspaceView
+  void SetBootList(const std::vector<std::string>& entries) override;
+  void SelectBoot(int position) override;
+  std::string FromText() override;
+  std::string ToText() override;
+  void ClearSlot(int slot) override;
+  void DrawSlot(int slot, const PictureRef& picture) override;
+  void SetSlotLabel(int slot, const std::string& text) override;
+
+  // ImportView
+  void SetStatus(const std::string& text) override;
+  void SetWindowEnabled(bool enabled) override;
+
+  // PlayerPanelView
+  void SetNames(const std::vector<std::string>& names) override;
+  void SelectName(int index) override;
+  void SetIdLine(const std::string& text) override;
+  void SetResults(const std::vector<std::string>& entries) override;
+  void SetResultExtentFor(const std::string& text) override;
+  void SetSearchText(const std::string& text) override;
+
+ private:
+  class Strip final : public BannerStripView {
+   public:
+    BannerControl control;
+    void SetSize(int width, int height) override { control.Resize(width, height); }
+    void SetHandCursor(bool hand) override { control.cursor = hand ? handCursor : nullptr; }
+    void DrawFade(const PictureRef& outgoing, const PictureRef& incoming, int opacity) override {
+      control.Fade(outgoing, incoming, opacity);
+    }
+    HCURSOR handCursor = nullptr;
+  };
+
+  void CreateControls();
+  HWND CreateChild(const char* cls, const char* text, DWORD style, const Rect& place, int id, DWORD exStyle = 0);
+  void AddTooltip(HWND control, const char* text);
+  LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
+  void OnCommand(int id, int code);
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  static LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR data);
+  std::string TextOf(HWND control) const;
+
+  HINSTANCE instance_;
+  HWND hwnd_ = nullptr;
+  Form1* form_ = nullptr;
+  bool ended_ = false;
+
+  Dib background_;
+  HCURSOR hand_ = nullptr;
+  HICON iconBig_ = nullptr, iconSmall_ = nullptr;
+  HFONT font_ = nullptr, boldFont_ = nullptr, linkFont_ = nullptr;
+  HBRUSH inputBrush_ = nullptr;
+  HWND tooltip_ = nullptr;
+
+  HWND bootList_ = nullptr, from_ = nullptr, to_ = nullptr;
+  HWND names_ = nullptr, search_ = nullptr, results_ = nullptr;
+  std::unique_ptr<Label> status_, idLine_;
+  std::vector<std::unique_ptr<PictureButton>> buttons_;  // in kImageButtons order
+  std::array<std::unique_ptr<Label>, kLinkCount> links_;
+  std::array<std::unique_ptr<Slot>, kSlotCount> slots_;
+  std::array<std::unique_ptr<Label>, kSlotCount> slotLabels_;
+  Strip left_, right_;
+};
+
+}  // namespace tarvex

@@ -1,0 +1,150 @@
+#include "platform/win/files_win.h"
+
+#include <algorithm>
+
+#include "platform/win/win_error.h"
+#include "platform/win/windows_lean.h"
+
+namespace tarvex {
+
+namespace {
+
+// Closes a file or find handle on every path out of a function.
+class Handle {
+ public:
+  explicit Handle(HANDLE h) : h_(h) {}
+  ~Handle() {
+    if (valid()) CloseHandle(h_);
+  }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  bool valid() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
+  HANDLE get() const { return h_; }
+  // Closes now and reports whether the close succeeded.
+  bool Close() {
+    bool ok = CloseHandle(h_) != 0;
+    h_ = INVALID_HANDLE_VALUE;
+    return ok;
+  }
+
+ private:
+  HANDLE h_;
+};
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+std::string JoinFolder(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  char last = folder.back();
+  return last == '\\' || last == '/' || last == ':' ? folder + name : folder + "\\" + name;
+}
+
+}  // namespace
+
+bool Win32FileSystem::IsPlainFile(const std::string& path) {
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+  return (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) == 0;
+}
+
+Result<std::uint64_t> Win32FileSystem::WritableFileSize(const std::string& path) {
+  Handle f(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!f.valid()) return LastWin32Error("cannot open for writing", path);
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(f.get(), &size)) return LastWin32Error("cannot read the size of", path);
+  return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+Result<std::uint64_t> Win32FileSystem::FileSize(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
+    return LastWin32Error("cannot read the size of", path);
+  if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return MakeError(path + " is not a file");
+  return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+Result<Bytes> Win32FileSystem::ReadRange(const std::string& path, std::uint64_t offset, std::size_t length) {
+  Handle f(CreateFileA(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                       nullptr));
+  if (!f.valid()) return LastWin32Error("cannot open", path);
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(f.get(), &size)) return LastWin32Error("cannot read the size of", path);
+  std::uint64_t total = static_cast<std::uint64_t>(size.QuadPart);
+  if (offset >= total) return Bytes{};
+  if (length > total - offset) length = static_cast<std::size_t>(total - offset);
+
+  LARGE_INTEGER at{};
+  at.QuadPart = static_cast<LONGLONG>(offset);
+  if (!SetFilePointerEx(f.get(), at, nullptr, FILE_BEGIN)) return LastWin32Error("cannot seek in", path);
+  Bytes out(length);
+  std::size_t got = 0;
+  while (got < length) {
+    DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(length - got, 1u << 30));
+    DWORD read = 0;
+    if (!::ReadFile(f.get(), out.data() + got, chunk, &read, nullptr)) return LastWin32Error("cannot read", path);
+    if (read == 0) break;
+    got += read;
+  }
+  out.resize(got);
+  return out;
+}
+
+Result<Bytes> Win32FileSystem::ReadFile(const std::string& path) {
+  auto size = FileSize(path);
+  if (!size) return size.error();
+  auto data = ReadRange(path, 0, static_cast<std::size_t>(*size));
+  if (data && data->size() != *size) return MakeError("cannot read all of " + path);
+  return data;
+}
+
+Status Win32FileSystem::WriteFile(const std::string& path, ByteSpan data) {
+  Handle f(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!f.valid()) return LastWin32Error("cannot create", path);
+  std::size_t done = 0;
+  while (done < data.size()) {
+    DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(data.size() - done, 1u << 30));
+    DWORD written = 0;
+    if (!::WriteFile(f.get(), data.data() + done, chunk, &written, nullptr) || written == 0)
+      return LastWin32Error("cannot write", path);
+    done += written;
+  }
+  if (!FlushFileBuffers(f.get())) return LastWin32Error("cannot flush", path);
+  if (!f.Close()) return LastWin32Error("cannot close", path);
+  return {};
+}
+
+Status Win32FileSystem::Rename(const std::string& from, const std::string& to) {
+  if (!MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return LastWin32Error("cannot rename " + from + " to", to);
+  return {};
+}
+
+Status Win32FileSystem::CopyFile(const std::string& from, const std::string& to) {
+  if (!::CopyFileA(from.c_str(), to.c_str(), FALSE)) return LastWin32Error("cannot copy " + from + " to", to);
+  return {};
+}
+
+Status Win32FileSystem::DeleteFile(const std::string& path) {
+  if (!::DeleteFileA(path.c_str())) return LastWin32Error("cannot delete", path);
+  return {};
+}
+
+std::vector<DirEntry> Win32FileSystem::List(const std::string& folder, const std::string& pattern) {
+  // The system's own pattern search also matches the 8.3 short names
+  // ("*.htm" finds "page.html"), so list everything and match the long names.
+  std::vector<DirEntry> out;
+  WIN32_FIND_DATAA found{};
+  HANDLE h = FindFirstFileA(JoinFolder(folder, "*").c_str(), &found);
+  if (h == INVALID_HANDLE_VALUE) return out;
+  do {
+    std::string name = found.cFileName;
+    if (name == "." || name == "..") continue;
+    if (!WildcardMatch(pattern, name)) continue;
+    out.push_back({name, (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+  } while (FindNextFileA(h, &found));
+  FindClose(h);
+  return out;
+}
+
+}  // namespace tarvex

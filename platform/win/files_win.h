@@ -1,0 +1,22 @@
+// The file port over the Win32 file calls.
+#pragma once
+
+#include "platform/files.h"
+
+namespace tarvex {
+
+class Win32FileSystem final : public FileSystem {
+ public:
+  bool IsPlainFile(const std::string& path) override;
+  Result<std::uint64_t> WritableFileSize(const std::string& path) override;
+  Result<std::uint64_t> FileSize(const std::string& path) override;
+  Result<Bytes> ReadFile(const std::string& path) override;
+  Result<Bytes> ReadRange(const std::string& path, std::uint64_t offset, std::size_t length) override;
+  Status WriteFile(const std::string& path, ByteSpan data) override;
+  Status Rename(const std::string& from, const std::string& to) override;
+  Status CopyFile(const std::string& from, const std::string& to) override;
+  Status DeleteFile(const std::string& path) override;
+  std::vector<DirEntry> List(const std::string& folder, const std::string& pattern) override;
+};
+
+}  // namespace tarvex

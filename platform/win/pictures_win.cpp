@@ -1,0 +1,56 @@
+#include "platform/win/pictures_win.h"
+
+// clang-format off
+#include "platform/win/windows_lean.h"
+#include <objidl.h>
+#include <gdiplus.h>
+// clang-format on
+
+#include <cstring>
+
+#include "platform/win/win_error.h"
+
+namespace tarvex {
+
+GdiplusPictureDecoder::GdiplusPictureDecoder() {
+  Gdiplus::GdiplusStartupInput input;
+  ULONG_PTR token = 0;
+  if (Gdiplus::GdiplusStartup(&token, &input, nullptr) == Gdiplus::Ok) token_ = token;
+}
+
+GdiplusPictureDecoder::~GdiplusPictureDecoder() {
+  if (token_) Gdiplus::GdiplusShutdown(token_);
+}
+
+PictureRef GdiplusPictureDecoder::Decode(const std::string& path) {
+  if (!token_) return nullptr;
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return nullptr;
+
+  // The bitmap holds the file open while it lives: copy the pixels out and
+  // let it go at the end of this function.
+  Gdiplus::Bitmap bitmap(WideFromAnsi(path).c_str());
+  if (bitmap.GetLastStatus() != Gdiplus::Ok) return nullptr;
+  int width = static_cast<int>(bitmap.GetWidth());
+  int height = static_cast<int>(bitmap.GetHeight());
+  if (width <= 0 || height <= 0) return nullptr;
+
+  Gdiplus::Rect all(0, 0, width, height);
+  Gdiplus::BitmapData data{};
+  if (bitmap.LockBits(&all, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB, &data) != Gdiplus::Ok)
+    return nullptr;
+  auto picture = std::make_shared<Picture>();
+  picture->width = width;
+  picture->height = height;
+  picture->pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  // 32bppARGB rows are B, G, R, A bytes: one little-endian 0xAARRGGBB each.
+  for (int y = 0; y < height; ++y) {
+    const auto* row = reinterpret_cast<const std::uint8_t*>(data.Scan0) + static_cast<std::ptrdiff_t>(y) * data.Stride;
+    std::memcpy(&picture->pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width)], row,
+                static_cast<std::size_t>(width) * 4);
+  }
+  bitmap.UnlockBits(&data);
+  return picture;
+}
+
+}  // namespace tarvex

@@ -1,0 +1,21 @@
+// Error values from the calling thread's last Win32 error.
+#pragma once
+
+#include "platform/win/windows_lean.h"
+
+#include <string>
+
+#include "fatengine/result.h"
+
+namespace tarvex {
+
+// The system's text for `code`, without the trailing line break.
+std::string Win32ErrorText(DWORD code);
+
+// "<what> <path>: <system text>" for the last error of this thread.
+Error LastWin32Error(const std::string& what, const std::string& path);
+
+// The ANSI code page text as UTF-16, for the wide-only APIs (GDI+).
+std::wstring WideFromAnsi(const std::string& text);
+
+}  // namespace tarvex
