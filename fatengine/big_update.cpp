@@ -85,8 +85,9 @@ Result<BigHead> ParseBigHead(ByteSpan head, std::uint64_t fileSize, const std::s
   const std::uint32_t count = r.U32BE();
   out.headerLength = r.U32BE();
   if (count > kBigMaxEntries) return MakeError(what + ": " + std::to_string(count) + " entries, more than 32767");
-  // Each entry takes at least 10 bytes, so the count is capped by the table.
-  if (count > (*length - kBigHeaderBytes) / 10)
+  // Each entry takes at least 9 bytes (an empty name is read as it is
+  // stored), so the count is capped by the table.
+  if (count > (*length - kBigHeaderBytes) / 9)
     return MakeError(what + ": " + std::to_string(count) + " entries cannot fit in a table of " +
                      std::to_string(*length - kBigHeaderBytes) + " bytes");
   // The table as the engine walks it, within the header length.

@@ -184,5 +184,22 @@ TEST(BigUpdate, PlanDependsOnTheTableNotTheArchiveSize) {
   EXPECT_NE(tooBig.error().message.find("2 GiB"), std::string::npos);
 }
 
+// Found by fuzzing: a table of entries with empty names, which the reader
+// accepts, took one more entry that the reader's count cap then refused.
+TEST(BigUpdate, TableOfEmptyNamesStaysReadableAfterAnUpdate) {
+  BigHead head;
+  head.entries.assign(8, BigEntry{0, 0, ""});
+  head.headerLength = 105;
+  head.totalSize = 105;
+  MemoryFile file(EncodeBigHead(head));
+  ASSERT_TRUE(ReadBigHead(file, "a").ok());
+  auto plan = UpdateBigArchive(file, {{"a.fsh", Bytes{}}}, "a");
+  ASSERT_TRUE(plan.ok()) << plan.error().message;
+  auto after = ReadBigHead(file, "a");
+  ASSERT_TRUE(after.ok()) << after.error().message;
+  ASSERT_EQ(after->entries.size(), 9u);
+  EXPECT_EQ(after->entries.back().name, "a.fsh");
+}
+
 }  // namespace
 }  // namespace tarvex
