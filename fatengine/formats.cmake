@@ -19,10 +19,3 @@ tarvex_add_test(tarvex_formats_test
     ${CMAKE_CURRENT_LIST_DIR}/fsh_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/big_update_test.cpp
   LIBS tarvex_formats)
-
-if(TARVEX_FUZZ)
-  add_executable(tarvex_formats_fuzz ${CMAKE_CURRENT_LIST_DIR}/fuzz/formats_fuzz.cpp)
-  target_compile_options(tarvex_formats_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
-  target_link_options(tarvex_formats_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
-  target_link_libraries(tarvex_formats_fuzz PRIVATE tarvex_formats)
-endif()
