@@ -1,37 +1,13 @@
 #include "fatengine/big_update.h"
+#include "fatengine/testing/memory_archive.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <map>
 
 namespace tarvex {
 namespace {
-
-// An archive in memory. After `failAfterWrites` writes every write fails,
-// as when the disk fills up or the machine stops: what was written stays.
-class MemoryFile final : public RandomAccessFile {
- public:
-  explicit MemoryFile(Bytes initial) : data(std::move(initial)) {}
-  Result<std::uint64_t> Size() override { return std::uint64_t{data.size()}; }
-  Status ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
-    if (offset > data.size() || data.size() - offset < out.size()) return MakeError("read past the end");
-    std::memcpy(out.data(), data.data() + offset, out.size());
-    return {};
-  }
-  Status WriteAt(std::uint64_t offset, ByteSpan in) override {
-    if (writes++ >= failAfterWrites) return MakeError("disk full");
-    if (data.size() < offset + in.size()) data.resize(offset + in.size());
-    std::memcpy(data.data() + offset, in.data(), in.size());
-    return {};
-  }
-  Status Flush() override { return {}; }
-
-  Bytes data;
-  int writes = 0;
-  int failAfterWrites = 1 << 30;
-};
 
 Bytes Fill(std::size_t n, std::uint8_t seed) {
   Bytes b(n);
@@ -76,7 +52,7 @@ std::vector<std::string> Names(const Bytes& archive) {
 
 TEST(BigUpdate, ReplacesAndAddsKeepingOtherEntriesAndOrder) {
   const Bytes a = Fill(300, 1), b = Fill(200, 2), c = Fill(100, 3);
-  MemoryFile file(MakeArchive({{"a.bin", a}, {"t20__175.fsh", b}, {"c.bin", c}}));
+  MemoryArchiveFile file(MakeArchive({{"a.bin", a}, {"t20__175.fsh", b}, {"c.bin", c}}));
   const Bytes newB = Fill(250, 9), d = Fill(80, 4);
   auto plan = UpdateBigArchive(file, {{"t20__175.fsh", newB}, {"t20__999.fsh", d}}, "zdata_04.big");
   ASSERT_TRUE(plan.ok()) << plan.error().message;
@@ -105,7 +81,7 @@ TEST(BigUpdate, ReplacesAndAddsKeepingOtherEntriesAndOrder) {
 }
 
 TEST(BigUpdate, RepeatedImportsReuseFreedSpace) {
-  MemoryFile file(MakeArchive({{"x.bin", Fill(1000, 1)}, {"t20__1.fsh", Fill(500, 2)}}));
+  MemoryArchiveFile file(MakeArchive({{"x.bin", Fill(1000, 1)}, {"t20__1.fsh", Fill(500, 2)}}));
   ASSERT_TRUE(UpdateBigArchive(file, {{"t20__1.fsh", Fill(500, 3)}}, "a").ok());
   const std::size_t sizeAfterFirst = file.data.size();
   for (int round = 0; round < 5; ++round)
@@ -119,12 +95,12 @@ TEST(BigUpdate, RepeatedImportsReuseFreedSpace) {
 TEST(BigUpdate, EveryInterruptionLeavesAConsistentArchive) {
   const Bytes original = MakeArchive({{"a.bin", Fill(3000, 1)}, {"t20__5.fsh", Fill(200, 2)}, {"c.bin", Fill(100, 3)}});
   const std::vector<BigPackage> packages{{"t20__5.fsh", Fill(260, 7)}, {"t20__-3.fsh", Fill(90, 8)}};
-  MemoryFile complete(original);
+  MemoryArchiveFile complete(original);
   ASSERT_TRUE(UpdateBigArchive(complete, packages, "a").ok());
   const auto before = Contents(original), after = Contents(complete.data);
 
   for (int stopAt = 0; stopAt < complete.writes; ++stopAt) {
-    MemoryFile file(original);
+    MemoryArchiveFile file(original);
     file.failAfterWrites = stopAt;
     ASSERT_FALSE(UpdateBigArchive(file, packages, "a").ok());
     auto contents = Contents(file.data, false);
@@ -155,7 +131,7 @@ TEST(BigUpdate, RefusesBrokenArchivesAndNamesWithoutWriting) {
       {"name too long", good, std::string(103, 'n'), "1 to 102"},
   };
   for (const auto& c : cases) {
-    MemoryFile file(c.archive);
+    MemoryArchiveFile file(c.archive);
     auto plan = UpdateBigArchive(file, {{c.name, Fill(10, 1)}}, "zdata_04.big");
     ASSERT_FALSE(plan.ok()) << c.what;
     EXPECT_NE(plan.error().message.find("zdata_04.big"), std::string::npos) << c.what;
@@ -191,7 +167,7 @@ TEST(BigUpdate, TableOfEmptyNamesStaysReadableAfterAnUpdate) {
   head.entries.assign(8, BigEntry{0, 0, ""});
   head.headerLength = 105;
   head.totalSize = 105;
-  MemoryFile file(EncodeBigHead(head));
+  MemoryArchiveFile file(EncodeBigHead(head));
   ASSERT_TRUE(ReadBigHead(file, "a").ok());
   auto plan = UpdateBigArchive(file, {{"a.fsh", Bytes{}}}, "a");
   ASSERT_TRUE(plan.ok()) << plan.error().message;

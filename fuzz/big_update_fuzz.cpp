@@ -7,42 +7,16 @@
 // 255 for none) and then package chunks, each a name line ended by "\n"
 // and the package's data (fuzz_support.h).
 #include <algorithm>
-#include <cstring>
 #include <map>
 
 #include "fatengine/big_update.h"
 #include "fatengine/bigtoc.h"
+#include "fatengine/testing/memory_archive.h"
 #include "fuzz/fuzz_support.h"
 
 using namespace tarvex;
 
 namespace {
-
-// An archive in memory whose writes fail from the `failAt`-th on, keeping
-// what was written before.
-class MemoryArchive final : public RandomAccessFile {
- public:
-  MemoryArchive(Bytes initial, int failAt) : data(std::move(initial)), failAt_(failAt) {}
-  Result<std::uint64_t> Size() override { return std::uint64_t{data.size()}; }
-  Status ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
-    if (offset > data.size() || data.size() - offset < out.size()) return MakeError("read past the end");
-    std::memcpy(out.data(), data.data() + offset, out.size());
-    return {};
-  }
-  Status WriteAt(std::uint64_t offset, ByteSpan in) override {
-    if (writes_++ >= failAt_) return MakeError("not enough space on the disk");
-    FUZZ_CHECK(offset <= kBigMaxFileSize && in.size() <= kBigMaxFileSize - offset);
-    if (data.size() < offset + in.size()) data.resize(offset + in.size());
-    std::memcpy(data.data() + offset, in.data(), in.size());
-    return {};
-  }
-  Status Flush() override { return {}; }
-  Bytes data;
-
- private:
-  int writes_ = 0;
-  int failAt_;
-};
 
 // Each entry's name and data, in table order.
 std::vector<std::pair<std::string, Bytes>> Contents(const Bytes& archive) {
@@ -71,8 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Only an archive the reader accepts is ever written.
   const bool readable = original.size() >= kBigHeaderBytes &&
                         ParseBigHead(original, original.size(), "zdata_04.big").ok();
-  MemoryArchive file(original, failAt);
+  MemoryArchiveFile file(original, failAt);
   auto plan = UpdateBigArchive(file, packages, "zdata_04.big");
+  FUZZ_CHECK(!file.wroteOutOfRange);
   if (!readable) {
     FUZZ_CHECK(!plan.ok());
     FUZZ_CHECK(file.data == original);
