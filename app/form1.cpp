@@ -39,12 +39,13 @@ Form1::Form1(Form1Ports ports, Form1Views views, std::string toolFolder, IndexEn
       toolFolder_(std::move(toolFolder)),
       lp_(GameRootFromToolFolder(toolFolder_).value_or("")),
       random_(ports.clock),
-      workspace_({ports.fs, ports.dialogs, ports.decoder}, views_.workspace, toolFolder_),
+      decoder_(ports.fs, ports.decoder),
+      workspace_({ports.fs, ports.dialogs, decoder_}, views_.workspace, toolFolder_),
       import_({ports.fs, ports.processes, ports.dialogs, ports.timers, ports.clock}, views_.import,
               ImportSetup{toolFolder_, lp_, &workspace_.bootList(), &btmBytes_, [this] { return Chk(); },
                           loadEngine ? std::move(loadEngine) : EngineHostLoader(ports.fs, lp_)}),
       players_(views_.players, ports.fs, ports.dialogs, toolFolder_, [this] { return Chk(); }),
-      banners_(views_.leftBanner, views_.rightBanner, ports.fs, ports.decoder, ports.timers, ports.shell, random_,
+      banners_(views_.leftBanner, views_.rightBanner, ports.fs, decoder_, ports.timers, ports.shell, random_,
                lp_, toolFolder_),
       about_(ports.shell, views_.makeAboutView) {}
 

@@ -26,6 +26,7 @@
 #include "about/about_box.h"
 #include "app/form1_view.h"
 #include "banners/banner_strip.h"
+#include "formats/pictures/picture_header.h"
 #include "import/import_pipeline.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
@@ -125,6 +126,9 @@ class Form1 {
   std::vector<int> hoveredButtons_;
   std::vector<int> hoveredLinks_;
   ClockSeededRandom random_;
+  // Every picture the window shows is checked by its header before the
+  // decoder sees it.
+  HeaderCheckedPictureDecoder decoder_;
   Workspace workspace_;
   ImportPipeline import_;
   PlayerPanel players_;

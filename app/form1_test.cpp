@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "app/testing/form1_rig.h"
+#include "formats/pictures/testing/picture_fixtures.h"
 
 namespace tarvex {
 namespace {
@@ -41,6 +42,27 @@ TEST(Form1Load, StartsEveryPart) {
   EXPECT_EQ(r.view.links.size(), 6u);
   for (const auto& [i, c] : r.view.links) EXPECT_EQ(c, kLinkNormal) << i;
   EXPECT_TRUE(BannersStarted(r.timers));
+}
+
+// Pictures reach the decoder only after their header is checked: a small
+// file that declares a huge picture is refused, with its size, when picked
+// for a slot, and a texture file like it leaves its slot blank.
+TEST(Form1Pictures, AHeaderPromisingTooMuchIsRefusedBeforeDecoding) {
+  Form1Rig r;
+  r.fs.Put(kTool + "\\texture\\-16.png", PictureBomb());
+  r.fs.Put("D:\\pics\\bomb.png", PictureBomb());
+  r.form().Load();
+  EXPECT_TRUE(r.dialogs.messages.empty());
+  EXPECT_EQ(r.wsView.slots[1], nullptr);
+
+  r.dialogs.pickedFiles.push_back("D:\\pics\\bomb.png");
+  r.form().workspace().OnSlotClick(0);
+  EXPECT_EQ(r.dialogs.Texts(),
+            std::vector<std::string>{"bomb.png: picture of 14337 x 8450 pixels is larger than 4096 x 4096"});
+  EXPECT_EQ(r.dialogs.messages[0].icon, MessageIcon::Error);
+  EXPECT_FALSE(r.fs.Exists(kTool + "\\texture\\-17.png"));
+  EXPECT_EQ(r.wsView.slots[0], nullptr);
+  EXPECT_TRUE(r.decoder.decoded.empty());
 }
 
 TEST(Form1Load, AFailingStepAbandonsOnlyItself) {

@@ -58,7 +58,7 @@ void BannerStrip::Rotate() {
 
 void BannerStrip::Select(std::size_t index) {
   const std::string name = remaining_[index];
-  if (PictureRef picture = decoder_.Decode(setup_.folder + name)) incoming_ = std::move(picture);
+  if (auto picture = decoder_.Decode(setup_.folder + name)) incoming_ = std::move(*picture);
 
   BannerName fields = ParseBannerName(name);
   if (fields.width) width_ = *fields.width;

@@ -9,8 +9,16 @@
 
 namespace tarvex {
 
+// What kind of failure an error is, where a caller acts on it.
+enum class ErrorKind {
+  General,
+  NotAPicture,         // not a picture the program reads, or a damaged one
+  PictureOutOfLimits,  // a picture whose header promises more than the program takes
+};
+
 struct Error {
   std::string message;
+  ErrorKind kind = ErrorKind::General;
 };
 
 template <class T>
@@ -52,5 +60,6 @@ class [[nodiscard]] Status {
 };
 
 inline Error MakeError(std::string message) { return Error{std::move(message)}; }
+inline Error MakeError(ErrorKind kind, std::string message) { return Error{std::move(message), kind}; }
 
 }  // namespace tarvex

@@ -59,6 +59,9 @@ class FileSystem {
   virtual std::vector<DirEntry> List(const std::string& folder, const std::string& pattern) = 0;
 };
 
+// The last component of a path written with "\" or "/".
+std::string BaseName(const std::string& path);
+
 // "*" and "?" matching with letter case ignored, as Windows matches names.
 bool WildcardMatch(const std::string& pattern, const std::string& name);
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "fatengine/result.h"
+
 namespace tarvex {
 
 // Pixels row by row from the top, each 0xAARRGGBB with straight alpha.
@@ -21,8 +23,9 @@ using PictureRef = std::shared_ptr<const Picture>;
 class PictureDecoder {
  public:
   virtual ~PictureDecoder() = default;
-  // The decoded picture, or nothing when the file is missing or no picture.
-  virtual PictureRef Decode(const std::string& path) = 0;
+  // The decoded picture (never null), or why there is none: the file is
+  // missing, no picture, or a picture beyond the program's limits.
+  virtual Result<PictureRef> Decode(const std::string& path) = 0;
 };
 
 }  // namespace tarvex

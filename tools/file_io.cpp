@@ -103,9 +103,5 @@ Status WriteFileAtomically(const std::string& path, ByteSpan data) {
   return {};
 }
 
-std::string BaseName(const std::string& path) {
-  const auto cut = path.find_last_of("\\/");
-  return cut == std::string::npos ? path : path.substr(cut + 1);
-}
 
 }  // namespace tarvex

@@ -10,6 +10,7 @@
 #include "fatengine/big_update.h"
 #include "fatengine/bytes.h"
 #include "fatengine/result.h"
+#include "platform/files.h"
 
 namespace tarvex {
 
@@ -37,8 +38,5 @@ Result<Bytes> ReadWholeFile(const std::string& path);
 // Writes `data` to a temporary file beside `path`, flushes it to the disk
 // and renames it over `path`.
 Status WriteFileAtomically(const std::string& path, ByteSpan data);
-
-// The last component of a path written with "\" or "/".
-std::string BaseName(const std::string& path);
 
 }  // namespace tarvex

@@ -14,6 +14,8 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
+#include "formats/pictures/picture_header.h"
+
 namespace tarvex {
 
 namespace {
@@ -39,24 +41,21 @@ Result<RgbaImage> DecodePicture(ByteSpan file, const std::string& what) {
   static const std::uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   const bool png = file.size() >= 8 && std::memcmp(file.data(), kPng, 8) == 0;
   const bool bmp = file.size() >= 2 && file[0] == 'B' && file[1] == 'M';
-  if (!png && !bmp) return MakeError(what + ": not a PNG or BMP picture");
-  if (file.size() > 0x7FFFFFFF) return MakeError(what + ": picture file too large");
+  if (!png && !bmp) return MakeError(ErrorKind::NotAPicture, what + ": not a PNG or BMP picture");
+  // Sizes come from the file: check them before the decoder allocates.
+  auto header = ReadPictureHeader(file, what);
+  if (!header) return header.error();
   if (png)
     if (auto at = OversizedPngChunk(file))
       return MakeError(what + ": cannot decode the PNG picture: the chunk at " + HexOffset(*at) +
                        " runs past the end of the file");
   int w = 0, h = 0, channels = 0;
-  // Sizes come from the file: check them before the decoder allocates.
-  // A BMP stored top-down gives a negative height here.
-  if (!stbi_info_from_memory(file.data(), static_cast<int>(file.size()), &w, &h, &channels))
-    return MakeError(what + ": cannot decode the " + (png ? "PNG" : "BMP") + " picture: " + stbi_failure_reason());
-  if (w > 16384 || h > 16384 || w < -16384 || h < -16384)
-    return MakeError(what + ": picture of " + std::to_string(w) + " x " + std::to_string(h) + " pixels is too large");
   stbi_uc* pixels = stbi_load_from_memory(file.data(), static_cast<int>(file.size()), &w, &h, &channels, 4);
   if (!pixels) return MakeError(what + ": cannot decode the " + (png ? "PNG" : "BMP") + " picture: " + stbi_failure_reason());
-  if (w <= 0 || h <= 0) {
+  if (w != header->width || h != header->height) {
     stbi_image_free(pixels);
-    return MakeError(what + ": the picture is " + std::to_string(w) + " x " + std::to_string(h) + " pixels: it has none");
+    return MakeError(ErrorKind::NotAPicture, what + ": the picture decodes to " + std::to_string(w) + " x " +
+                                                 std::to_string(h) + " pixels, not the size its header gives");
   }
   RgbaImage img{w, h, std::vector<std::uint8_t>(pixels, pixels + std::size_t(w) * h * 4)};
   stbi_image_free(pixels);

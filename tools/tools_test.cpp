@@ -6,6 +6,7 @@
 
 #include "fatengine/fsh.h"
 #include "fatengine/refpack.h"
+#include "formats/pictures/testing/picture_fixtures.h"
 #include "tools/file_io.h"
 #include "tools/picture_io.h"
 #include "tools/tool_commands.h"
@@ -162,6 +163,7 @@ TEST_F(ToolsTest, PutTextureFailuresLeaveThePackageAsItWas) {
   const Bytes good = EncodePng(Picture(256, 256, 1));
   Write("good.png", good);
   Write("broken.png", Bytes(good.begin(), good.begin() + 100));
+  Write("bomb.png", PictureBomb());
   struct Case {
     const char* what;
     Bytes package;
@@ -174,6 +176,8 @@ TEST_F(ToolsTest, PutTextureFailuresLeaveThePackageAsItWas) {
       {"not a picture", tmpl, "text.png", "clet", "not a PNG or BMP"},
       {"cut-off picture", tmpl, "broken.png", "clet", "cannot decode"},
       {"missing picture", tmpl, "none.png", "clet", "none.png"},
+      {"picture larger than the program takes", tmpl, "bomb.png", "clet",
+       "bomb.png: picture of 14337 x 8450 pixels is larger than 4096 x 4096"},
       {"damaged package", Bytes(tmpl.begin(), tmpl.end() - 200), "good.png", "clet", "cut short"},
   };
   for (const auto& c : cases) {

@@ -82,7 +82,7 @@ void Workspace::ShowPage() {
     view_.ClearSlot(i);
     // A slot past the end of the list has no texture file.
     if (!boot.empty())
-      if (PictureRef picture = ports_.decoder.Decode(TextureFile(toolFolder_, boot))) view_.DrawSlot(i, picture);
+      if (auto picture = ports_.decoder.Decode(TextureFile(toolFolder_, boot))) view_.DrawSlot(i, *picture);
     labels_[static_cast<std::size_t>(i)] = boot;
     view_.SetSlotLabel(i, boot);
   }
@@ -113,8 +113,14 @@ void Workspace::OnSlotClick(int slot) {
   const std::string boot = labels_[static_cast<std::size_t>(slot)];
   if (boot.empty()) return;
   if (!CD()) return;
-  PictureRef picture = ports_.decoder.Decode(fname_);
-  if (!picture || !RightSize(*picture)) {
+  auto picture = ports_.decoder.Decode(fname_);
+  // A picture whose header promises more than the program takes is named
+  // with its size; anything else that is not a texture gets the usual text.
+  if (!picture && picture.error().kind == ErrorKind::PictureOutOfLimits) {
+    ports_.dialogs.Message(picture.error().message, MessageIcon::Error, MessageButtons::Ok);
+    return;
+  }
+  if (!picture || !RightSize(**picture)) {
     ports_.dialogs.Message("The dimension must be " + texWidth_ + "x" + texHeight_, MessageIcon::Error,
                            MessageButtons::Ok);
     return;
@@ -127,7 +133,7 @@ void Workspace::OnSlotClick(int slot) {
     return;
   }
   view_.ClearSlot(slot);
-  view_.DrawSlot(slot, picture);
+  view_.DrawSlot(slot, *picture);
 }
 
 void Workspace::Add() {

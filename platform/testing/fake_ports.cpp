@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace tarvex {
 
@@ -31,23 +32,37 @@ void FakeProcesses::End(const std::string& imageName) {
   std::erase_if(running, [&](const ProcessInfo& p) { return p.imageName == imageName; });
 }
 
-Bytes FakePicture(int width, int height, const std::string& tail) {
-  std::string text = "PIC " + std::to_string(width) + "x" + std::to_string(height) + "\n" + tail;
-  return Bytes(text.begin(), text.end());
+namespace {
+constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 }
 
-PictureRef FakePictureDecoder::Decode(const std::string& path) {
+Bytes FakePicture(int width, int height, const std::string& tail) {
+  Bytes b(kPngSignature, kPngSignature + 8);
+  b.resize(33);
+  StoreU32BE(&b[8], 13);
+  std::memcpy(&b[12], "IHDR", 4);
+  StoreU32BE(&b[16], static_cast<std::uint32_t>(width));
+  StoreU32BE(&b[20], static_cast<std::uint32_t>(height));
+  b[24] = 8;  // bit depth
+  b[25] = 6;  // RGBA
+  b.insert(b.end(), tail.begin(), tail.end());
+  return b;
+}
+
+Result<PictureRef> FakePictureDecoder::Decode(const std::string& path) {
   decoded.push_back(path);
   auto bytes = fs_.ReadFile(path);
-  if (!bytes) return nullptr;
-  std::string head(bytes->begin(), bytes->begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(bytes->size(), 32)));
-  int w = 0, h = 0;
-  char nl = 0;
-  if (std::sscanf(head.c_str(), "PIC %dx%d%c", &w, &h, &nl) != 3 || nl != '\n' || w <= 0 || h <= 0) return nullptr;
+  if (!bytes) return bytes.error();
+  ByteReader r(*bytes);
+  ByteSpan signature = r.Take(8);
+  r.Skip(8);  // length and type
+  const std::uint32_t w = r.U32BE(), h = r.U32BE();
+  if (!r.ok() || std::memcmp(signature.data(), kPngSignature, 8) != 0 || w == 0 || h == 0 || w > 0x7FFF || h > 0x7FFF)
+    return MakeError(ErrorKind::NotAPicture, path + ": not a picture");
   auto picture = std::make_shared<Picture>();
-  picture->width = w;
-  picture->height = h;
-  return picture;
+  picture->width = static_cast<int>(w);
+  picture->height = static_cast<int>(h);
+  return PictureRef(std::move(picture));
 }
 
 }  // namespace tarvex

@@ -35,20 +35,21 @@ class FakeProcesses final : public Processes {
   void End(const std::string& imageName);   // removes every process of that name
 };
 
-// Decodes pictures from a FileSystem by content: a file whose bytes begin
-// with "PIC <width>x<height>\n" is a picture of that size (see FakePicture);
-// anything else is not a picture.
+// Decodes pictures from a FileSystem by content: a file that begins with a
+// PNG signature and header chunk is a picture of the size the header gives
+// (see FakePicture); anything else is not a picture.
 class FakePictureDecoder final : public PictureDecoder {
  public:
   explicit FakePictureDecoder(FileSystem& fs) : fs_(fs) {}
-  PictureRef Decode(const std::string& path) override;
+  Result<PictureRef> Decode(const std::string& path) override;
   std::vector<std::string> decoded;  // paths asked for, in order
 
  private:
   FileSystem& fs_;
 };
 
-// The bytes of a fake picture file; `tail` makes files of one size differ.
+// The bytes of a fake picture file: a PNG signature and header chunk of
+// that size, then `tail`, which makes files of one size differ.
 Bytes FakePicture(int width, int height, const std::string& tail = {});
 
 class FakeInstanceGuard final : public InstanceGuard {

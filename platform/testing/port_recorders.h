@@ -114,10 +114,11 @@ class PictureTable final : public PictureDecoder {
     pictures[path] = p;
     return p;
   }
-  PictureRef Decode(const std::string& path) override {
+  Result<PictureRef> Decode(const std::string& path) override {
     decoded.push_back(path);
     auto it = pictures.find(path);
-    return it == pictures.end() ? nullptr : it->second;
+    if (it == pictures.end()) return MakeError(ErrorKind::NotAPicture, path + ": not a picture");
+    return it->second;
   }
 };
 

@@ -8,6 +8,7 @@
 
 #include <cstring>
 
+#include "platform/files.h"
 #include "platform/win/win_error.h"
 
 namespace tarvex {
@@ -22,23 +23,24 @@ GdiplusPictureDecoder::~GdiplusPictureDecoder() {
   if (token_) Gdiplus::GdiplusShutdown(token_);
 }
 
-PictureRef GdiplusPictureDecoder::Decode(const std::string& path) {
-  if (!token_) return nullptr;
+Result<PictureRef> GdiplusPictureDecoder::Decode(const std::string& path) {
+  auto fail = [&](const char* why) { return MakeError(ErrorKind::NotAPicture, BaseName(path) + ": " + why); };
+  if (!token_) return fail("GDI+ did not start");
   DWORD attributes = GetFileAttributesA(path.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return nullptr;
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return fail("no such file");
 
   // The bitmap holds the file open while it lives: copy the pixels out and
   // let it go at the end of this function.
   Gdiplus::Bitmap bitmap(WideFromAnsi(path).c_str());
-  if (bitmap.GetLastStatus() != Gdiplus::Ok) return nullptr;
+  if (bitmap.GetLastStatus() != Gdiplus::Ok) return fail("not a picture GDI+ decodes");
   int width = static_cast<int>(bitmap.GetWidth());
   int height = static_cast<int>(bitmap.GetHeight());
-  if (width <= 0 || height <= 0) return nullptr;
+  if (width <= 0 || height <= 0) return fail("the picture has no pixels");
 
   Gdiplus::Rect all(0, 0, width, height);
   Gdiplus::BitmapData data{};
   if (bitmap.LockBits(&all, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB, &data) != Gdiplus::Ok)
-    return nullptr;
+    return fail("GDI+ cannot decode the picture's pixels");
   auto picture = std::make_shared<Picture>();
   picture->width = width;
   picture->height = height;
@@ -50,7 +52,7 @@ PictureRef GdiplusPictureDecoder::Decode(const std::string& path) {
                 static_cast<std::size_t>(width) * 4);
   }
   bitmap.UnlockBits(&data);
-  return picture;
+  return PictureRef(std::move(picture));
 }
 
 }  // namespace tarvex

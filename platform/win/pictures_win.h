@@ -15,7 +15,7 @@ class GdiplusPictureDecoder final : public PictureDecoder {
   GdiplusPictureDecoder(const GdiplusPictureDecoder&) = delete;
   GdiplusPictureDecoder& operator=(const GdiplusPictureDecoder&) = delete;
 
-  PictureRef Decode(const std::string& path) override;
+  Result<PictureRef> Decode(const std::string& path) override;
 
  private:
   std::uintptr_t token_ = 0;

@@ -248,7 +248,7 @@ TEST(GdiplusPictureDecoder, DecodesPngBmpJpegByContent) {
 
   auto decoded = decoder.Decode(dir / "png.bmp");
   ASSERT_TRUE(decoded);
-  Picture png = *decoded;
+  Picture png = **decoded;
   ASSERT_EQ(png.width, 3);
   ASSERT_EQ(png.height, 2);
   // Straight (not premultiplied) alpha; the colour of a fully transparent
@@ -259,13 +259,13 @@ TEST(GdiplusPictureDecoder, DecodesPngBmpJpegByContent) {
 
   auto bmp = decoder.Decode(dir / "bmp.png");
   ASSERT_TRUE(bmp);
-  EXPECT_EQ(bmp->pixels, (std::vector<std::uint32_t>{0xFF0A141E, 0xFF28323C, 0xFF46505A, 0xFF646E78}));
+  EXPECT_EQ((*bmp)->pixels, (std::vector<std::uint32_t>{0xFF0A141E, 0xFF28323C, 0xFF46505A, 0xFF646E78}));
 
   auto jpeg = decoder.Decode(dir / "photo.png");
   ASSERT_TRUE(jpeg);
-  EXPECT_EQ(jpeg->width, 16);
-  EXPECT_EQ(jpeg->height, 8);
-  std::uint32_t p = jpeg->pixels[5];
+  EXPECT_EQ((*jpeg)->width, 16);
+  EXPECT_EQ((*jpeg)->height, 8);
+  std::uint32_t p = (*jpeg)->pixels[5];
   EXPECT_EQ(p >> 24, 0xFFu);
   EXPECT_NEAR(static_cast<int>((p >> 16) & 0xFF), 0x33, 6);
   EXPECT_NEAR(static_cast<int>((p >> 8) & 0xFF), 0x66, 6);
