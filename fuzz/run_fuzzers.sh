@@ -5,14 +5,17 @@
 #   fuzz/run_fuzzers.sh BUILD_DIR SECONDS [HARNESS...]
 #
 # BUILD_DIR is a TARVEX_FUZZ build; without HARNESS names every *_fuzz
-# harness in it runs, as many at a time as there are cores. Seeds are
-# written fresh from the fixtures; what the fuzzer finds stays in
+# harness in it runs, as many at a time as there are cores. Each starts
+# from the seeds (written fresh from the fixtures) and the committed corpus
+# (fuzz/corpus/<harness>); what it finds stays in
 # BUILD_DIR/fuzz-corpus/<harness> for the next run. A crashing input is
-# saved under BUILD_DIR/fuzz-artifacts/ and its log shown.
+# saved under BUILD_DIR/fuzz-artifacts/ and its log shown. The end of the
+# output tells how to keep what was found.
 set -uo pipefail
 build=$(cd "$1" && pwd)
 seconds=$2
 shift 2
+committed=$(cd "$(dirname "$0")" && pwd)/corpus
 jobs=${TARVEX_FUZZ_JOBS:-$(nproc)}
 
 if (($#)); then
@@ -33,12 +36,12 @@ mkdir -p "$seeds" "$corpus" "$logs" "$artifacts"
 
 run_one() {
   local name=$1
-  mkdir -p "$corpus/$name" "$seeds/$name"
+  mkdir -p "$corpus/$name" "$seeds/$name" "$committed/$name"
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=0 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     "$build/fuzz/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
       -print_final_stats=1 -artifact_prefix="$artifacts/$name-" \
-      "$corpus/$name" "$seeds/$name" >"$logs/$name.log" 2>&1
+      "$corpus/$name" "$committed/$name" "$seeds/$name" >"$logs/$name.log" 2>&1
   echo $? >"$logs/$name.rc"
 }
 
@@ -70,6 +73,16 @@ for name in "${harnesses[@]}"; do
   fi
   printf '%-22s %6s %10s %8s %8s\n' "$name" "$nseeds" "${runs:-?}" "${corp:-?}" "$result"
 done
+cat <<EOT
+
+To keep what this session found (./run test replays the committed corpus):
+- a crash: minimise it, save it as fuzz/corpus/<harness>/crash-<what it is>,
+  fix the fault, add a test beside the code it broke and commit both:
+    $build/fuzz/<harness> -minimize_crash=1 -runs=100000 \\
+      -exact_artifact_path=fuzz/corpus/<harness>/crash-<what> $artifacts/<harness>-crash-...
+  (an input that timed out the same way, with -timeout=10)
+- inputs that reach new code: fuzz/keep_corpus.sh $build [HARNESS...], then commit fuzz/corpus.
+EOT
 if ((failed)); then
   for name in "${harnesses[@]}"; do
     [ "$(cat "$logs/$name.rc" 2>/dev/null)" = 0 ] && continue

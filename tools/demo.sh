@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The demo install: a synthetic game under build/demo/FIFA 10/ with
 # tarvex.exe, the family tools, banners, the player list and sample
-# textures. With a display, Tarvex starts on it; without one, a virtual
-# display runs a scripted import of boots 175 and 300 and leaves
-# screenshots build/demo/demo-before.png and build/demo/demo-after.png.
+# textures. With TARVEX_DEMO_SCRIPTED=1 (./run demo without a display of
+# the user's) a scripted import of boots 175 and 300 runs on a virtual
+# display and leaves screenshots build/demo/demo-before.png and
+# build/demo/demo-after.png; otherwise Tarvex starts on $DISPLAY.
 #   tools/demo.sh ROOT
 set -euo pipefail
 ROOT=$(cd "$1" && pwd)
@@ -18,18 +19,19 @@ if [ ! -f "$GAME/QUOR/BOOT/tarvex.exe" ]; then
   echo "tarvex.exe is not built (dist/win is missing): the demo stops at the install" >&2
   exit 1
 fi
-export WINEPREFIX=${WINEPREFIX:-$ROOT/build/win/wineprefix} WINEDEBUG=-all
-if [ -n "${DISPLAY:-}" ]; then
+source "$ROOT/tools/testing/wine_session.sh"
+export WINEPREFIX=${WINEPREFIX:-$ROOT/build/win/wineprefix}
+wine_environment
+if [ "${TARVEX_DEMO_SCRIPTED:-0}" != 1 ]; then
   echo "starting Tarvex on $DISPLAY; pick textures from QUOR\\BOOT\\samples"
   cd "$GAME/QUOR/BOOT" && exec wine tarvex.exe
 fi
+if [ -z "${TARVEX_SESSION:-}" ]; then
+  trap end_session EXIT
+  start_display
+  start_wine_session
+  wait_for_desktop "$ROOT/build/win"
+fi
 for b in 175 300; do cp "$GAME/QUOR/BOOT/samples/boot_$b.png" "$GAME/QUOR/BOOT/texture/$b.png"; done
-DISPLAY_NUM=97
-while [ -e "/tmp/.X11-unix/X$DISPLAY_NUM" ] || [ -e "/tmp/.X$DISPLAY_NUM-lock" ]; do DISPLAY_NUM=$((DISPLAY_NUM + 1)); done
-Xvfb ":$DISPLAY_NUM" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
-XVFB=$!
-trap 'kill $XVFB 2>/dev/null || true' EXIT
-export DISPLAY=":$DISPLAY_NUM"
-sleep 1
 "$HERE/e2e/scripted_import.sh" "$GAME" "$ROOT/build/win/app/win/tarvex_probe.exe" "$DEMO/demo"
 echo "screenshots: $DEMO/demo-before.png $DEMO/demo-after.png"

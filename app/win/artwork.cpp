@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/layout.h"
+#include "app/program_icon.h"
 
 namespace tarvex {
 
@@ -348,26 +349,6 @@ HCURSOR MakeHandCursor(HINSTANCE instance) {
     }
   }
   return CreateCursor(instance, 5, 0, kSize, kSize, andMask.data(), xorMask.data());
-}
-
-std::vector<std::uint32_t> ProgramIconPixels(int size) {
-  Dib colour(size, size);
-  if (!colour.valid()) return std::vector<std::uint32_t>(static_cast<std::size_t>(size * size), 0);
-  HDC dc = colour.dc();
-  RoundBox(dc, {0, 0, size, size}, size / 3, RGB(30, 36, 46), kLime);
-  Ball(dc, size / 2, size / 2, size * 5 / 16, RGB(240, 244, 248), kInk);
-  GdiFlush();
-  std::vector<std::uint32_t> pixels(colour.bits(), colour.bits() + size * size);
-  // Opaque inside the rounded box, transparent in its corners.
-  const int r = size / 6;
-  for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x) {
-      const int dx = x < r ? r - x : (x >= size - r ? x - (size - r - 1) : 0);
-      const int dy = y < r ? r - y : (y >= size - r ? y - (size - r - 1) : 0);
-      std::uint32_t& p = pixels[static_cast<std::size_t>(y * size + x)];
-      p = dx * dx + dy * dy > r * r ? 0 : p | 0xFF000000u;
-    }
-  return pixels;
 }
 
 HICON MakeProgramIcon(int size) {

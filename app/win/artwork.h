@@ -29,9 +29,7 @@ void DrawAboutPicture(Dib& canvas);
 // The 32 x 32 monochrome pointing hand, hot spot at 5, 0.
 HCURSOR MakeHandCursor(HINSTANCE instance);
 
-// The program icon at the given size (32 or 16), as a window icon and as
-// pixels (0xAARRGGBB, rows from the top) for the executable's icon file.
+// The program icon at the given size (32 or 16), as a window icon.
 HICON MakeProgramIcon(int size);
-std::vector<std::uint32_t> ProgramIconPixels(int size);
 
 }  // namespace tarvex

@@ -18,18 +18,16 @@ GAME="$WORK/game"
 SHOT="$ROOT/build/tarvex-main.png"
 export WINEDEBUG=-all
 
+source "$ROOT/tools/testing/wine_session.sh"
+
 fail() { echo "SMOKE FAIL: $*" >&2; [ -f "$WORK/probe.txt" ] && cat "$WORK/probe.txt" >&2; exit 1; }
 probe() { wine "$PROBE" "$@" >"$WORK/probe.txt" 2>/dev/null </dev/null || true; tr -d '\r' <"$WORK/probe.txt" >"$WORK/p" && mv "$WORK/p" "$WORK/probe.txt"; }
-# Waits until the probe's listing matches a pattern (grep -E), up to $2 seconds.
-wait_for() {
-  local pattern=$1 seconds=${2:-20} i
-  for ((i = 0; i < seconds * 2; i++)); do
-    probe
-    grep -Eq -- "$pattern" "$WORK/probe.txt" && return 0
-    sleep 0.5
-  done
-  return 1
-}
+# True when the probe's listing matches a pattern (grep -E).
+shows() { probe; grep -Eq -- "$1" "$WORK/probe.txt"; }
+shows_not() { ! shows "$1"; }
+# Waits until the probe's listing matches a pattern, up to $2 seconds.
+wait_for() { wait_until "${2:-20}" "the probe to show: $1" shows "$1"; }
+ended() { ! kill -0 "$1" 2>/dev/null; }
 # The X window id of the Tarvex window (or message box) of a given size.
 x_window() {
   local w=$1 h=$2 id
@@ -39,11 +37,12 @@ x_window() {
   done
   return 1
 }
-# Answers the message box that shows TEXT with its default button (Return),
-# and tries again while that text stays on screen.
+# Answers the message box that shows TEXT with its default button (Return)
+# and waits until it has closed; a key press that went elsewhere is tried
+# again.
 answer_box() {
   local text=$1 id attempt
-  for attempt in 1 2 3 4 5; do
+  for attempt in 1 2 3; do
     id=$(xdotool search --onlyvisible --name '^Tarvex$' 2>/dev/null | while read -r w; do
       eval "$(xdotool getwindowgeometry --shell "$w")"
       [ "$WIDTH" != 927 ] && echo "$w"
@@ -51,9 +50,7 @@ answer_box() {
     [ -n "$id" ] || fail "no message box to answer"
     xdotool windowfocus --sync "$id" 2>/dev/null || true
     xdotool key Return
-    sleep 1
-    probe
-    grep -Fq -- "\"$text\"" "$WORK/probe.txt" || return 0
+    wait_until 5 "the message box \"$text\" to close" shows_not "\"$text\"" 2>/dev/null && return 0
   done
   fail "the message box \"$text\" did not close"
 }
@@ -78,25 +75,20 @@ convert -size 200x20 gradient:'#2b5d2b-#122512' -font "$FONT" -fill white -point
 convert -size 350x20 gradient:'#5a3a00-#201400' -font "$FONT" -fill '#ffbe00' -pointsize 12 -gravity center \
   -annotate 0 'More boots on the community site' "$GAME/QUOR/_adv/350\`20\`site\`example.org!boots.jpg"
 
-# ---- display
-DISPLAY_NUM=77
-while [ -e "/tmp/.X11-unix/X$DISPLAY_NUM" ] || [ -e "/tmp/.X$DISPLAY_NUM-lock" ]; do DISPLAY_NUM=$((DISPLAY_NUM + 1)); done
-Xvfb ":$DISPLAY_NUM" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
-XVFB=$!
-export DISPLAY=":$DISPLAY_NUM"
-# Wine's desktop process stays on the display (or the lack of one) of the
-# session's first window: end the prefix's session so that the next one
-# starts on the virtual display.
-wineserver -k 2>/dev/null || true
-wineserver -w 2>/dev/null || true
+# ---- display and Wine: those of ./run when it runs this, otherwise our own
+export WINEPREFIX=${WINEPREFIX:-$BUILD/wineprefix}
+wine_environment
+if [ -z "${TARVEX_SESSION:-}" ]; then
+  start_display
+  start_wine_session
+  wait_for_desktop "$BUILD"
+fi
 TARVEX=""
 cleanup() {
   [ -n "$TARVEX" ] && kill "$TARVEX" 2>/dev/null || true
-  wineserver -k 2>/dev/null || true
-  kill "$XVFB" 2>/dev/null || true
+  end_session
 }
 trap cleanup EXIT
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 
 # ---- the main window
 wine "$GAME/QUOR/BOOT/tarvex.exe" >/dev/null 2>&1 </dev/null &
@@ -138,72 +130,98 @@ expect_control TarvexControl 563 641 350 20
 grep -q '    items 54 selected 0' "$WORK/probe.txt" || fail "the boot list does not hold the 54 default boots"
 grep -A1 'items 54' "$WORK/probe.txt" | grep -q 'item "-17"' || fail "the boot list does not start with -17"
 
+# What the screen shows in an area of the window (x y w h), as a hash.
+pixels() {
+  import -display "$DISPLAY" -window root -crop "$3x$4+$((LEFT + $1))+$((TOP + $2))" +repage rgb:- | md5sum
+}
+looks() { [ "$(pixels "$1" "$2" "$3" "$4")" = "$5" ]; }
+looks_not() { ! looks "$@"; }
+# An area that shows a picture (not one flat colour) and holds still.
+LAST_STILL=""
+settled() {
+  local now
+  [ "$(import -display "$DISPLAY" -window root -crop "$3x$4+$((LEFT + $1))+$((TOP + $2))" +repage \
+    -format '%[fx:standard_deviation>0]' info:)" = 1 ] || return 1
+  now=$(pixels "$@")
+  [ "$now" = "$LAST_STILL" ] && return 0
+  LAST_STILL=$now
+  return 1
+}
+
 xdotool mousemove 1 1  # off the window: no tooltip in the picture
-sleep 2                # let the banners fade in
+wait_until 20 "the left banner to fade in" settled 8 640 200 20 || fail "the left banner did not show"
+wait_until 20 "the right banner to fade in" settled 563 641 350 20 || fail "the right banner did not show"
 mkdir -p "$(dirname "$SHOT")"
 import -display "$DISPLAY" -window root -crop "927x667+$LEFT+$TOP" +repage "$SHOT"
 echo "screenshot: $SHOT"
 
 # ---- hover and restore: a button keeps its hover picture when the pointer
-# goes on to another control, and gets its normal one back over a free spot
-pixels() {  # x y w h in the window -> a hash of what the screen shows there
-  import -display "$DISPLAY" -window root -crop "$3x$4+$((LEFT + $1))+$((TOP + $2))" +repage rgb:- | md5sum
-}
+# goes on to another control, and gets its normal one back over a free spot.
+# The window handles the pointer's moves in order: once the link shows its
+# hover colour, the move over the boot list before it has been handled.
 IMPORT_NORMAL=$(pixels 42 322 75 22)
 LINK_NORMAL=$(pixels 10 619 37 17)
-xdotool mousemove $((LEFT + 80)) $((TOP + 333)); sleep 0.3
-xdotool mousemove $((LEFT + 82)) $((TOP + 334)); sleep 0.5
+xdotool mousemove $((LEFT + 80)) $((TOP + 333)) mousemove $((LEFT + 82)) $((TOP + 334))
+wait_until 10 "IMPORT's hover picture" looks_not 42 322 75 22 "$IMPORT_NORMAL" || fail "IMPORT shows no hover picture"
 IMPORT_HOVER=$(pixels 42 322 75 22)
-[ "$IMPORT_HOVER" != "$IMPORT_NORMAL" ] || fail "IMPORT shows no hover picture"
-xdotool mousemove $((LEFT + 60)) $((TOP + 150)); sleep 0.5  # onto the boot list
-[ "$(pixels 42 322 75 22)" = "$IMPORT_HOVER" ] || fail "IMPORT lost its hover picture over the boot list"
-xdotool mousemove $((LEFT + 20)) $((TOP + 626)); sleep 0.3
-xdotool mousemove $((LEFT + 22)) $((TOP + 627)); sleep 0.5
-[ "$(pixels 10 619 37 17)" != "$LINK_NORMAL" ] || fail "\"> Root\" shows no hover colour"
-xdotool mousemove $((LEFT + 600)) $((TOP + 20)); sleep 0.3
-xdotool mousemove $((LEFT + 602)) $((TOP + 21)); sleep 0.5
-[ "$(pixels 42 322 75 22)" = "$IMPORT_NORMAL" ] || fail "IMPORT did not get its normal picture back"
-[ "$(pixels 10 619 37 17)" = "$LINK_NORMAL" ] || fail "\"> Root\" did not get its normal colour back"
+xdotool mousemove $((LEFT + 60)) $((TOP + 150))  # onto the boot list
+xdotool mousemove $((LEFT + 20)) $((TOP + 626)) mousemove $((LEFT + 22)) $((TOP + 627))
+wait_until 10 "the hover colour of \"> Root\"" looks_not 10 619 37 17 "$LINK_NORMAL" ||
+  fail "\"> Root\" shows no hover colour"
+looks 42 322 75 22 "$IMPORT_HOVER" || fail "IMPORT lost its hover picture over the boot list"
+xdotool mousemove $((LEFT + 600)) $((TOP + 20)) mousemove $((LEFT + 602)) $((TOP + 21))
+wait_until 10 "IMPORT's normal picture" looks 42 322 75 22 "$IMPORT_NORMAL" ||
+  fail "IMPORT did not get its normal picture back"
+wait_until 10 "the normal colour of \"> Root\"" looks 10 619 37 17 "$LINK_NORMAL" ||
+  fail "\"> Root\" did not get its normal colour back"
 
 # ---- a second start
 wine "$GAME/QUOR/BOOT/tarvex.exe" >/dev/null 2>&1 </dev/null &
 SECOND=$!
 wait_for '"Already running !"' 30 || fail "the second start did not say \"Already running !\""
 answer_box "Already running !"
-for _ in $(seq 60); do kill -0 "$SECOND" 2>/dev/null || break; sleep 0.5; done
-kill -0 "$SECOND" 2>/dev/null && fail "the second instance did not end"
-probe
-grep -q '^window "Tarvex" .* size 927 667 ' "$WORK/probe.txt" || fail "the first instance went with the second"
+wait_until 30 "the second instance to end" ended "$SECOND" || fail "the second instance did not end"
+shows '^window "Tarvex" .* size 927 667 ' || fail "the first instance went with the second"
 
 # ---- window drag: the left button on a free spot moves the window; the
-# right button and the left button on a control do not
+# right button and the left button on a control do not. Each step of the
+# left-button drag waits until the window has followed, so the button is
+# let go only while the window is being moved.
 main_at() { probe; grep -o '^window "Tarvex" at [0-9-]* [0-9-]* size 927 667' "$WORK/probe.txt" | awk '{print $4, $5}'; }
-drag() {  # from x y, by dx dy, button
-  xdotool mousemove "$1" "$2" mousedown "$5"
-  for i in 1 2 3 4 5; do xdotool mousemove $(($1 + $3 * i / 5)) $(($2 + $4 * i / 5)); sleep 0.1; done
-  xdotool mouseup "$5"
-  sleep 0.5
+main_is_at() { [ "$(main_at)" = "$1 $2" ]; }
+quick_drag() {  # from x y, by dx dy, button: no window should follow
+  xdotool mousemove "$1" "$2" mousedown "$5" mousemove $(($1 + $3 / 2)) $(($2 + $4 / 2)) \
+    mousemove $(($1 + $3)) $(($2 + $4)) mouseup "$5"
 }
-drag $((LEFT + 600)) $((TOP + 20)) 40 30 3
-[ "$(main_at)" = "$LEFT $TOP" ] || fail "a right-button drag moved the window"
-drag $((LEFT + 60)) $((TOP + 100)) 40 30 1  # on the boot list
-[ "$(main_at)" = "$LEFT $TOP" ] || fail "a drag on the boot list moved the window"
-drag $((LEFT + 600)) $((TOP + 20)) 40 30 1
-[ "$(main_at)" = "$((LEFT + 40)) $((TOP + 30))" ] || fail "a left-button drag on the background did not move the window ($(main_at))"
+quick_drag $((LEFT + 600)) $((TOP + 20)) 40 30 3
+quick_drag $((LEFT + 60)) $((TOP + 100)) 40 30 1  # on the boot list
+xdotool mousemove $((LEFT + 600)) $((TOP + 20)) mousedown 1
+for i in 1 2 3 4 5; do
+  xdotool mousemove $((LEFT + 600 + 8 * i)) $((TOP + 20 + 6 * i))
+  wait_until 10 "the window to follow the drag to $((LEFT + 8 * i)),$((TOP + 6 * i))" \
+    main_is_at $((LEFT + 8 * i)) $((TOP + 6 * i)) ||
+    fail "a left-button drag on the background did not move the window as it should ($(main_at)); the right-button drag or the drag on the boot list may have moved it"
+done
+xdotool mouseup 1
 LEFT=$((LEFT + 40)) TOP=$((TOP + 30))
 
-# ---- "> About" opens the about box; a second click leaves one
-xdotool mousemove $((LEFT + 260)) $((TOP + 627)) click 1
-sleep 1
+# ---- "> About" opens the about box; a second click leaves one. The hover
+# colour of "> Root" afterwards shows that the second click has been handled.
 xdotool mousemove $((LEFT + 260)) $((TOP + 627)) click 1
 wait_for '^window "Tarvex \| ABOUT" .* client 369 286 ' 20 || fail "no about box of 369 x 286"
+xdotool click 1
+xdotool mousemove $((LEFT + 20)) $((TOP + 626)) mousemove $((LEFT + 22)) $((TOP + 627))
+wait_until 10 "the hover colour of \"> Root\"" looks_not 10 619 37 17 "$LINK_NORMAL" || fail "\"> Root\" shows no hover colour"
+probe
 [ "$(grep -c '^window "Tarvex | ABOUT"' "$WORK/probe.txt")" = 1 ] || fail "more than one about box"
 grep -Fq '  control TarvexControl 64 263 89 17 visible "1.0"' "$WORK/probe.txt" || fail "no version label"
 grep -Fq '  control TarvexControl 192 263 170 17 visible "October 11th 2009"' "$WORK/probe.txt" || fail "no build label"
 ABOUT_LINE=$(grep '^window "Tarvex | ABOUT"' "$WORK/probe.txt")
 read -r AX AY AW AH < <(echo "$ABOUT_LINE" | awk '{print $6, $7, $9, $10}')
 xdotool mousemove 1 1
-sleep 0.5
+about_still() { settled $((AX - LEFT)) $((AY - TOP)) "$AW" "$AH"; }
+LAST_STILL=""
+wait_until 10 "the about box to hold still" about_still || fail "the about box does not show"
 import -display "$DISPLAY" -window root -crop "${AW}x${AH}+$AX+$AY" +repage "$ROOT/build/tarvex-about.png"
 echo "about box screenshot: $ROOT/build/tarvex-about.png"
 
@@ -211,8 +229,7 @@ echo "about box screenshot: $ROOT/build/tarvex-about.png"
 MAIN=$(x_window 927 667) || fail "no X window for the main window"
 eval "$(xdotool getwindowgeometry --shell "$MAIN")"
 xdotool mousemove $((X + 910)) $((Y + 15)) click 1
-for _ in $(seq 60); do kill -0 "$TARVEX" 2>/dev/null || break; sleep 0.5; done
-kill -0 "$TARVEX" 2>/dev/null && fail "the close button did not end the program"
+wait_until 30 "the program to end" ended "$TARVEX" || fail "the close button did not end the program"
 TARVEX=""
 
 # ---- a missing required file
@@ -226,7 +243,6 @@ grep -q 'size 927 667' "$WORK/probe.txt" && fail "the main window showed althoug
 answer_box "Missing $GAME_WIN\\data\\fifa.fat"
 wait_for '"Missing files ! Please re-install !"' 30 || fail "no \"Missing files ! Please re-install !\""
 answer_box "Missing files ! Please re-install !"
-for _ in $(seq 60); do kill -0 "$TARVEX" 2>/dev/null || break; sleep 0.5; done
-kill -0 "$TARVEX" 2>/dev/null && fail "the program did not end after the two messages"
+wait_until 30 "the program to end" ended "$TARVEX" || fail "the program did not end after the two messages"
 TARVEX=""
 echo "smoke test passed"

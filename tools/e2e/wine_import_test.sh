@@ -3,7 +3,9 @@
 # textures for boot 175 (its package is in zdata_04.big) and boot 300 (a new
 # number), tarvex.exe imports both; then the archive and fifa.fat are
 # checked against an independent derivation (check_import.py).
-#   wine_import_test.sh ROOT        (WINEPREFIX may come from ./run)
+#   wine_import_test.sh ROOT
+# Under ./run the display and the Wine session are the run's; alone, the
+# script starts its own.
 set -euo pipefail
 ROOT=$(cd "$1" && pwd)
 HERE=$(cd "$(dirname "$0")" && pwd)
@@ -23,14 +25,15 @@ for b in 175 300; do
   cp "$WORK/pictures/$b.png" "$GAME/QUOR/BOOT/texture/$b.png"
 done
 
-export WINEPREFIX=${WINEPREFIX:-$ROOT/build/win/wineprefix} WINEDEBUG=-all
-DISPLAY_NUM=87
-while [ -e "/tmp/.X11-unix/X$DISPLAY_NUM" ] || [ -e "/tmp/.X$DISPLAY_NUM-lock" ]; do DISPLAY_NUM=$((DISPLAY_NUM + 1)); done
-Xvfb ":$DISPLAY_NUM" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
-XVFB=$!
-trap 'kill $XVFB 2>/dev/null || true' EXIT
-export DISPLAY=":$DISPLAY_NUM"
-sleep 1
+source "$ROOT/tools/testing/wine_session.sh"
+export WINEPREFIX=${WINEPREFIX:-$ROOT/build/win/wineprefix}
+wine_environment
+if [ -z "${TARVEX_SESSION:-}" ]; then
+  trap end_session EXIT
+  start_display
+  start_wine_session
+  wait_for_desktop "$ROOT/build/win"
+fi
 
 "$HERE/scripted_import.sh" "$GAME" "$PROBE" "$WORK/shot"
 python3 "$HERE/check_import.py" "$GAME" "$WORK/before" "$ROOT/build/native/cli/tarvex-cli" "$WORK/pictures" 175 300

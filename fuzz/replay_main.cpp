@@ -1,0 +1,53 @@
+// Replays a harness's inputs as a plain test, without the fuzzer: the seeds
+// made from the fixtures, then every file of the committed corpus folder
+// (inputs that once crashed or hung, and inputs the fuzzer found worth
+// keeping), in name order. A broken invariant or a sanitizer report stops
+// the run, as it stops the fuzzer.
+//   <harness>_replay CORPUS_FOLDER
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "fuzz/seeds.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+
+namespace fs = std::filesystem;
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s CORPUS_FOLDER\n", argv[0]);
+    return 2;
+  }
+  const auto seeds = tarvex::fuzz::AllSeeds();
+  const auto mine = seeds.find(TARVEX_HARNESS);
+  if (mine == seeds.end()) {
+    std::fprintf(stderr, "no seeds for %s\n", TARVEX_HARNESS);
+    return 1;
+  }
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(argv[1], ec))
+    if (entry.is_regular_file()) files.push_back(entry.path());
+  if (ec || files.empty()) {
+    // A corpus that went missing must not pass as replayed.
+    std::fprintf(stderr, "no corpus files in %s\n", argv[1]);
+    return 1;
+  }
+  std::sort(files.begin(), files.end());
+
+  for (const auto& seed : mine->second) LLVMFuzzerTestOneInput(seed.data(), seed.size());
+  for (const auto& path : files) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+    std::fprintf(stderr, "%s\n", path.filename().string().c_str());
+    LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  }
+  std::printf("%s: %zu seeds and %zu corpus files replayed\n", TARVEX_HARNESS, mine->second.size(), files.size());
+  return 0;
+}

@@ -1,0 +1,78 @@
+# What the scripts that drive tarvex.exe under Wine share: a virtual
+# display, one Wine session for the whole run, and waiting for a condition
+# with a time limit. Sourced by ./run, app/win/smoke_test.sh,
+# tools/e2e/wine_import_test.sh and tools/demo.sh.
+#
+#   wait_until SECONDS WHAT COMMAND...
+#       runs COMMAND until it succeeds; after SECONDS it prints
+#       "timed out after SECONDS s waiting for WHAT" and fails.
+#   start_display
+#       makes sure $DISPLAY answers: a display already there (./run starts
+#       one for the whole run) is kept, otherwise Xvfb starts on a free one.
+#   start_wine_session
+#       the private prefix $WINEPREFIX (created on first use) and a wine
+#       server kept running for the session.
+#   wait_for_desktop BUILD_DIR
+#       waits until Wine's desktop takes windows.
+#   end_session
+#       ends the Wine session and the display this shell started.
+
+wait_until() {
+  local seconds=$1 what=$2 deadline
+  shift 2
+  deadline=$((SECONDS + seconds))
+  until "$@"; do
+    if ((SECONDS >= deadline)); then
+      echo "timed out after $seconds s waiting for $what" >&2
+      return 1
+    fi
+    sleep 0.2
+  done
+}
+
+display_answers() { xdpyinfo >/dev/null 2>&1; }
+
+TARVEX_XVFB_PID=""
+start_display() {
+  if [ -n "${DISPLAY:-}" ] && display_answers; then return 0; fi
+  local n=77
+  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+  Xvfb ":$n" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
+  TARVEX_XVFB_PID=$!
+  export DISPLAY=":$n"
+  wait_until 20 "the virtual display $DISPLAY" display_answers
+}
+
+TARVEX_WINE_STARTED=""
+wine_environment() {
+  : "${WINEPREFIX:?WINEPREFIX must name the Wine prefix}"
+  export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+}
+start_wine_session() {
+  wine_environment
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    echo "creating the Wine prefix $WINEPREFIX"
+    wineboot -i >/dev/null 2>&1 </dev/null || true
+    wineserver -w  # the prefix is complete when its first server has ended
+  fi
+  # A server of this prefix that runs already (left over, or started without
+  # the display) would keep Wine's desktop where it is.
+  wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
+  wineserver -p
+  TARVEX_WINE_STARTED=1
+}
+
+# Waits until Wine's desktop takes windows (a program of the Windows build
+# BUILD_DIR can open one): before that, the first window a program opens
+# may be refused.
+desktop_takes_windows() { wine "$1/tools/tarvex_wine_ready.exe" </dev/null >/dev/null 2>&1; }
+wait_for_desktop() {
+  wait_until 90 "Wine's desktop to take windows" desktop_takes_windows "$1"
+}
+
+end_session() {
+  if [ -n "$TARVEX_WINE_STARTED" ]; then wineserver -k 2>/dev/null || true; fi
+  if [ -n "$TARVEX_XVFB_PID" ]; then kill "$TARVEX_XVFB_PID" 2>/dev/null || true; fi
+  TARVEX_WINE_STARTED="" TARVEX_XVFB_PID=""
+}
