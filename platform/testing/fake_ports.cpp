@@ -37,15 +37,15 @@ constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A
 }
 
 Bytes FakePicture(int width, int height, const std::string& tail) {
-  Bytes b(kPngSignature, kPngSignature + 8);
-  b.resize(33);
+  Bytes b(33 + tail.size());
+  std::memcpy(b.data(), kPngSignature, 8);
   StoreU32BE(&b[8], 13);
   std::memcpy(&b[12], "IHDR", 4);
   StoreU32BE(&b[16], static_cast<std::uint32_t>(width));
   StoreU32BE(&b[20], static_cast<std::uint32_t>(height));
   b[24] = 8;  // bit depth
   b[25] = 6;  // RGBA
-  b.insert(b.end(), tail.begin(), tail.end());
+  std::copy(tail.begin(), tail.end(), b.begin() + 33);
   return b;
 }
 
