@@ -15,9 +15,9 @@ Bytes Png(std::uint32_t w, std::uint32_t h) { return FakePicture(static_cast<int
 // `pixelBytes` bytes of pixels.
 Bytes Bmp(std::int32_t w, std::int32_t h, int bits, std::size_t pixelBytes, std::uint32_t compression = 0,
           std::uint32_t infoSize = 40) {
-  Bytes b(14 + infoSize);
+  Bytes b(14 + infoSize + pixelBytes);
   b[0] = 'B', b[1] = 'M';
-  StoreU32LE(&b[10], static_cast<std::uint32_t>(b.size()));
+  StoreU32LE(&b[10], 14 + infoSize);
   StoreU32LE(&b[14], infoSize);
   if (infoSize == 12) {
     StoreU16LE(&b[18], static_cast<std::uint16_t>(w));
@@ -31,7 +31,6 @@ Bytes Bmp(std::int32_t w, std::int32_t h, int bits, std::size_t pixelBytes, std:
     StoreU16LE(&b[28], static_cast<std::uint16_t>(bits));
     StoreU32LE(&b[30], compression);
   }
-  b.resize(b.size() + pixelBytes);
   StoreU32LE(&b[2], static_cast<std::uint32_t>(b.size()));
   return b;
 }
