@@ -96,6 +96,24 @@ check "cut-off index message" "tarvex-cli: $DATA/fifa.fat is cut off: its header
   "$(sed 's#\\#/#g' "$WORK/err")"
 check "cut-off index untouched" "2000" "$(stat -c %s "$DATA/fifa.fat")"
 
+# The player list from a database editor's UTF-16 exports.
+TESTDATA=$(dirname "$0")/../players/testdata
+IDS=$WORK/id.txt
+check "player list built" "7 players written to $IDS" \
+  "$("$CLI" players "$TESTDATA/players_utf16.txt" "$TESTDATA/names_utf16.txt" "$IDS" 2>"$WORK/err")"
+check "player list" "$(printf 'Lionel Messi,175,158023\r\nMesut \xD6zil,187,176635\r\nRonaldinho,-3,28130\r
+Dani Alves Jr.,204,146530\r\nRicardo,0,999001\r\nMartin \x8Akrtel,212,135507\r\nPetr ?ech,202,48940\r\nx')" \
+  "$(cat "$IDS"; echo x)"
+check "missing name id warning" "tarvex-cli: warning: $TESTDATA/players_utf16.txt, line 6: player 999001: lastnameid 999 \
+is not in $TESTDATA/names_utf16.txt; that part of the name is empty" "$(cat "$WORK/err")"
+cp "$IDS" "$WORK/kept-id.txt"
+if "$CLI" players --boot-column boots "$TESTDATA/players_ansi.txt" "$TESTDATA/names_ansi.txt" "$IDS" 2>"$WORK/err"; then
+  check "renamed boot column fails" "non-zero exit" "exit 0"
+fi
+check "renamed boot column message" \
+  "tarvex-cli: $TESTDATA/players_ansi.txt, line 1: no column \"boots\"; $IDS was not written" "$(cat "$WORK/err")"
+check "player list kept" "" "$(cmp "$WORK/kept-id.txt" "$IDS" 2>&1 || true)"
+
 if ((failures)); then
   echo "$failures check(s) failed"
   exit 1

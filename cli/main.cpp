@@ -7,6 +7,7 @@
 //   tarvex-cli positions DATA_FOLDER ARCHIVE  group position labels
 //   tarvex-cli records DATA_FOLDER          the records of fifa.fat
 //   tarvex-cli unpack, tarvex-cli texture     see cli/format_commands.h
+//   tarvex-cli players                        see cli/players_command.h
 //   tarvex-cli example DATA_FOLDER [BOOT...]  writes an example data folder;
 //                                           with boot numbers, only adds them
 //                                           to its zdata_04.big
@@ -18,6 +19,7 @@
 
 #include "cli/example.h"
 #include "cli/format_commands.h"
+#include "cli/players_command.h"
 #include "fatengine/fex.h"
 #include "fatengine/mhash.h"
 #include "fatengine/qfat.h"
@@ -41,7 +43,7 @@ int Fail(const std::string& message) {
 }
 
 int Usage() {
-  std::cerr << kUsage << kFormatCommandsUsage;
+  std::cerr << kUsage << kFormatCommandsUsage << PlayersCommandUsage();
   return 2;
 }
 
@@ -175,6 +177,7 @@ int Example(FileSystem& fs, const std::string& data, const std::vector<std::stri
 int Main(const std::vector<std::string>& args) {
   if (args.empty()) return Usage();
   if (int code = RunFormatCommand(args); code >= 0) return code == 2 ? Usage() : code;
+  if (int code = RunPlayersCommand(args); code >= 0) return code == 2 ? Usage() : code;
   const std::string& cmd = args[0];
   std::vector<std::string> rest(args.begin() + 1, args.end());
   PosixFileSystem fs;
