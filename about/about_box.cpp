@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "app/settings.h"
+#include "base/link_settings.h"
 
 namespace tarvex {
 

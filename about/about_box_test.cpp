@@ -5,7 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/settings.h"
+#include "base/link_settings.h"
 #include "platform/testing/port_recorders.h"
 
 namespace tarvex {

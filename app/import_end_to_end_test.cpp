@@ -3,9 +3,9 @@
 // in-memory game folder whose tools are played by the process fake.
 #include <gtest/gtest.h>
 
-#include "app/testing/form1_rig.h"
-#include "fatengine/mhash.h"
-#include "fatengine/testing/synth.h"
+#include "app/testing/main_rig.h"
+#include "index/name_hash.h"
+#include "index/synthetic_game.h"
 
 namespace tarvex {
 namespace {
@@ -18,9 +18,9 @@ const std::vector<std::string> kArchiveNames{"a0.o", "t20__175.fsh", "t20__187.f
 
 // A game whose zdata_04.big (slot 2) holds two boot packages among other
 // files, indexed by fifa.fat after zdata_01.big (slot 1); the real engine.
-struct Game : Form1Rig {
+struct Game : MainRig {
   Game() {
-    loadEngine = {};
+    quickBuild = {};
     Bytes btm(33000);
     for (std::size_t i = 0; i < btm.size(); ++i) btm[i] = static_cast<std::uint8_t>(i % 251);
     fs.Put(kTool + "\\temp.btm", btm);
@@ -56,7 +56,7 @@ struct Game : Form1Rig {
 
   // Clicks IMPORT and ticks the stage timers until none is on.
   void Import() {
-    form().OnButtonClick(kImportId);
+    form().OnButtonClick(kImportButton);
     for (int ticks = 0; ticks < 20; ++ticks) {
       int on = 0;
       for (int id : {kTimerT1, kTimerT2, kTimerT3, kTimerT4})

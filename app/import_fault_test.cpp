@@ -11,14 +11,14 @@
 
 #include <functional>
 
-#include "app/form1.h"
-#include "fatengine/fatindex.h"
-#include "fatengine/mhash.h"
-#include "fatengine/testing/synth.h"
+#include "app/main_controller.h"
+#include "index/index_file.h"
+#include "index/name_hash.h"
+#include "index/synthetic_game.h"
 #include "platform/testing/fake_ports.h"
 #include "platform/testing/memory_files.h"
 #include "platform/testing/port_recorders.h"
-#include "workspace/fake_workspace_view.h"
+#include "workspace/testing/fake_workspace_view.h"
 
 namespace tarvex {
 namespace {
@@ -34,7 +34,7 @@ const std::string kCompanion = kData + "\\zdata_04.bh";
 // zdata_04.big is in slot 3, between two other archives.
 constexpr int kSlot = 3;
 
-class Views final : public Form1View, public ImportView, public PlayerPanelView, public BannerStripView {
+class Views final : public MainView, public ImportView, public PlayerPanelView, public BannerStripView {
  public:
   std::vector<std::string> statuses;
   bool enabled = true;
@@ -108,10 +108,10 @@ struct FaultyGame {
     fs.Put(kArchive, synth::MakeArchive(files));
   }
 
-  Form1& form() {
+  MainController& form() {
     if (!f) {
-      f = std::make_unique<Form1>(Form1Ports{fs, dialogs, processes, shell, decoder, timers, clock, instance},
-                                  Form1Views{views, wsView, views, views, views, views, nullptr}, kTool);
+      f = std::make_unique<MainController>(MainPorts{fs, dialogs, processes, shell, decoder, timers, clock, instance},
+                                  MainViews{views, wsView, views, views, views, views, nullptr}, kTool);
       f->Load();
     }
     return *f;
@@ -124,7 +124,7 @@ struct FaultyGame {
     fatBefore = *fs.Get(kFat);
     bakBefore = *fs.Get(kBak);
     messagesBefore = dialogs.messages.size();
-    form().OnButtonClick(kImportId);
+    form().OnButtonClick(kImportButton);
     for (int ticks = 0; ticks < 100; ++ticks) {
       int on = 0;
       for (int id : {kTimerT1, kTimerT2, kTimerT3, kTimerT4})
@@ -218,7 +218,7 @@ struct FaultyGame {
   FakeInstanceGuard instance;
   Views views;
   FakeWorkspaceView wsView;
-  std::unique_ptr<Form1> f;
+  std::unique_ptr<MainController> f;
 
   bool packerNeverEnds = false;
   std::function<void()> archiveTool;  // replaces the archive tool's work

@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "app/settings.h"
+#include "base/link_settings.h"
 #include "workspace/slot_layout.h"
 
 namespace tarvex {
@@ -15,8 +15,8 @@ inline constexpr const char* kAppTitle = "Tarvex";
 
 // Image buttons by command id. Close and minimise keep the arrow cursor;
 // the others show the pointing hand.
-inline constexpr int kCloseId = 0, kImportId = 1, kViewId = 2, kBootIdId = 3, kAddId = 4, kResetId = 5,
-                     kClearId = 6, kMinimiseId = 200;
+inline constexpr int kCloseButton = 0, kImportButton = 1, kViewButton = 2, kBootIdButton = 3, kAddButton = 4, kResetButton = 5,
+                     kClearButton = 6, kMinimiseButton = 200;
 
 struct ImageButton {
   int id;
@@ -27,14 +27,14 @@ struct ImageButton {
 };
 
 inline constexpr std::array<ImageButton, 8> kImageButtons{{
-    {kCloseId, "", {901, 6, 19, 18}, false, ""},
-    {kMinimiseId, "", {877, 6, 19, 18}, false, ""},
-    {kImportId, "IMPORT", {42, 322, 75, 22}, true, ""},
-    {kViewId, "VIEW", {121, 322, 75, 22}, true, ""},
-    {kBootIdId, "BOOT ID", {117, 370, 75, 22}, true, "Click to load player boot ID list"},
-    {kAddId, "ADD", {150, 176, 75, 22}, true, ""},
-    {kResetId, "RESET", {150, 200, 75, 22}, true, ""},
-    {kClearId, "CLEAR", {150, 224, 75, 22}, true, ""},
+    {kCloseButton, "", {901, 6, 19, 18}, false, ""},
+    {kMinimiseButton, "", {877, 6, 19, 18}, false, ""},
+    {kImportButton, "IMPORT", {42, 322, 75, 22}, true, ""},
+    {kViewButton, "VIEW", {121, 322, 75, 22}, true, ""},
+    {kBootIdButton, "BOOT ID", {117, 370, 75, 22}, true, "Click to load player boot ID list"},
+    {kAddButton, "ADD", {150, 176, 75, 22}, true, ""},
+    {kResetButton, "RESET", {150, 200, 75, 22}, true, ""},
+    {kClearButton, "CLEAR", {150, 224, 75, 22}, true, ""},
 }};
 
 struct Rgb {

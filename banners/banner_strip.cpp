@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "banners/banner_name.h"
-#include "platform/list_search.h"
+#include "base/text_match.h"
 
 namespace tarvex {
 

@@ -5,8 +5,9 @@
 #include <cstring>
 #include <random>
 
-#include "fatengine/dxt.h"
-#include "tools/tool_commands.h"
+#include "formats/dxt/dxt.h"
+#include "package_tools/package_tools.h"
+#include "import/package_template.h"
 
 namespace tarvex::bench {
 namespace {

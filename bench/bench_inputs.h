@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "fatengine/bytes.h"
-#include "fatengine/fsh.h"
+#include "base/bytes.h"
+#include "formats/fsh/fsh.h"
 
 namespace tarvex::bench {
 

@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "bench/bench_inputs.h"
-#include "fatengine/dxt.h"
+#include "formats/dxt/dxt.h"
 
 namespace {
 

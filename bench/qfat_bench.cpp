@@ -14,9 +14,9 @@
 #include <map>
 #include <string>
 
-#include "fatengine/fex.h"
-#include "fatengine/testing/synth.h"
-#include "fatengine/zbig.h"
+#include "index/quick_build.h"
+#include "index/synthetic_game.h"
+#include "index/archive_scan.h"
 #include "platform/posix/files_posix.h"
 
 namespace tarvex {
@@ -43,6 +43,9 @@ class CountingFileSystem final : public FileSystem {
   Status DeleteFile(const std::string& p) override { return disk.DeleteFile(p); }
   std::vector<DirEntry> List(const std::string& f, const std::string& pat) override {
     return disk.List(f, pat);
+  }
+  Result<std::unique_ptr<RandomAccessFile>> Open(const std::string& p, OpenMode mode) override {
+    return disk.Open(p, mode);
   }
 
  private:
@@ -91,16 +94,14 @@ std::filesystem::path g_root;
 std::map<std::string, Fixture> g_fixtures;
 std::map<std::string, std::uint64_t> g_bytesPerBuild;
 
-void QuickBuild(benchmark::State& state, const std::string& which) {
+void QuickBuildOf(benchmark::State& state, const std::string& which) {
   const Fixture& f = g_fixtures.at(which);
   CountingFileSystem fs;
   std::uint64_t builds = 0;
   for (auto _ : state) {
-    EngineHost host(fs, f.data);
-    host.Queue("zdata_04.big");
-    host.SelectQueued(0);
-    if (host.status() != kQfatReady) {
-      state.SkipWithError(host.lastError().c_str());
+    auto built = QuickBuild(fs, f.data, "zdata_04.big");
+    if (!built) {
+      state.SkipWithError(built.error().message.c_str());
       break;
     }
     ++builds;
@@ -139,7 +140,7 @@ int main(int argc, char** argv) {
   g_fixtures["large"] = MakeFixture(g_root, "large", 1'900'000'000);
   for (const char* which : {"small", "large"})
     benchmark::RegisterBenchmark((std::string("QuickBuild/") + which).c_str(),
-                                 [w = std::string(which)](benchmark::State& s) { QuickBuild(s, w); })
+                                 [w = std::string(which)](benchmark::State& s) { QuickBuildOf(s, w); })
         ->Unit(benchmark::kMillisecond)
         ->Repetitions(5);
   MinTimeReporter reporter;

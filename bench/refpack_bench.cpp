@@ -14,7 +14,7 @@
 #include <sstream>
 
 #include "bench/bench_inputs.h"
-#include "fatengine/refpack.h"
+#include "formats/refpack/refpack.h"
 
 namespace {
 

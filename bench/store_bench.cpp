@@ -10,10 +10,10 @@
 #include <random>
 
 #include "bench/bench_inputs.h"
-#include "fatengine/big_update.h"
-#include "fatengine/refpack.h"
-#include "tools/file_io.h"
-#include "tools/tool_commands.h"
+#include "formats/big/big_update.h"
+#include "formats/refpack/refpack.h"
+#include "package_tools/package_tools.h"
+#include "platform/system_files.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ void Store(benchmark::State& state, std::uint64_t size) {
     state.PauseTiming();
     Reset(archive, head, size);
     state.ResumeTiming();
-    auto plan = StorePackages(archive, packages);
+    auto plan = StorePackages(SystemFiles(), archive, packages);
     if (!plan.ok()) state.SkipWithError(plan.error().message.c_str());
   }
   fs::remove(archive);
@@ -64,8 +64,8 @@ void Store(benchmark::State& state, std::uint64_t size) {
 int main(int argc, char** argv) {
   fs::create_directories(kDir);
   const Bytes package = *RefPackCompress(bench::DxtPackage());
-  (void)WriteFileAtomically((kDir / "t20__175.fsh").string(), package);
-  (void)WriteFileAtomically((kDir / "t20__999.fsh").string(), package);
+  (void)SystemFiles().WriteFile((kDir / "t20__175.fsh").string(), package);
+  (void)SystemFiles().WriteFile((kDir / "t20__999.fsh").string(), package);
 
   benchmark::RegisterBenchmark("Store2Packages/20MB", Store, std::uint64_t{20} << 20)->Unit(benchmark::kMillisecond)->UseRealTime();
   benchmark::RegisterBenchmark("Store2Packages/1GB", Store, std::uint64_t{1} << 30)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,8 +1,9 @@
 #include "cli/example.h"
 
-#include "fatengine/qfat.h"
-#include "fatengine/testing/synth.h"
-#include "fatengine/zbig.h"
+#include "index/quick_build.h"
+#include "index/synthetic_game.h"
+#include "index/archive_scan.h"
+#include "base/path_text.h"
 
 namespace tarvex {
 

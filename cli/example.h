@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "fatengine/result.h"
+#include "base/result.h"
 #include "platform/files.h"
 
 namespace tarvex {

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "tools/file_io.h"
-#include "tools/tool_commands.h"
+#include "package_tools/package_tools.h"
+#include "platform/system_files.h"
 
 namespace tarvex {
 namespace {
@@ -13,7 +13,7 @@ int Report(const Result<Bytes>& data, const std::string& output) {
     std::fprintf(stderr, "tarvex-cli: %s\n", data.error().message.c_str());
     return 1;
   }
-  if (Status s = WriteFileAtomically(output, *data); !s) {
+  if (Status s = ReplaceWhole(SystemFiles(), output, output + ".tmp~", *data); !s) {
     std::fprintf(stderr, "tarvex-cli: %s\n", s.error().message.c_str());
     return 1;
   }
@@ -26,11 +26,11 @@ int RunFormatCommand(const std::vector<std::string>& args) {
   if (args.empty()) return -1;
   if (args[0] == "unpack") {
     if (args.size() != 4) return 2;
-    return Report(UnpackEntry(args[1], args[2]), args[3]);
+    return Report(UnpackEntry(SystemFiles(), args[1], args[2]), args[3]);
   }
   if (args[0] == "texture") {
     if (args.size() != 3 && args.size() != 4) return 2;
-    return Report(TextureToPng(args[1], args.size() == 4 ? args[3] : "clet"), args[2]);
+    return Report(TextureToPng(SystemFiles(), args[1], args.size() == 4 ? args[3] : "clet"), args[2]);
   }
   return -1;
 }

@@ -20,10 +20,10 @@
 #include "cli/example.h"
 #include "cli/format_commands.h"
 #include "cli/players_command.h"
-#include "fatengine/fex.h"
-#include "fatengine/mhash.h"
-#include "fatengine/qfat.h"
+#include "index/name_hash.h"
+#include "index/quick_build.h"
 #include "platform/posix/files_posix.h"
+#include "base/path_text.h"
 
 namespace tarvex {
 namespace {
@@ -77,16 +77,16 @@ int Hash(const std::vector<std::string>& names) {
 }
 
 int Archives(FileSystem& fs, const std::string& data) {
-  EngineHost host(fs, data);
-  if (!host.lastError().empty()) return Fail(host.lastError());
-  for (const auto& item : host.archiveList()) std::cout << item << "\n";
-  std::cout << "total " << host.totalText() << "\n";
+  const ArchiveList list = LoadIndex(fs, data);
+  if (list.stoppedEarly) return Fail(list.stoppedEarly->message);
+  for (const auto& item : list.items) std::cout << item.Text() << "\n";
+  std::cout << "total " << list.Total() << "\n";
   return 0;
 }
 
 int Scan(FileSystem& fs, const std::string& data, const std::string& archive) {
-  ZbigEntryTable table;
-  auto n = ScanZbig(fs, data, archive, table);
+  ScannedEntries table;
+  auto n = ScanArchiveAndWriteCompanion(fs, data, archive, table);
   if (!n) return Fail(n.error().message);
   for (std::size_t k = 0; k < table.size(); ++k) {
     const auto& row = table[k];
@@ -97,28 +97,26 @@ int Scan(FileSystem& fs, const std::string& data, const std::string& archive) {
 }
 
 int Qfat(FileSystem& fs, const std::string& data, const std::vector<std::string>& archives) {
-  EngineHost host(fs, data);
-  if (!host.lastError().empty()) return Fail(host.lastError());
-  for (const auto& a : archives) host.Queue(a);
-  host.SelectQueued(0);
-  std::cout << host.status() << "\n";
-  if (!host.lastError().empty()) return Fail(host.lastError());
-  if (host.status() != kQfatReady) return Fail("the quick build did not finish");
+  // An index that cannot be loaded stops the queue before it starts.
+  if (const ArchiveList list = LoadIndex(fs, data); list.stoppedEarly) return Fail(list.stoppedEarly->message);
+  const QuickBuildQueue queue = RunQuickBuilds(fs, data, archives);
+  std::cout << queue.status << "\n";
+  if (queue.error) return Fail(queue.error->message);
   return 0;
 }
 
 int Positions(FileSystem& fs, const std::string& data, const std::string& archive) {
-  EngineHost host(fs, data);
-  if (!host.lastError().empty()) return Fail(host.lastError());
-  const auto& items = host.archives();
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (items[i].name != archive) continue;
-    GroupPositions p = host.PositionsOf(static_cast<int>(i));
+  const ArchiveList list = LoadIndex(fs, data);
+  if (list.stoppedEarly) return Fail(list.stoppedEarly->message);
+  for (std::size_t i = 0; i < list.items.size(); ++i) {
+    if (list.items[i].name != archive) continue;
+    auto indexSize = fs.FileSize(JoinPath(data, kFatFileName));
+    const GroupPositions p = PositionsOf(list, i, indexSize ? static_cast<std::int64_t>(*indexSize) : -1);
     std::cout << "ZBIG in FAT Position: " << p.start << "\n"
               << "ZBIG File*12: " << p.length << "\n"
               << "Footer: " << p.tail << "\n"
               << "Total: " << p.total << "\n"
-              << "TOTAL FILES IN ZLIST " << host.totalText() << "\n";
+              << "TOTAL FILES IN ZLIST " << list.Total() << "\n";
     return 0;
   }
   return Fail(archive + " is not in the archive list");

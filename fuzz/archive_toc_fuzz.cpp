@@ -3,8 +3,8 @@
 // the header companion file. The scan reads the archive in pieces; the walk
 // over the whole file (followed by the one zero byte the scan assumes) is
 // its reference.
-#include "fatengine/bigtoc.h"
-#include "fatengine/zbig.h"
+#include "formats/big/big_archive.h"
+#include "index/archive_scan.h"
 #include "fuzz/fixtures.h"
 #include "fuzz/fuzz_support.h"
 
@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(scan->companion.size() == 16 + 8 * static_cast<std::size_t>(*count));
   FUZZ_CHECK(std::equal(scan->companion.begin(), scan->companion.begin() + 4, "BINF"));
   for (std::size_t k = 0; k < scan->rows.size(); ++k) {
-    const ZbigEntry& row = scan->rows[k];
+    const ScannedEntry& row = scan->rows[k];
     const TocEntry& e = (*walked)[k];
     FUZZ_CHECK(row.name == e.name);
     FUZZ_CHECK(row.hash.size() == 10);
@@ -75,13 +75,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                           scan->companion.begin() + static_cast<std::ptrdiff_t>(16 + 8 * k)));
     // Every scanned row encodes.
     FatEntry record{};
-    FUZZ_CHECK(FatRec(row, static_cast<int>(k), 3, record).ok());
+    FUZZ_CHECK(EncodeRecord(row, static_cast<int>(k), 3, record).ok());
     FUZZ_CHECK(record[7] == (row.packed == "1" ? 0x83 : 0x03));
   }
 
   // SCANZBIG writes the same companion file, and a second scan agrees.
-  ZbigEntryTable table;
-  auto n = ScanZbig(fs, fuzz::kDataFolder, "zdata_04.big", table);
+  ScannedEntries table;
+  auto n = ScanArchiveAndWriteCompanion(fs, fuzz::kDataFolder, "zdata_04.big", table);
   FUZZ_CHECK(n.ok() && *n == static_cast<int>(*count));
   FUZZ_CHECK(table == scan->rows);
   const Bytes* companion = fs.Get(fuzz::kDataFolder + "\\zdata_04.bh");

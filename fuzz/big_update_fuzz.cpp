@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <map>
 
-#include "fatengine/big_update.h"
-#include "fatengine/bigtoc.h"
-#include "fatengine/testing/memory_archive.h"
+#include "formats/big/big_update.h"
+#include "formats/big/big_archive.h"
+#include "formats/big/testing/memory_archive.h"
 #include "fuzz/fuzz_support.h"
 
 using namespace tarvex;

@@ -2,11 +2,12 @@
 // record layout, and finding and splicing one archive's group of records.
 #include <set>
 
-#include "fatengine/fatindex.h"
-#include "fatengine/qfat.h"
+#include "index/index_file.h"
+#include "index/quick_build.h"
 #include "fuzz/fixtures.h"
 #include "fuzz/fuzz_support.h"
-#include "platform/list_search.h"
+#include "base/text_match.h"
+#include "base/path_text.h"
 
 using namespace tarvex;
 
@@ -21,8 +22,9 @@ void CheckArchiveList(const Bytes& fat) {
   fuzz::PutSampleArchives(fs);
   const int writesBefore = fs.writes;
 
-  ArchiveList list = LoadArchiveList(fs, fuzz::kDataFolder);
-  FUZZ_CHECK(list.complete == list.error.empty());
+  ArchiveList list = LoadIndex(fs, fuzz::kDataFolder);
+  FUZZ_CHECK(list.complete() == !list.stoppedEarly);
+  FUZZ_CHECK(!list.stoppedEarly || !list.stoppedEarly->message.empty());
   FUZZ_CHECK(fs.writes == writesBefore);  // the loader never writes
   int lastSlot = 0;
   for (const auto& item : list.items) {

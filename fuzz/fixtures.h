@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "fatengine/bytes.h"
-#include "fatengine/testing/synth.h"
+#include "base/bytes.h"
+#include "index/synthetic_game.h"
 #include "platform/testing/memory_files.h"
 
 namespace tarvex::fuzz {

@@ -2,7 +2,7 @@
 // structure; whatever it accepts decodes, takes new pixels in place without
 // changing any other byte, and writes out again as a new collection that
 // reads back with the same entries.
-#include "fatengine/fsh.h"
+#include "formats/fsh/fsh.h"
 #include "fuzz/fuzz_support.h"
 
 using namespace tarvex;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "fatengine/bytes.h"
+#include "base/bytes.h"
 
 namespace tarvex::fuzz {
 

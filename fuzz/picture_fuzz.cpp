@@ -4,7 +4,7 @@
 // header check agrees with the packer's.
 #include "fuzz/fuzz_support.h"
 #include "formats/pictures/picture_header.h"
-#include "tools/picture_io.h"
+#include "formats/pictures/picture_codec.h"
 
 using namespace tarvex;
 

@@ -7,7 +7,7 @@
 
 #include "fuzz/fixtures.h"
 #include "fuzz/fuzz_support.h"
-#include "platform/list_search.h"
+#include "base/text_match.h"
 #include "platform/testing/port_recorders.h"
 #include "players/player_list.h"
 #include "players/player_panel.h"

@@ -7,8 +7,7 @@
 // (fuzz_support.h); a missing chunk is a missing file. A fifth chunk picks
 // a fault: its first byte the write, copy or rename of the build that
 // fails, its second byte how many bytes a failing write stores.
-#include "fatengine/fex.h"
-#include "fatengine/qfat.h"
+#include "index/quick_build.h"
 #include "fuzz/fixtures.h"
 #include "fuzz/fuzz_support.h"
 
@@ -40,14 +39,12 @@ Bytes OthersAndTail(const Bytes& fat, int a) {
   return out;
 }
 
-// One import's quick build; returns whether it reported "QFAT Ready".
+// One import's quick build; returns whether it wrote the index.
 bool Build(MemoryFileSystem& fs) {
-  EngineHost host(fs, fuzz::kDataFolder);
-  host.Queue("zdata_04.big");
-  host.SelectQueued(0);
-  const bool ready = host.status() == kQfatReady;
-  FUZZ_CHECK(ready || !host.lastError().empty());  // a failed build says why
-  return ready;
+  auto built = QuickBuild(fs, fuzz::kDataFolder, "zdata_04.big");
+  FUZZ_CHECK(built || !built.error().message.empty());  // a failed build says why
+  if (built) FUZZ_CHECK(built->archive == "zdata_04.big" && built->entries == built->rows.size());
+  return built.ok();
 }
 
 }  // namespace
@@ -67,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The archive number the build gives zdata_04.big: the slot of its first
   // item in the archive list.
   int slot = -1;
-  for (const auto& item : LoadArchiveList(fs, fuzz::kDataFolder).items)
+  for (const auto& item : LoadIndex(fs, fuzz::kDataFolder).items)
     if (item.name == "zdata_04.big" && slot < 0) slot = item.slot;
 
   // The fault: the n-th write, copy or rename fails.

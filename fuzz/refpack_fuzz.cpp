@@ -1,7 +1,7 @@
 // RefPack streams as anyone may have left them in an archive: decompression
 // either fails with a message or yields exactly the declared size, and what
 // it yields compresses and decompresses back to itself.
-#include "fatengine/refpack.h"
+#include "formats/refpack/refpack.h"
 #include "fuzz/fuzz_support.h"
 
 using namespace tarvex;

@@ -2,7 +2,7 @@
 // same stream, and the stream decompresses to the data.
 //
 // Input: the first three bytes pick the settings, the rest is the data.
-#include "fatengine/refpack.h"
+#include "formats/refpack/refpack.h"
 #include "fuzz/fuzz_support.h"
 
 using namespace tarvex;

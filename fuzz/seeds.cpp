@@ -1,10 +1,10 @@
 #include "fuzz/seeds.h"
 
-#include "fatengine/fsh.h"
-#include "fatengine/refpack.h"
+#include "formats/fsh/fsh.h"
+#include "formats/refpack/refpack.h"
 #include "fuzz/fixtures.h"
 #include "fuzz/fuzz_support.h"
-#include "tools/picture_io.h"
+#include "formats/pictures/picture_codec.h"
 
 namespace tarvex::fuzz {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "fatengine/bytes.h"
+#include "base/bytes.h"
 
 namespace tarvex::fuzz {
 

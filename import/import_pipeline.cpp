@@ -2,8 +2,9 @@
 
 #include <unordered_set>
 
-#include "import/tool_commands.h"
-#include "platform/list_search.h"
+#include "base/text_match.h"
+#include "import/package_template.h"
+#include "import/tool_launches.h"
 
 namespace tarvex {
 
@@ -26,6 +27,12 @@ std::string StoppedText(const std::string& what) {
 }
 
 }  // namespace
+
+QuickBuildFn QuickBuildIn(FileSystem& fs, const std::string& gameRoot) {
+  return [&fs, dataFolder = gameRoot + "data"](const std::string& archive) {
+    return QuickBuild(fs, dataFolder, archive);
+  };
+}
 
 ImportPipeline::ImportPipeline(ImportPorts ports, ImportView& view, ImportSetup setup)
     : ports_(ports), view_(view), setup_(std::move(setup)) {}
@@ -148,20 +155,17 @@ void ImportPipeline::TickImporting() {
     return;
   }
   view_.SetStatus(kRebuildingText);
-  if (!engine_) engine_ = setup_.loadEngine();
-  Status built = engine_->QuickBuild(kImportArchive);
+  // The quick build runs to its end within this tick.
+  auto built = setup_.quickBuild(kImportArchive);
   if (!built) {
     Stop("The import has stopped: the quick build of fifa.fat failed: " + built.error().message);
     return;
   }
+  lastBuild_ = std::move(*built);
   Enter(ImportStage::Indexing);
 }
 
 void ImportPipeline::TickIndexing() {
-  if (engine_->StatusText() != kQuickBuildReady) {
-    TimedOut("the quick build of fifa.fat");
-    return;
-  }
   Enter(ImportStage::Idle);
   view_.SetWindowEnabled(true);
   view_.SetStatus(kBootImportedText);
@@ -169,15 +173,15 @@ void ImportPipeline::TickIndexing() {
 
 bool ImportPipeline::ToolRunning(const std::string& name) {
   Snap();
-  return FindInList(ls1_, name, false, -1) != -1;
+  return FindInList(processNames_, name, false, -1) != -1;
 }
 
 void ImportPipeline::Snap() {
-  ls1_.clear();
-  ls2_.clear();
+  processNames_.clear();
+  processIds_.clear();
   for (const ProcessInfo& p : ports_.processes.Snapshot()) {
-    ls1_.push_back(p.imageName);
-    ls2_.push_back(std::to_string(p.id));
+    processNames_.push_back(p.imageName);
+    processIds_.push_back(std::to_string(p.id));
   }
 }
 

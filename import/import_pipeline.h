@@ -7,8 +7,9 @@
 // The stages form one state machine:
 //   Idle --IMPORT confirmed--> Packing (T1: waits for no gfxpak.exe)
 //        --> Compressing (T2: waits for no fifafs.exe)
-//        --> Importing (T3: waits for no gfxpak.exe, then the quick build)
-//        --> Indexing (T4: waits for "QFAT Ready") --> Idle
+//        --> Importing (T3: waits for no gfxpak.exe, then the quick build
+//            of zdata_04.big's records in fifa.fat)
+//        --> Indexing (T4: the index is written) --> Idle
 // A package that cannot be written, a stage that waits longer than
 // kStageTimeLimitMs, or a quick build that fails stops the import: the
 // window is enabled again, the status reads kImportFailedText and a message
@@ -18,12 +19,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "fatengine/bytes.h"
+#include "base/bytes.h"
 #include "import/import_view.h"
-#include "import/index_engine.h"
+#include "index/quick_build.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/processes.h"
@@ -55,15 +57,20 @@ struct ImportPorts {
   Clock& clock;
 };
 
+// The quick build of one archive's records in fifa.fat: the index engine
+// on the game's data folder (QuickBuildIn), or a stand-in in tests.
+using QuickBuildFn = std::function<Result<QuickBuildReport>(const std::string& archiveName)>;
+QuickBuildFn QuickBuildIn(FileSystem& fs, const std::string& gameRoot);
+
 struct ImportSetup {
   std::string toolFolder;                  // without a trailing backslash
-  std::string gameRoot;                    // with a trailing backslash (LP)
-  const std::vector<std::string>* bootList = nullptr;  // List1, read at IMPORT
-  const Bytes* packageTemplate = nullptr;  // BtmBytes, never changed here
-  // The installation check chk: false when a required file is missing and
+  std::string gameRoot;                    // with a trailing backslash
+  const std::vector<std::string>* bootList = nullptr;  // the workspace's, read at IMPORT
+  const Bytes* packageTemplate = nullptr;  // temp.btm as read at start-up, never changed here
+  // The installation check: false when a required file is missing and
   // the program is ending, so the import must not go on.
   std::function<bool()> checkInstallation;
-  IndexEngineFactory loadEngine;
+  QuickBuildFn quickBuild;
 };
 
 class ImportPipeline {
@@ -78,20 +85,20 @@ class ImportPipeline {
   // ToolRunning: whether a process whose image name begins with `name`
   // (letter case ignored) runs; takes a fresh snapshot.
   bool ToolRunning(const std::string& name);
-  // snap: the process snapshot into ls1 (image names) and ls2 (ids).
+  // The process snapshot into processNames() and processIds().
   void Snap();
   // The short (8.3) form of a path, whatever its length; empty if none.
   std::string ShortPath(const std::string& path);
 
-  // Unloads the engine host (closing the program).
-  void UnloadEngine() { engine_.reset(); }
-
   ImportStage stage() const { return stage_; }
-  const std::vector<std::string>& importList() const { return importList_; }  // List2
-  const std::string& packageList() const { return packageList_; }            // Text4
-  const std::vector<std::string>& ls1() const { return ls1_; }
-  const std::vector<std::string>& ls2() const { return ls2_; }
-  bool engineLoaded() const { return engine_ != nullptr; }
+  // The boots of the current import, each once, in the boot list's order.
+  const std::vector<std::string>& importList() const { return importList_; }
+  // " t20__B.fsh" for each boot of the import, joined.
+  const std::string& packageList() const { return packageList_; }
+  const std::vector<std::string>& processNames() const { return processNames_; }
+  const std::vector<std::string>& processIds() const { return processIds_; }
+  // What the last quick build of this run did, once one has written the index.
+  const std::optional<QuickBuildReport>& lastBuild() const { return lastBuild_; }
 
  private:
   void Enter(ImportStage stage);
@@ -111,8 +118,8 @@ class ImportPipeline {
   std::uint64_t stageStart_ = 0;
   std::vector<std::string> importList_;
   std::string packageList_;
-  std::vector<std::string> ls1_, ls2_;
-  std::unique_ptr<IndexEngine> engine_;
+  std::vector<std::string> processNames_, processIds_;
+  std::optional<QuickBuildReport> lastBuild_;
 };
 
 }  // namespace tarvex

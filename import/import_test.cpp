@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "import/tool_commands.h"
+#include "import/tool_launches.h"
 #include "platform/testing/fake_ports.h"
 #include "platform/testing/port_recorders.h"
 #include "platform/testing/memory_files.h"
+#include "import/package_template.h"
 
 namespace tarvex {
 namespace {
@@ -25,25 +26,6 @@ class FakeImportView final : public ImportView {
     enabledLog.push_back(e);
   }
   std::string status() const { return statuses.empty() ? "Status" : statuses.back(); }
-};
-
-class FakeIndexEngine final : public IndexEngine {
- public:
-  int* builds;
-  std::string failWith;
-  std::string status = "";
-  explicit FakeIndexEngine(int* b) : builds(b) {}
-  Status QuickBuild(const std::string& archive) override {
-    ++*builds;
-    if (archive != "zdata_04.big") return MakeError("wrong archive " + archive);
-    if (!failWith.empty()) {
-      status = "Quick building " + archive;
-      return MakeError(failWith);
-    }
-    status = kQuickBuildReady;
-    return {};
-  }
-  std::string StatusText() const override { return status; }
 };
 
 Bytes Template(std::size_t size) {
@@ -70,12 +52,14 @@ struct ImportRig {
 
   ImportPipeline& Pipeline() {
     if (!pipeline) {
-      ImportSetup setup{kTool, kRoot, &boots, &btm, [this] { return installed; }, [this] {
-                          ++engineLoads;
-                          auto e = std::make_unique<FakeIndexEngine>(&builds);
-                          e->failWith = engineFailure;
-                          engine = e.get();
-                          return e;
+      ImportSetup setup{kTool, kRoot, &boots, &btm, [this] { return installed; },
+                        [this](const std::string& archive) -> Result<QuickBuildReport> {
+                          ++builds;
+                          if (archive != "zdata_04.big") return MakeError("wrong archive " + archive);
+                          if (!engineFailure.empty()) return MakeError(engineFailure);
+                          QuickBuildReport report;
+                          report.archive = archive;
+                          return report;
                         }};
       pipeline = std::make_unique<ImportPipeline>(ImportPorts{fs, processes, dialogs, timers, clock}, view,
                                                   std::move(setup));
@@ -109,8 +93,7 @@ struct ImportRig {
   Bytes btm = Template(33000);
   bool installed = true;
   std::string engineFailure;
-  int builds = 0, engineLoads = 0;
-  FakeIndexEngine* engine = nullptr;
+  int builds = 0;
   std::unique_ptr<ImportPipeline> pipeline;
 };
 
@@ -238,8 +221,8 @@ TEST_F(ImportTest, StagesInOrderWithTheirStatusTexts) {
   EXPECT_EQ(timers.calls, (std::vector<std::pair<int, bool>>{
                               {1, true}, {1, false}, {2, true}, {2, false}, {3, true}, {3, false}, {4, true}, {4, false}}));
   EXPECT_EQ(builds, 1);
-  EXPECT_EQ(Pipeline().ls1(), (std::vector<std::string>{"svchost.exe"}));
-  EXPECT_EQ(Pipeline().ls2(), (std::vector<std::string>{"100"}));
+  EXPECT_EQ(Pipeline().processNames(), (std::vector<std::string>{"svchost.exe"}));
+  EXPECT_EQ(Pipeline().processIds(), (std::vector<std::string>{"100"}));
   const auto texts = StartedTexts();
   EXPECT_EQ(texts[2], kRoot + "QUOR\\fifafs.exe| -compress *.fsh");
   EXPECT_EQ(texts[3], kRoot + "QUOR\\gfxpak.exe| -p C:\\GAMES\\FIFA10~1\\data\\zdata_04.big  t20__175.fsh t20__187.fsh");
@@ -257,13 +240,12 @@ TEST_F(ImportTest, AStageThatWaitsTooLongStopsTheImport) {
   struct Case {
     const char* name;
     int ticksBefore;           // ticks that bring the import into the stage
-    const char* keepRunning;   // nullptr: the quick build never reports ready
+    const char* keepRunning;
     const char* toldAbout;
   } cases[] = {
       {"packing", 0, "gfxpak.exe", "packer gfxpak.exe (putting"},
       {"compressing", 1, "fifafs.exe", "compressor fifafs.exe"},
       {"importing", 2, "gfxpak.exe", "gfxpak.exe (importing"},
-      {"indexing", 3, nullptr, "quick build of fifa.fat"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -275,8 +257,7 @@ TEST_F(ImportTest, AStageThatWaitsTooLongStopsTheImport) {
       t.clock.now += kStageTimeLimitMs + 5;
       t.Tick();
     }
-    if (!c.keepRunning) t.engine->status = "Quick building zdata_04.big";
-    else t.processes.Run(c.keepRunning);
+    t.processes.Run(c.keepRunning);
     const auto stage = t.Pipeline().stage();
     ASSERT_NE(stage, ImportStage::Idle);
 
@@ -313,16 +294,15 @@ TEST_F(ImportTest, FailingQuickBuildShowsTheEngineErrorNeverBootImported) {
   EXPECT_NE(dialogs.messages[1].text.find(engineFailure), std::string::npos);
 }
 
-TEST_F(ImportTest, EveryImportRunsOneQuickBuildOnOneEngine) {
+TEST_F(ImportTest, EveryImportRunsOneQuickBuild) {
   for (int run = 1; run <= 3; ++run) {
     Pipeline().Import();
     Tick(6);
     EXPECT_EQ(view.status(), kBootImportedText);
     EXPECT_EQ(builds, run);
+    ASSERT_TRUE(Pipeline().lastBuild());
+    EXPECT_EQ(Pipeline().lastBuild()->archive, "zdata_04.big");
   }
-  EXPECT_EQ(engineLoads, 1);
-  Pipeline().UnloadEngine();
-  EXPECT_FALSE(Pipeline().engineLoaded());
 }
 
 TEST_F(ImportTest, RefusalsWriteNothing) {

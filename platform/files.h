@@ -6,13 +6,29 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "fatengine/bytes.h"
-#include "fatengine/result.h"
+#include "base/bytes.h"
+#include "base/result.h"
 
 namespace tarvex {
+
+// A file open for reading (and writing) at any offset, as the in-place
+// archive update needs it. Closed when it goes.
+class RandomAccessFile {
+ public:
+  virtual ~RandomAccessFile() = default;
+  virtual Result<std::uint64_t> Size() = 0;
+  // Exactly out.size() bytes, or an error.
+  virtual Status ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) = 0;
+  virtual Status WriteAt(std::uint64_t offset, ByteSpan data) = 0;  // may extend the file
+  virtual Status Flush() = 0;  // to the disk
+};
+
+enum class OpenMode { ReadOnly, ReadWrite };
 
 struct DirEntry {
   std::string name;  // without the folder
@@ -57,12 +73,21 @@ class FileSystem {
   // letter case ignored), hidden and system files included, in the order
   // the folder listing gives them. A missing folder lists nothing.
   virtual std::vector<DirEntry> List(const std::string& folder, const std::string& pattern) = 0;
+
+  // Opens an existing file for access at any offset; with OpenMode::ReadOnly
+  // every write fails.
+  virtual Result<std::unique_ptr<RandomAccessFile>> Open(const std::string& path, OpenMode mode) = 0;
 };
 
-// The last component of a path written with "\" or "/".
-std::string BaseName(const std::string& path);
+// Writes `data` to `path` and checks that the file then holds all of it.
+Status WriteWhole(FileSystem& fs, const std::string& path, ByteSpan data);
 
-// "*" and "?" matching with letter case ignored, as Windows matches names.
-bool WildcardMatch(const std::string& pattern, const std::string& name);
+// Fails, saying so, when the file at `path` is not `expected` bytes long.
+Status CheckSize(FileSystem& fs, const std::string& path, std::uint64_t expected);
+
+// Replaces the file at `path` by `data` so that a reader sees either the old
+// or the new file: writes `tempPath` whole, then renames it over `path`. On
+// failure `path` is as it was and `tempPath` is gone.
+Status ReplaceWhole(FileSystem& fs, const std::string& path, const std::string& tempPath, ByteSpan data);
 
 }  // namespace tarvex

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/testing/memory_files.h"
+#include "base/text_match.h"
 
 namespace tarvex {
 namespace {

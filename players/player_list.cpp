@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/list_search.h"
+#include "base/text_match.h"
 
 namespace tarvex {
 

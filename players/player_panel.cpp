@@ -4,17 +4,17 @@
 #include <unordered_set>
 #include <utility>
 
-#include "platform/list_search.h"
+#include "base/text_match.h"
 #include "players/player_list.h"
 
 namespace tarvex {
 
 PlayerPanel::PlayerPanel(PlayerPanelView& view, FileSystem& files, Dialogs& dialogs, std::string toolFolder,
-                         std::function<bool()> chk)
-    : view_(view), files_(files), dialogs_(dialogs), toolFolder_(std::move(toolFolder)), chk_(std::move(chk)) {}
+                         std::function<bool()> checkInstallation)
+    : view_(view), files_(files), dialogs_(dialogs), toolFolder_(std::move(toolFolder)), checkInstallation_(std::move(checkInstallation)) {}
 
 void PlayerPanel::Load() {
-  if (chk_ && !chk_()) return;
+  if (checkInstallation_ && !checkInstallation_()) return;
   lines_.clear();
   names_.clear();
   view_.SetNames(names_);

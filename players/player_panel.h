@@ -35,10 +35,10 @@ class PlayerPanelView {
 
 class PlayerPanel {
  public:
-  // `chk` is the installation check; it answers false when the program is
+  // `checkInstallation` is the installation check; it answers false when the program is
   // ending because a required file has gone.
   PlayerPanel(PlayerPanelView& view, FileSystem& files, Dialogs& dialogs, std::string toolFolder,
-              std::function<bool()> chk);
+              std::function<bool()> checkInstallation);
 
   // The BOOT ID command: (re)loads id.txt and selects the first name.
   void Load();
@@ -65,7 +65,7 @@ class PlayerPanel {
   FileSystem& files_;
   Dialogs& dialogs_;
   std::string toolFolder_;
-  std::function<bool()> chk_;
+  std::function<bool()> checkInstallation_;
   std::vector<std::string> lines_;    // the player lines, file order
   std::vector<std::string> names_;    // field 1 of each line, sorted
   std::vector<std::string> results_;  // the result list

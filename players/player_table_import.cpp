@@ -4,7 +4,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "fatengine/qfat.h"
+#include "platform/files.h"
 #include "players/text_encoding.h"
 
 namespace tarvex {
@@ -169,14 +169,8 @@ Result<PlayerList> WritePlayerList(FileSystem& fs, const std::string& playersPat
   auto list = BuildPlayerList(fs, playersPath, namesPath, columns);
   if (!list) return list.error();
   // Through a temporary file, so that the program never reads half a list.
-  const std::string temp = outPath + ".new";
   const auto* data = reinterpret_cast<const std::uint8_t*>(list->text.data());
-  Status s = WriteWhole(fs, temp, ByteSpan(data, list->text.size()));
-  if (s) s = fs.Rename(temp, outPath);
-  if (!s) {
-    (void)fs.DeleteFile(temp);
-    return s.error();
-  }
+  if (Status s = ReplaceWhole(fs, outPath, outPath + ".new", ByteSpan(data, list->text.size())); !s) return s.error();
   return list;
 }
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "fatengine/bytes.h"
-#include "fatengine/result.h"
+#include "base/bytes.h"
+#include "base/result.h"
 
 namespace tarvex {
 

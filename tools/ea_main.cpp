@@ -1,7 +1,8 @@
 // ea: the archive viewer. This build prints the entries as a table.
 #include <cstdio>
 
-#include "tools/tool_commands.h"
+#include "package_tools/package_tools.h"
+#include "platform/system_files.h"
 
 int main(int argc, char** argv) {
   using namespace tarvex;
@@ -9,7 +10,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: ea ARCHIVE\n");
     return 2;
   }
-  auto rows = ListArchive(argv[1]);
+  auto rows = ListArchive(SystemFiles(), argv[1]);
   if (!rows) {
     std::fprintf(stderr, "ea: %s\n", rows.error().message.c_str());
     return 1;

@@ -6,8 +6,9 @@
 
 #include <string>
 
-#include "tools/file_io.h"
-#include "tools/tool_commands.h"
+#include "base/path_text.h"
+#include "package_tools/package_tools.h"
+#include "platform/system_files.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
     return 2;
   }
   const std::string archive = __argv[1];
-  auto rows = ListArchive(archive);
+  auto rows = ListArchive(SystemFiles(), archive);
   if (!rows) {
     MessageBoxA(nullptr, rows.error().message.c_str(), "ea", MB_ICONERROR | MB_OK);
     return 1;

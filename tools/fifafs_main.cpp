@@ -3,7 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "tools/tool_commands.h"
+#include "package_tools/package_tools.h"
+#include "platform/system_files.h"
 
 int main(int argc, char** argv) {
   using namespace tarvex;
@@ -11,7 +12,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: fifafs -compress PATTERN\n");
     return 2;
   }
-  CompressReport report = CompressMatching(".", argv[2]);
+  CompressReport report = CompressMatching(SystemFiles(), ".", argv[2]);
   for (const auto& name : report.compressed) std::printf("compressed %s\n", name.c_str());
   for (const auto& name : report.skipped) std::printf("already compressed %s\n", name.c_str());
   for (const auto& error : report.errors) std::fprintf(stderr, "fifafs: %s\n", error.c_str());

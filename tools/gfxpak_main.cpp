@@ -5,13 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "tools/tool_commands.h"
+#include "package_tools/package_tools.h"
+#include "platform/system_files.h"
 
 int main(int argc, char** argv) {
   using namespace tarvex;
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "-r" && argc == 5) {
-    if (Status s = PutTexture(argv[2], argv[3], argv[4]); !s) {
+    if (Status s = PutTexture(SystemFiles(), argv[2], argv[3], argv[4]); !s) {
       std::fprintf(stderr, "gfxpak: %s\n", s.error().message.c_str());
       return 1;
     }
@@ -19,7 +20,7 @@ int main(int argc, char** argv) {
   }
   if (mode == "-p" && argc >= 4) {
     std::vector<std::string> packages(argv + 3, argv + argc);
-    auto plan = StorePackages(argv[2], packages);
+    auto plan = StorePackages(SystemFiles(), argv[2], packages);
     if (!plan) {
       std::fprintf(stderr, "gfxpak: %s\n", plan.error().message.c_str());
       return 1;

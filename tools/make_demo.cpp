@@ -17,16 +17,16 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
-#include "fatengine/fsh.h"
-#include "fatengine/mhash.h"
-#include "fatengine/qfat.h"
-#include "fatengine/refpack.h"
-#include "fatengine/testing/synth.h"
-#include "fatengine/zbig.h"
+#include "formats/fsh/fsh.h"
+#include "index/name_hash.h"
+#include "index/quick_build.h"
+#include "formats/refpack/refpack.h"
+#include "index/synthetic_game.h"
+#include "index/archive_scan.h"
 #include "platform/posix/files_posix.h"
-#include "tools/file_io.h"
-#include "tools/picture_io.h"
-#include "tools/tool_commands.h"
+#include "formats/pictures/picture_codec.h"
+#include "import/package_template.h"
+#include "platform/system_files.h"
 
 namespace tarvex {
 namespace {
@@ -102,7 +102,7 @@ Bytes Packed(const Bytes& data) { return *RefPackCompress(data); }
 
 Status Write(const fs::path& path, const Bytes& data) {
   fs::create_directories(path.parent_path());
-  return WriteFileAtomically(path.string(), data);
+  return ReplaceWhole(SystemFiles(), path.string(), path.string() + ".tmp~", data);
 }
 
 Status WriteText(const fs::path& path, const std::string& text) { return Write(path, Bytes(text.begin(), text.end())); }
@@ -150,8 +150,8 @@ int Run(const fs::path& root) {
     slots.emplace_back(i + 1, name);
     // The records as the game's own tools left them: the scan of each
     // archive, which also writes its header companion file.
-    ZbigEntryTable rows;
-    auto count = ScanZbig(files, data.string(), name, rows);
+    ScannedEntries rows;
+    auto count = ScanArchiveAndWriteCompanion(files, data.string(), name, rows);
     if (!count) return std::fprintf(stderr, "make-demo: %s\n", count.error().message.c_str()), 1;
     auto group = EncodeGroup(rows, i + 1);
     if (!group) return std::fprintf(stderr, "make-demo: %s\n", group.error().message.c_str()), 1;

@@ -1,8 +1,8 @@
 // Build step: writes the package template temp.btm to the path given.
 #include <cstdio>
 
-#include "tools/file_io.h"
-#include "tools/tool_commands.h"
+#include "import/package_template.h"
+#include "platform/system_files.h"
 
 int main(int argc, char** argv) {
   using namespace tarvex;
@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "make-template: %s\n", data.error().message.c_str());
     return 1;
   }
-  if (Status s = WriteFileAtomically(argv[1], *data); !s) {
+  if (Status s = ReplaceWhole(SystemFiles(), argv[1], std::string(argv[1]) + ".tmp~", *data); !s) {
     std::fprintf(stderr, "make-template: %s\n", s.error().message.c_str());
     return 1;
   }

@@ -5,7 +5,7 @@
 #include "platform/testing/fake_ports.h"
 #include "platform/testing/port_recorders.h"
 #include "platform/testing/memory_files.h"
-#include "workspace/fake_workspace_view.h"
+#include "workspace/testing/fake_workspace_view.h"
 
 namespace tarvex {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "app/form1.h"
+#include "app/main_controller.h"
 #include "app/win/main_window.h"
 #include "platform/win/dialogs_win.h"
 #include "platform/win/files_win.h"
@@ -51,7 +51,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     Win32Shell shell(owner);
     Win32Timers timers(window.hwnd());
 
-    Form1 form({fs, dialogs, processes, shell, decoder, timers, clock, instanceGuard}, window.Views(), ToolFolder());
+    MainController form({fs, dialogs, processes, shell, decoder, timers, clock, instanceGuard}, window.Views(), ToolFolder());
     window.Attach(&form);
     form.Load();
     if (!form.ended()) {

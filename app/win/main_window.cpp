@@ -120,7 +120,7 @@ void MainWindow::CreateControls() {
   // The image buttons.
   for (const ImageButton& b : kImageButtons) {
     auto button = std::make_unique<PictureButton>();
-    const std::string word = b.id == kCloseId ? "close" : b.id == kMinimiseId ? "minimise" : b.word;
+    const std::string word = b.id == kCloseButton ? "close" : b.id == kMinimiseButton ? "minimise" : b.word;
     button->normal.Create(b.place.width, b.place.height);
     DrawButtonPicture(button->normal, word, false);
     button->hover.Create(b.place.width, b.place.height);
@@ -193,8 +193,8 @@ void MainWindow::CreateControls() {
   };
 }
 
-Form1Views MainWindow::Views() {
-  return Form1Views{*this, *this, *this, *this, left_, right_, [this]() -> std::unique_ptr<AboutView> {
+MainViews MainWindow::Views() {
+  return MainViews{*this, *this, *this, *this, left_, right_, [this]() -> std::unique_ptr<AboutView> {
                       AboutWindow::Events events;
                       events.logoClicked = [this](AboutLogo logo) {
                         if (form_ && form_->about().current()) form_->about().current()->OnLogoClicked(logo);
@@ -214,7 +214,7 @@ void MainWindow::Show() {
   UpdateWindow(hwnd_);
 }
 
-// ---- Form1View
+// ---- MainView
 
 void MainWindow::ShowButtonPicture(int id, ButtonPicture picture) {
   for (std::size_t i = 0; i < kImageButtons.size(); ++i)
@@ -376,7 +376,7 @@ LRESULT MainWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CLOSE:
       // Closing from the task bar works like the close button.
       if (form_ && !ended_)
-        form_->OnButtonClick(kCloseId);
+        form_->OnButtonClick(kCloseButton);
       else
         EndProgram();
       return 0;

@@ -1,19 +1,19 @@
-// The main window Form1: a borderless 927 x 667 window over its background
+// The main window MainController: a borderless 927 x 667 window over its background
 // picture, with every control at its place. It turns window messages into
-// calls on the Form1 controller and draws what the controller's views say.
+// calls on the MainController controller and draws what the controller's views say.
 #pragma once
 
 #include <array>
 #include <memory>
 #include <vector>
 
-#include "app/form1.h"
+#include "app/main_controller.h"
 #include "app/win/about_window.h"
 #include "app/win/controls.h"
 
 namespace tarvex {
 
-class MainWindow final : public Form1View,
+class MainWindow final : public MainView,
                          public WorkspaceView,
                          public ImportView,
                          public PlayerPanelView {
@@ -24,16 +24,16 @@ class MainWindow final : public Form1View,
   MainWindow& operator=(const MainWindow&) = delete;
 
   HWND hwnd() const { return hwnd_; }
-  // The views Form1 draws through.
-  Form1Views Views();
+  // The views MainController draws through.
+  MainViews Views();
   // Events go to `form` from now on.
-  void Attach(Form1* form) { form_ = form; }
+  void Attach(MainController* form) { form_ = form; }
   // Centres and shows the window.
   void Show();
 
   static void RegisterClasses(HINSTANCE instance);
 
-  // Form1View
+  // MainView
   void ShowButtonPicture(int id, ButtonPicture picture) override;
   void SetLinkColour(int index, Rgb colour) override;
   void StartWindowDrag() override;
@@ -84,7 +84,7 @@ class MainWindow final : public Form1View,
 
   HINSTANCE instance_;
   HWND hwnd_ = nullptr;
-  Form1* form_ = nullptr;
+  MainController* form_ = nullptr;
   bool ended_ = false;
 
   Dib background_;

@@ -1,4 +1,5 @@
 #include "formats/pictures/picture_header.h"
+#include "base/path_text.h"
 
 #include <algorithm>
 #include <cstring>

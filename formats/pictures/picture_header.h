@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "fatengine/bytes.h"
-#include "fatengine/result.h"
+#include "base/bytes.h"
+#include "base/result.h"
 #include "platform/files.h"
 #include "platform/pictures.h"
 

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/text_match.h"
+
 namespace tarvex {
 
 std::string PosixPath(const std::string& path) {
@@ -18,7 +20,10 @@ std::string PosixPath(const std::string& path) {
 }
 
 static Error SysError(const std::string& what, const std::string& path) {
-  return MakeError(what + " " + path + ": " + std::strerror(errno));
+  // Reads that fail and everything else: reading, or changing the disk.
+  const bool reading = what.rfind("cannot open", 0) == 0 || what.rfind("cannot read", 0) == 0;
+  const ErrorKind kind = errno == ENOENT ? ErrorKind::NotFound : reading ? ErrorKind::ReadFailed : ErrorKind::WriteFailed;
+  return MakeError(kind, what + " " + path + ": " + std::strerror(errno));
 }
 
 namespace {
@@ -50,7 +55,7 @@ Result<std::uint64_t> PosixFileSystem::WritableFileSize(const std::string& path)
 Result<std::uint64_t> PosixFileSystem::FileSize(const std::string& path) {
   struct stat st {};
   if (::stat(PosixPath(path).c_str(), &st) != 0) return SysError("cannot read the size of", path);
-  if (!S_ISREG(st.st_mode)) return MakeError(path + " is not a file");
+  if (!S_ISREG(st.st_mode)) return MakeError(ErrorKind::NotFound, path + " is not a file");
   return static_cast<std::uint64_t>(st.st_size);
 }
 
@@ -77,7 +82,7 @@ Result<Bytes> PosixFileSystem::ReadFile(const std::string& path) {
   auto size = FileSize(path);
   if (!size) return size.error();
   auto data = ReadRange(path, 0, static_cast<std::size_t>(*size));
-  if (data && data->size() != *size) return MakeError("cannot read all of " + path);
+  if (data && data->size() != *size) return MakeError(ErrorKind::ReadFailed, "cannot read all of " + path);
   return data;
 }
 
@@ -135,6 +140,78 @@ std::vector<DirEntry> PosixFileSystem::List(const std::string& folder, const std
   }
   ::closedir(d);
   return out;
+}
+
+namespace {
+
+class PosixOpenFile final : public RandomAccessFile {
+ public:
+  PosixOpenFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  ~PosixOpenFile() override { ::close(fd_); }
+  PosixOpenFile(const PosixOpenFile&) = delete;
+  PosixOpenFile& operator=(const PosixOpenFile&) = delete;
+
+  Result<std::uint64_t> Size() override {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return SysError("cannot read the size of", path_);
+    return static_cast<std::uint64_t>(st.st_size);
+  }
+  Status ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
+    std::size_t got = 0;
+    while (got < out.size()) {
+      const ssize_t r = ::pread(fd_, out.data() + got, out.size() - got, static_cast<off_t>(offset + got));
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0)
+        return MakeError(ErrorKind::ReadFailed,
+                         path_ + ": cannot read " + std::to_string(out.size()) + " bytes at " + HexOffset(offset));
+      got += static_cast<std::size_t>(r);
+    }
+    return {};
+  }
+  Status WriteAt(std::uint64_t offset, ByteSpan data) override {
+    std::size_t done = 0;
+    while (done < data.size()) {
+      const ssize_t w = ::pwrite(fd_, data.data() + done, data.size() - done, static_cast<off_t>(offset + done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0)
+        return MakeError(ErrorKind::WriteFailed, path_ + ": cannot write " + std::to_string(data.size()) +
+                                                     " bytes at " + HexOffset(offset) + ": " + std::strerror(errno));
+      done += static_cast<std::size_t>(w);
+    }
+    return {};
+  }
+  Status Flush() override {
+    if (::fsync(fd_) != 0)
+      return MakeError(ErrorKind::WriteFailed, path_ + ": cannot flush to the disk: " + std::strerror(errno));
+    return {};
+  }
+
+ private:
+  int fd_;
+  std::string path_;
+};
+
+}  // namespace
+
+Result<std::unique_ptr<RandomAccessFile>> PosixFileSystem::Open(const std::string& path, OpenMode mode) {
+  const bool write = mode == OpenMode::ReadWrite;
+  const int fd = ::open(PosixPath(path).c_str(), write ? O_RDWR : O_RDONLY);
+  if (fd < 0)
+    return MakeError(errno == ENOENT ? ErrorKind::NotFound : ErrorKind::ReadFailed,
+                     path + (write ? ": cannot open for writing: " : ": cannot open: ") + std::strerror(errno));
+  return std::unique_ptr<RandomAccessFile>(new PosixOpenFile(fd, path));
+}
+
+}  // namespace tarvex
+
+#include "platform/system_files.h"
+#include "base/text_match.h"
+
+namespace tarvex {
+
+FileSystem& SystemFiles() {
+  static PosixFileSystem files;
+  return files;
 }
 
 }  // namespace tarvex

@@ -1,4 +1,5 @@
 #include "platform/testing/memory_files.h"
+#include "base/text_match.h"
 
 #include <algorithm>
 #include <cctype>
@@ -93,15 +94,15 @@ bool MemoryFileSystem::IsPlainFile(const std::string& path) {
 Result<std::uint64_t> MemoryFileSystem::WritableFileSize(const std::string& path) {
   Touch("open-write", path);
   Node* n = Find(path);
-  if (!n) return MakeError("cannot open " + path + ": no such file");
-  if (n->readOnly) return MakeError("cannot open " + path + " for writing: access denied");
+  if (!n) return MakeError(ErrorKind::NotFound, "cannot open " + path + ": no such file");
+  if (n->readOnly) return MakeError(ErrorKind::WriteFailed, "cannot open " + path + " for writing: access denied");
   return static_cast<std::uint64_t>(n->data.size());
 }
 
 Result<std::uint64_t> MemoryFileSystem::FileSize(const std::string& path) {
   Touch("size", path);
   Node* n = Find(path);
-  if (!n) return MakeError("cannot read the size of " + path + ": no such file");
+  if (!n) return MakeError(ErrorKind::NotFound, "cannot read the size of " + path + ": no such file");
   return static_cast<std::uint64_t>(n->data.size());
 }
 
@@ -109,8 +110,8 @@ Result<Bytes> MemoryFileSystem::ReadRange(const std::string& path, std::uint64_t
                                           std::size_t length) {
   Touch("read", path);
   Node* n = Find(path);
-  if (!n) return MakeError("cannot open " + path + ": no such file");
-  if (unreadable.count(Key(path))) return MakeError("cannot read " + path + ": read error");
+  if (!n) return MakeError(ErrorKind::NotFound, "cannot open " + path + ": no such file");
+  if (unreadable.count(Key(path))) return MakeError(ErrorKind::ReadFailed, "cannot read " + path + ": read error");
   if (offset >= n->data.size()) return Bytes{};
   std::size_t take = static_cast<std::size_t>(
       std::min<std::uint64_t>(length, n->data.size() - offset));
@@ -127,15 +128,15 @@ Result<Bytes> MemoryFileSystem::ReadFile(const std::string& path) {
 Status MemoryFileSystem::WriteFile(const std::string& path, ByteSpan data) {
   Touch("write", path);
   std::string k = Key(path);
-  if (!FolderExists(ParentKey(k))) return MakeError("cannot create " + path + ": no such folder");
+  if (!FolderExists(ParentKey(k))) return MakeError(ErrorKind::NotFound, "cannot create " + path + ": no such folder");
   Node* old = Find(path);
-  if (old && old->readOnly) return MakeError("cannot create " + path + ": access denied");
+  if (old && old->readOnly) return MakeError(ErrorKind::WriteFailed, "cannot create " + path + ": access denied");
   ++writes;
   Node& n = files_[k];
   if (n.path.empty()) n.path = path;
   if (data.size() > failWriteAfter) {
     n.data.assign(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(failWriteAfter));
-    return MakeError("cannot write " + path + ": not enough space on the disk");
+    return MakeError(ErrorKind::WriteFailed, "cannot write " + path + ": not enough space on the disk");
   }
   n.data.assign(data.begin(), data.end());
   return {};
@@ -144,10 +145,10 @@ Status MemoryFileSystem::WriteFile(const std::string& path, ByteSpan data) {
 Status MemoryFileSystem::Rename(const std::string& from, const std::string& to) {
   Touch("rename", from);
   Node* src = Find(from);
-  if (!src) return MakeError("cannot rename " + from + ": no such file");
+  if (!src) return MakeError(ErrorKind::NotFound, "cannot rename " + from + ": no such file");
   Node* dst = Find(to);
   if (failRename || (dst && dst->readOnly))
-    return MakeError("cannot rename " + from + " to " + to + ": access denied");
+    return MakeError(ErrorKind::WriteFailed, "cannot rename " + from + " to " + to + ": access denied");
   Node moved = *src;
   moved.path = to;
   files_.erase(Key(from));
@@ -158,8 +159,8 @@ Status MemoryFileSystem::Rename(const std::string& from, const std::string& to) 
 Status MemoryFileSystem::CopyFile(const std::string& from, const std::string& to) {
   Touch("copy", from);
   Node* src = Find(from);
-  if (!src) return MakeError("cannot copy " + from + ": no such file");
-  if (failCopy) return MakeError("cannot copy " + from + " to " + to + ": access denied");
+  if (!src) return MakeError(ErrorKind::NotFound, "cannot copy " + from + ": no such file");
+  if (failCopy) return MakeError(ErrorKind::WriteFailed, "cannot copy " + from + " to " + to + ": access denied");
   Bytes data = src->data;
   return WriteFile(to, data);
 }
@@ -167,8 +168,8 @@ Status MemoryFileSystem::CopyFile(const std::string& from, const std::string& to
 Status MemoryFileSystem::DeleteFile(const std::string& path) {
   Touch("delete", path);
   Node* n = Find(path);
-  if (!n) return MakeError("cannot delete " + path + ": no such file");
-  if (n->readOnly) return MakeError("cannot delete " + path + ": access denied");
+  if (!n) return MakeError(ErrorKind::NotFound, "cannot delete " + path + ": no such file");
+  if (n->readOnly) return MakeError(ErrorKind::WriteFailed, "cannot delete " + path + ": access denied");
   files_.erase(Key(path));
   return {};
 }
@@ -195,6 +196,55 @@ std::vector<DirEntry> MemoryFileSystem::List(const std::string& folder, const st
   for (const auto& s : subfolders)
     if (WildcardMatch(pattern, s)) out.push_back({s, true});
   return out;
+}
+
+class MemoryFileSystem::OpenFile final : public RandomAccessFile {
+ public:
+  OpenFile(MemoryFileSystem& fs, std::string path, bool writable) : fs_(fs), path_(std::move(path)), writable_(writable) {}
+
+  Result<std::uint64_t> Size() override {
+    Node* n = fs_.Find(path_);
+    if (!n) return MakeError(ErrorKind::NotFound, "cannot read the size of " + path_ + ": no such file");
+    return static_cast<std::uint64_t>(n->data.size());
+  }
+  Status ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
+    fs_.Touch("read", path_);
+    Node* n = fs_.Find(path_);
+    if (!n || offset > n->data.size() || n->data.size() - offset < out.size())
+      return MakeError(ErrorKind::ReadFailed, path_ + ": cannot read " + std::to_string(out.size()) + " bytes at " +
+                                                  HexOffset(offset));
+    std::copy_n(n->data.begin() + static_cast<std::ptrdiff_t>(offset), out.size(), out.begin());
+    fs_.bytesRead += out.size();
+    return {};
+  }
+  Status WriteAt(std::uint64_t offset, ByteSpan data) override {
+    fs_.Touch("write", path_);
+    Node* n = fs_.Find(path_);
+    if (!writable_ || !n || n->readOnly)
+      return MakeError(ErrorKind::WriteFailed, path_ + ": cannot write: access denied");
+    ++fs_.writes;
+    if (offset > fs_.failWriteAfter || data.size() > fs_.failWriteAfter - offset)
+      return MakeError(ErrorKind::WriteFailed, path_ + ": cannot write " + std::to_string(data.size()) +
+                                                   " bytes at " + HexOffset(offset) + ": not enough space on the disk");
+    if (n->data.size() < offset + data.size()) n->data.resize(static_cast<std::size_t>(offset + data.size()));
+    std::copy(data.begin(), data.end(), n->data.begin() + static_cast<std::ptrdiff_t>(offset));
+    return {};
+  }
+  Status Flush() override { return {}; }
+
+ private:
+  MemoryFileSystem& fs_;
+  std::string path_;
+  bool writable_;
+};
+
+Result<std::unique_ptr<RandomAccessFile>> MemoryFileSystem::Open(const std::string& path, OpenMode mode) {
+  const bool write = mode == OpenMode::ReadWrite;
+  Touch(write ? "open-write" : "open", path);
+  Node* n = Find(path);
+  if (!n) return MakeError(ErrorKind::NotFound, path + ": cannot open: no such file");
+  if (write && n->readOnly) return MakeError(ErrorKind::WriteFailed, path + ": cannot open for writing: access denied");
+  return std::unique_ptr<RandomAccessFile>(new OpenFile(*this, path, write));
 }
 
 }  // namespace tarvex

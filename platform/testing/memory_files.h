@@ -59,8 +59,13 @@ class MemoryFileSystem final : public FileSystem {
   Status CopyFile(const std::string& from, const std::string& to) override;
   Status DeleteFile(const std::string& path) override;
   std::vector<DirEntry> List(const std::string& folder, const std::string& pattern) override;
+  // The file stays in the file system while it is open: its reads and
+  // writes go to the stored bytes (a write past `failWriteAfter` bytes of
+  // the file fails, as on a full disk).
+  Result<std::unique_ptr<RandomAccessFile>> Open(const std::string& path, OpenMode mode) override;
 
  private:
+  class OpenFile;
   static std::string Key(const std::string& path);
   void Touch(const std::string& op, const std::string& path);
   Node* Find(const std::string& path);

@@ -60,7 +60,7 @@ Result<std::uint64_t> Win32FileSystem::FileSize(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
   if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
     return LastWin32Error("cannot read the size of", path);
-  if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return MakeError(path + " is not a file");
+  if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return MakeError(ErrorKind::NotFound, path + " is not a file");
   return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
@@ -94,7 +94,7 @@ Result<Bytes> Win32FileSystem::ReadFile(const std::string& path) {
   auto size = FileSize(path);
   if (!size) return size.error();
   auto data = ReadRange(path, 0, static_cast<std::size_t>(*size));
-  if (data && data->size() != *size) return MakeError("cannot read all of " + path);
+  if (data && data->size() != *size) return MakeError(ErrorKind::ReadFailed, "cannot read all of " + path);
   return data;
 }
 
@@ -145,6 +145,86 @@ std::vector<DirEntry> Win32FileSystem::List(const std::string& folder, const std
   } while (FindNextFileA(h, &found));
   FindClose(h);
   return out;
+}
+
+namespace {
+
+class Win32OpenFile final : public RandomAccessFile {
+ public:
+  Win32OpenFile(HANDLE h, std::string path) : h_(h), path_(std::move(path)) {}
+
+  Result<std::uint64_t> Size() override {
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(h_.get(), &size)) return LastWin32Error("cannot read the size of", path_);
+    return static_cast<std::uint64_t>(size.QuadPart);
+  }
+  Status ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
+    std::size_t got = 0;
+    while (got < out.size()) {
+      const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(out.size() - got, 1u << 30));
+      DWORD read = 0;
+      if (!Seek(offset + got) || !::ReadFile(h_.get(), out.data() + got, chunk, &read, nullptr) || read == 0)
+        return MakeError(ErrorKind::ReadFailed,
+                         path_ + ": cannot read " + std::to_string(out.size()) + " bytes at " + HexOffset(offset));
+      got += read;
+    }
+    return {};
+  }
+  Status WriteAt(std::uint64_t offset, ByteSpan data) override {
+    std::size_t done = 0;
+    while (done < data.size()) {
+      const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(data.size() - done, 1u << 30));
+      DWORD written = 0;
+      if (!Seek(offset + done) || !::WriteFile(h_.get(), data.data() + done, chunk, &written, nullptr) || written == 0)
+        return MakeError(ErrorKind::WriteFailed, path_ + ": cannot write " + std::to_string(data.size()) +
+                                                     " bytes at " + HexOffset(offset) + ": " +
+                                                     Win32ErrorText(GetLastError()));
+      done += written;
+    }
+    return {};
+  }
+  Status Flush() override {
+    if (!FlushFileBuffers(h_.get()))
+      return MakeError(ErrorKind::WriteFailed, path_ + ": cannot flush to the disk: " + Win32ErrorText(GetLastError()));
+    return {};
+  }
+
+ private:
+  bool Seek(std::uint64_t offset) {
+    LARGE_INTEGER at{};
+    at.QuadPart = static_cast<LONGLONG>(offset);
+    return SetFilePointerEx(h_.get(), at, nullptr, FILE_BEGIN) != 0;
+  }
+  Handle h_;
+  std::string path_;
+};
+
+}  // namespace
+
+Result<std::unique_ptr<RandomAccessFile>> Win32FileSystem::Open(const std::string& path, OpenMode mode) {
+  const bool write = mode == OpenMode::ReadWrite;
+  // Others may go on reading and writing, as the game and the tools do.
+  HANDLE h = CreateFileA(path.c_str(), write ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ, kShareAll, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD code = GetLastError();
+    const bool missing = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
+    return MakeError(missing ? ErrorKind::NotFound : ErrorKind::ReadFailed,
+                     path + (write ? ": cannot open for writing: " : ": cannot open: ") + Win32ErrorText(code));
+  }
+  return std::unique_ptr<RandomAccessFile>(new Win32OpenFile(h, path));
+}
+
+}  // namespace tarvex
+
+#include "platform/system_files.h"
+#include "base/text_match.h"
+
+namespace tarvex {
+
+FileSystem& SystemFiles() {
+  static Win32FileSystem files;
+  return files;
 }
 
 }  // namespace tarvex

@@ -10,6 +10,7 @@
 
 #include "platform/files.h"
 #include "platform/win/win_error.h"
+#include "base/path_text.h"
 
 namespace tarvex {
 

@@ -16,7 +16,7 @@
 namespace tarvex {
 namespace {
 
-#include "platform/win/test_pictures.inc"
+#include "platform/win/testing/test_pictures.inc"
 
 // A fresh folder under the temporary folder, removed with its files at the end.
 class TempFolder {

@@ -14,7 +14,10 @@ std::string Win32ErrorText(DWORD code) {
 
 Error LastWin32Error(const std::string& what, const std::string& path) {
   DWORD code = GetLastError();
-  return MakeError(what + " " + path + ": " + Win32ErrorText(code));
+  const bool missing = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
+  const bool reading = what.rfind("cannot open", 0) == 0 || what.rfind("cannot read", 0) == 0;
+  const ErrorKind kind = missing ? ErrorKind::NotFound : reading ? ErrorKind::ReadFailed : ErrorKind::WriteFailed;
+  return MakeError(kind, what + " " + path + ": " + Win32ErrorText(code));
 }
 
 std::wstring WideFromAnsi(const std::string& text) {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "fatengine/result.h"
+#include "base/result.h"
 
 namespace tarvex {
 

@@ -5,7 +5,7 @@
 #include <iterator>
 #include <string>
 
-#include "fatengine/bytes.h"
+#include "base/bytes.h"
 
 namespace tarvex {
 

@@ -1,0 +1,197 @@
+#include "app/main_controller.h"
+
+#include <algorithm>
+
+#include "base/link_settings.h"
+#include "import/tool_launches.h"
+
+namespace tarvex {
+
+namespace {
+
+// Runs one step; an error inside it abandons only that step, silently.
+template <class F>
+void RunStep(F&& step) {
+  try {
+    step();
+  } catch (...) {
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> GameRootFromToolFolder(const std::string& toolFolder) {
+  const std::string withSlash = toolFolder + "\\";
+  if (withSlash.size() < 10) return std::nullopt;
+  return withSlash.substr(0, withSlash.size() - 10);
+}
+
+std::vector<std::string> RequiredFiles(const std::string& gameRoot, const std::string& toolFolder) {
+  return {gameRoot + "data\\fifa.fat",   gameRoot + "fifa10.exe",       gameRoot + "data\\cmn\\fifa.db",
+          gameRoot + "QUOR\\fifafs.exe", gameRoot + "QUOR\\gfxpak.exe", gameRoot + "QUOR\\ea.exe",
+          toolFolder + "\\id.txt",       toolFolder + "\\temp.btm"};
+}
+
+MainController::MainController(MainPorts ports, MainViews views, std::string toolFolder, QuickBuildFn quickBuild)
+    : ports_(ports),
+      views_(std::move(views)),
+      toolFolder_(std::move(toolFolder)),
+      gameRoot_(GameRootFromToolFolder(toolFolder_).value_or("")),
+      random_(ports.clock),
+      decoder_(ports.fs, ports.decoder),
+      workspace_({ports.fs, ports.dialogs, decoder_}, views_.workspace, toolFolder_),
+      import_({ports.fs, ports.processes, ports.dialogs, ports.timers, ports.clock}, views_.import,
+              ImportSetup{toolFolder_, gameRoot_, &workspace_.bootList(), &packageTemplate_,
+                          [this] { return CheckInstallation(); },
+                          quickBuild ? std::move(quickBuild) : QuickBuildIn(ports.fs, gameRoot_)}),
+      players_(views_.players, ports.fs, ports.dialogs, toolFolder_, [this] { return CheckInstallation(); }),
+      banners_(views_.leftBanner, views_.rightBanner, ports.fs, decoder_, ports.timers, ports.shell, random_,
+               gameRoot_, toolFolder_),
+      about_(ports.shell, views_.makeAboutView) {}
+
+void MainController::Load() {
+  RunStep([&] {
+    version_ = "1.0";
+    buildDate_ = "October 11th 2009";
+  });
+  bool another = false;
+  RunStep([&] { another = ports_.instance.AnotherIsRunning(); });
+  if (another) {
+    RunStep([&] { ports_.dialogs.Message(kAlreadyRunningText, MessageIcon::Error, MessageButtons::Ok); });
+    End();
+    return;
+  }
+  if (!CheckInstallation()) return;
+  RunStep([&] { workspace_.SetTextureSize("256", "256"); });
+  RunStep([&] { workspace_.FillDefaults(); });
+  RunStep([&] {
+    auto bytes = ports_.fs.ReadFile(toolFolder_ + "\\temp.btm");
+    if (bytes) packageTemplate_ = std::move(*bytes);
+  });
+  RunStep([&] { PrepareCommandBar(); });
+  RunStep([&] { banners_.Start(); });
+}
+
+bool MainController::CheckInstallation() {
+  if (ended_) return false;
+  for (const std::string& path : RequiredFiles(gameRoot_, toolFolder_)) {
+    if (ports_.fs.IsPlainFile(path)) continue;
+    RunStep([&] {
+      ports_.dialogs.Message("Missing " + path, MessageIcon::Error, MessageButtons::Ok);
+      ports_.dialogs.Message(kReinstallText, MessageIcon::Error, MessageButtons::Ok);
+    });
+    End();
+    return false;
+  }
+  return true;
+}
+
+void MainController::End() {
+  ended_ = true;
+  views_.form.EndProgram();
+}
+
+bool MainController::IsButton(int id) {
+  return std::any_of(kImageButtons.begin(), kImageButtons.end(), [id](const ImageButton& b) { return b.id == id; });
+}
+
+void MainController::PrepareCommandBar() {
+  for (const ImageButton& b : kImageButtons) views_.form.ShowButtonPicture(b.id, ButtonPicture::Normal);
+  for (int i = 0; i < kLinkCount; ++i) views_.form.SetLinkColour(i, kLinkNormal);
+  hoveredButtons_.clear();
+  hoveredLinks_.clear();
+}
+
+void MainController::OnButtonHover(int id) {
+  if (ended_ || !IsButton(id)) return;
+  views_.form.ShowButtonPicture(id, ButtonPicture::Hover);
+  if (std::find(hoveredButtons_.begin(), hoveredButtons_.end(), id) == hoveredButtons_.end())
+    hoveredButtons_.push_back(id);
+}
+
+void MainController::OnLinkHover(int index) {
+  if (ended_ || index < 0 || index >= kLinkCount) return;
+  views_.form.SetLinkColour(index, kLinkHover);
+  if (std::find(hoveredLinks_.begin(), hoveredLinks_.end(), index) == hoveredLinks_.end())
+    hoveredLinks_.push_back(index);
+}
+
+void MainController::OnBackgroundMove() {
+  if (!CheckInstallation()) return;
+  // Only what shows its hover state needs its normal look back.
+  for (int id : hoveredButtons_) views_.form.ShowButtonPicture(id, ButtonPicture::Normal);
+  for (int index : hoveredLinks_) views_.form.SetLinkColour(index, kLinkNormal);
+  hoveredButtons_.clear();
+  hoveredLinks_.clear();
+}
+
+void MainController::OnMouseDown(MouseButton button, bool onFreeSpot) {
+  if (ended_) return;
+  if (button == MouseButton::Left && onFreeSpot) views_.form.StartWindowDrag();
+}
+
+void MainController::OnButtonClick(int id) {
+  if (ended_) return;
+  RunStep([&] {
+    switch (id) {
+      case kCloseButton: Close(); break;
+      case kImportButton: import_.Import(); break;
+      case kViewButton: View(); break;
+      case kBootIdButton: players_.Load(); break;
+      case kAddButton: workspace_.Add(); break;
+      case kResetButton: workspace_.Reset(); break;
+      case kClearButton: workspace_.Clear(); break;
+      case kMinimiseButton: views_.form.Minimise(); break;
+      default: break;
+    }
+  });
+}
+
+void MainController::Close() {
+  RunStep([&] { about_.Close(); });
+  End();
+}
+
+void MainController::View() {
+  if (!CheckInstallation()) return;
+  const ToolCommand view = ViewCommand(gameRoot_);
+  ports_.shell.Open(view.program, ArgumentText(view, [&](const std::string& p) { return ports_.processes.ShortPath(p); }),
+                    view.folder, view.show);
+}
+
+void MainController::OnLinkClick(int index) {
+  if (ended_) return;
+  RunStep([&] {
+    switch (index) {
+      case 0:
+        ports_.shell.Open("explorer.exe", " " + gameRoot_, gameRoot_, ShowMode::Normal);
+        break;
+      case 1:
+        ports_.shell.Open("explorer.exe", " " + gameRoot_ + "data\\", gameRoot_ + "data\\", ShowMode::Normal);
+        break;
+      case 2: {
+        const std::string guide = gameRoot_ + "QUOR\\Tarvex.pdf";
+        if (ports_.fs.IsPlainFile(guide))
+          ports_.shell.Open(guide, "", gameRoot_ + "QUOR\\", ShowMode::Normal);
+        else
+          ports_.shell.Open("notepad.exe", " readme.txt", toolFolder_, ShowMode::Normal);
+        break;
+      }
+      case 3: ports_.shell.Open(HomePageAddress, "", toolFolder_, ShowMode::Normal); break;
+      case 4: ports_.shell.Open(CommunitySiteAddress, "", toolFolder_, ShowMode::Normal); break;
+      case 5: about_.Open({kAppTitle, version_, buildDate_, toolFolder_}); break;
+      default: break;
+    }
+  });
+}
+
+void MainController::OnTimer(int id) {
+  if (ended_) return;
+  if (id == kTimerT1 || id == kTimerT2 || id == kTimerT3 || id == kTimerT4) {
+    RunStep([&] { import_.OnTimer(id); });
+    return;
+  }
+  RunStep([&] { banners_.OnTimer(id); });
+}
+
+}  // namespace tarvex

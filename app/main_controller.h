@@ -1,0 +1,140 @@
+// MainController, the main window's controller: start-up, the installation check
+// the installation check, the command bar (hover, restore, dispatch by command id), the window
+// drag, the link labels and VIEW. It owns the main window's shared state
+// and composes the boot workspace, the import pipeline, the player panel,
+// the banner strips and the about box.
+//
+// The window code forwards events:
+//   created                          -> Load()
+//   pointer over image button id     -> OnButtonHover(id)
+//   pointer over a free spot         -> OnBackgroundMove()
+//   mouse button down                -> OnMouseDown(button, onFreeSpot)
+//   click on image button id         -> OnButtonClick(id)
+//   pointer over / click on link i   -> OnLinkHover(i) / OnLinkClick(i)
+//   any timer tick                   -> OnTimer(id)
+//   boot list selection, slot click  -> workspace().OnBootSelected / OnSlotClick
+//   player panel events              -> players().On...
+//   click on the right banner strip  -> banners().OnRightClick()
+//   about box logo click / closed    -> about().current()->OnLogoClicked, about().Closed()
+// and implements the views in MainViews.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "about/about_box.h"
+#include "app/main_view.h"
+#include "banners/banner_strip.h"
+#include "formats/pictures/picture_header.h"
+#include "import/import_pipeline.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "platform/instance.h"
+#include "platform/pictures.h"
+#include "platform/processes.h"
+#include "platform/shell.h"
+#include "platform/timers.h"
+#include "players/player_panel.h"
+#include "workspace/workspace.h"
+
+namespace tarvex {
+
+// The game root from the tool folder: the tool folder and "\" less the last
+// 10 characters (the folders QUOR\BOOT\). Nothing when it is too short.
+std::optional<std::string> GameRootFromToolFolder(const std::string& toolFolder);
+
+// The files the installation check looks for, in order.
+std::vector<std::string> RequiredFiles(const std::string& gameRoot, const std::string& toolFolder);
+
+inline constexpr const char* kAlreadyRunningText = "Already running !";
+inline constexpr const char* kReinstallText = "Missing files ! Please re-install !";
+
+enum class MouseButton { Left, Right, Middle };
+
+struct MainPorts {
+  FileSystem& fs;
+  Dialogs& dialogs;
+  Processes& processes;
+  Shell& shell;
+  PictureDecoder& decoder;
+  Timers& timers;
+  Clock& clock;
+  InstanceGuard& instance;
+};
+
+struct MainViews {
+  MainView& form;
+  WorkspaceView& workspace;
+  ImportView& import;
+  PlayerPanelView& players;
+  BannerStripView& leftBanner;
+  BannerStripView& rightBanner;
+  AboutBoxSlot::ViewFactory makeAboutView;  // a fresh about box window
+};
+
+class MainController {
+ public:
+  // Without `quickBuild` the import runs the index engine on the game's
+  // data folder.
+  MainController(MainPorts ports, MainViews views, std::string toolFolder, QuickBuildFn quickBuild = {});
+
+  // Start-up; every step runs even if an earlier one failed. The window
+  // code shows the window afterwards unless ended() (a second instance or
+  // a missing file ended the program).
+  void Load();
+  // The installation check: true when all required files are there;
+  // otherwise the user is told and the program ends (false).
+  bool CheckInstallation();
+
+  void OnButtonHover(int id);
+  void OnBackgroundMove();
+  void OnMouseDown(MouseButton button, bool onFreeSpot);
+  void OnButtonClick(int id);
+  void OnLinkHover(int index);
+  void OnLinkClick(int index);
+  void OnTimer(int id);
+
+  // VIEW: opens zdata_04.big in the archive viewer.
+  void View();
+
+  Workspace& workspace() { return workspace_; }
+  ImportPipeline& import() { return import_; }
+  PlayerPanel& players() { return players_; }
+  BannerStrips& banners() { return banners_; }
+  AboutBoxSlot& about() { return about_; }
+  bool ended() const { return ended_; }
+
+  // Main-window state.
+  const std::string& gameRoot() const { return gameRoot_; }
+  const std::string& toolFolder() const { return toolFolder_; }
+  const std::string& version() const { return version_; }
+  const std::string& buildDate() const { return buildDate_; }
+  const Bytes& packageTemplate() const { return packageTemplate_; }  // temp.btm as read at start-up
+
+ private:
+  void PrepareCommandBar();
+  void Close();
+  void End();
+  static bool IsButton(int id);
+
+  MainPorts ports_;
+  MainViews views_;
+  std::string toolFolder_;
+  std::string gameRoot_, version_, buildDate_;
+  Bytes packageTemplate_;
+  bool ended_ = false;
+  std::vector<int> hoveredButtons_;
+  std::vector<int> hoveredLinks_;
+  ClockSeededRandom random_;
+  // Every picture the window shows is checked by its header before the
+  // decoder sees it.
+  HeaderCheckedPictureDecoder decoder_;
+  Workspace workspace_;
+  ImportPipeline import_;
+  PlayerPanel players_;
+  BannerStrips banners_;
+  AboutBoxSlot about_;
+};
+
+}  // namespace tarvex

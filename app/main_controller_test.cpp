@@ -1,0 +1,274 @@
+#include "app/main_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "app/testing/main_rig.h"
+#include "formats/pictures/testing/picture_fixtures.h"
+
+namespace tarvex {
+namespace {
+
+const std::string kRoot = kRigRoot;
+const std::string kTool = kRigTool;
+
+TEST(GameRoot, TenCharactersCutWhateverTheyAre) {
+  EXPECT_EQ(GameRootFromToolFolder("C:\\Games\\FIFA 10\\QUOR\\BOOT"), "C:\\Games\\FIFA 10\\");
+  EXPECT_EQ(GameRootFromToolFolder("D:\\X\\TOOLS\\BOOT2"), "D:\\X\\TO");
+  EXPECT_EQ(GameRootFromToolFolder("C:\\A\\B\\CD"), "");
+  EXPECT_EQ(GameRootFromToolFolder("C:\\A\\BCD"), std::nullopt);
+}
+
+bool BannersStarted(const TimerRecorder& t) {
+  return t.IsRunning(kTimerTCOM) && t.IsRunning(kTimerTADV) && t.IsRunning(kTimerTA) && t.IsRunning(kTimerTA2);
+}
+
+TEST(MainControllerLoad, StartsEveryPart) {
+  MainRig r;
+  r.form().Load();
+  EXPECT_TRUE(r.dialogs.messages.empty());
+  EXPECT_FALSE(r.form().ended());
+  EXPECT_EQ(r.form().gameRoot(), kRoot);
+  EXPECT_EQ(r.form().version(), "1.0");
+  EXPECT_EQ(r.form().buildDate(), "October 11th 2009");
+  EXPECT_EQ(r.form().workspace().texWidth(), "256");
+  EXPECT_EQ(r.wsView.list.size(), 54u);
+  EXPECT_EQ(r.wsView.selectedRow, 0);
+  EXPECT_EQ(r.wsView.labels[0], "-17");
+  EXPECT_EQ(r.form().packageTemplate(), Bytes(33000, 7));
+  EXPECT_EQ(r.view.pictures.size(), kImageButtons.size());
+  for (const auto& [id, p] : r.view.pictures) EXPECT_EQ(p, ButtonPicture::Normal) << id;
+  EXPECT_EQ(r.view.links.size(), 6u);
+  for (const auto& [i, c] : r.view.links) EXPECT_EQ(c, kLinkNormal) << i;
+  EXPECT_TRUE(BannersStarted(r.timers));
+}
+
+// Pictures reach the decoder only after their header is checked: a small
+// file that declares a huge picture is refused, with its size, when picked
+// for a slot, and a texture file like it leaves its slot blank.
+TEST(MainControllerPictures, AHeaderPromisingTooMuchIsRefusedBeforeDecoding) {
+  MainRig r;
+  r.fs.Put(kTool + "\\texture\\-16.png", PictureBomb());
+  r.fs.Put("D:\\pics\\bomb.png", PictureBomb());
+  r.form().Load();
+  EXPECT_TRUE(r.dialogs.messages.empty());
+  EXPECT_EQ(r.wsView.slots[1], nullptr);
+
+  r.dialogs.pickedFiles.push_back("D:\\pics\\bomb.png");
+  r.form().workspace().OnSlotClick(0);
+  EXPECT_EQ(r.dialogs.Texts(),
+            std::vector<std::string>{"bomb.png: picture of 14337 x 8450 pixels is larger than 4096 x 4096"});
+  EXPECT_EQ(r.dialogs.messages[0].icon, MessageIcon::Error);
+  EXPECT_FALSE(r.fs.Exists(kTool + "\\texture\\-17.png"));
+  EXPECT_EQ(r.wsView.slots[0], nullptr);
+  EXPECT_TRUE(r.decoder.decoded.empty());
+}
+
+TEST(MainControllerLoad, AFailingStepAbandonsOnlyItself) {
+  MainRig r;
+  // Reading the template blows up; the command bar and the banners still start.
+  r.fs.onAccess = [](const std::string& op, const std::string& path) {
+    if (op == "read" && path.ends_with("temp.btm")) throw std::runtime_error("device gone");
+  };
+  r.form().Load();
+  EXPECT_TRUE(r.form().packageTemplate().empty());
+  EXPECT_EQ(r.view.links.size(), 6u);
+  EXPECT_TRUE(BannersStarted(r.timers));
+
+  // An unreadable template leaves BtmBytes empty; start-up goes on.
+  MainRig r2;
+  r2.fs.unreadable.insert("c:\\games\\fifa 10\\quor\\boot\\temp.btm");  // as the fake keys paths
+  r2.form().Load();
+  EXPECT_TRUE(r2.form().packageTemplate().empty());
+  EXPECT_EQ(r2.wsView.list.size(), 54u);
+}
+
+TEST(MainControllerLoad, SecondInstanceEndsBeforeTheCheck) {
+  MainRig r;
+  r.instance.another = true;
+  r.fs.Remove(kRoot + "data\\fifa.fat");
+  r.form().Load();
+  EXPECT_EQ(r.dialogs.Texts(), std::vector<std::string>{kAlreadyRunningText});
+  EXPECT_EQ(r.view.calls, std::vector<std::string>{"end"});
+  EXPECT_TRUE(r.wsView.list.empty());
+}
+
+TEST(MainControllerInstallationCheck, FirstMissingFileEndsTheProgram) {
+  struct Case {
+    const char* name;
+    std::string tool;
+    std::function<void(MemoryFileSystem&)> arrange;
+    std::string missing;
+  } cases[] = {
+      {"fifa.fat and fifa10.exe gone", kTool,
+       [](MemoryFileSystem& fs) {
+         fs.Remove(kRoot + "data\\fifa.fat");
+         fs.Remove(kRoot + "fifa10.exe");
+       },
+       kRoot + "data\\fifa.fat"},
+      {"hidden template", kTool, [](MemoryFileSystem& fs) { fs.Put(kTool + "\\temp.btm", {}, true); },
+       kTool + "\\temp.btm"},
+      {"folder named like a file", kTool,
+       [](MemoryFileSystem& fs) {
+         fs.Remove(kRoot + "QUOR\\ea.exe");
+         fs.AddFolder(kRoot + "QUOR\\ea.exe");
+       },
+       kRoot + "QUOR\\ea.exe"},
+      {"odd tool folder", "D:\\X\\TOOLS\\BOOT2", [](MemoryFileSystem&) {}, "D:\\X\\TOdata\\fifa.fat"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MainRig r(c.tool);
+    c.arrange(r.fs);
+    r.form().Load();
+    EXPECT_EQ(r.dialogs.Texts(), (std::vector<std::string>{"Missing " + c.missing, kReinstallText}));
+    for (const auto& s : r.dialogs.messages) EXPECT_EQ(s.icon, MessageIcon::Error);
+    EXPECT_EQ(r.view.calls, std::vector<std::string>{"end"});
+    EXPECT_TRUE(r.form().ended());
+    EXPECT_TRUE(r.wsView.list.empty());  // the window never shows its boots
+  }
+}
+
+TEST(MainControllerInstallationCheck, AFileGoneWhileRunningEndsAtTheNextBackgroundMove) {
+  MainRig r;
+  r.form().Load();
+  r.form().OnButtonHover(kImportButton);
+  r.fs.Remove(kRoot + "data\\cmn\\fifa.db");
+  r.form().OnBackgroundMove();
+  EXPECT_EQ(r.dialogs.Texts(), (std::vector<std::string>{"Missing " + kRoot + "data\\cmn\\fifa.db", kReinstallText}));
+  EXPECT_EQ(r.view.calls, std::vector<std::string>{"end"});
+  EXPECT_EQ(r.view.pictures[kImportButton], ButtonPicture::Hover);  // the check runs first
+  // Nothing reaches the ended program.
+  r.form().OnButtonClick(kResetButton);
+  r.form().OnBackgroundMove();
+  EXPECT_EQ(r.dialogs.messages.size(), 2u);
+}
+
+TEST(MainControllerCommandBar, HoverStaysUntilAFreeSpotRestoresIt) {
+  MainRig r;
+  r.form().Load();
+  r.form().OnButtonHover(kImportButton);
+  r.form().OnButtonHover(kViewButton);  // straight onto another button: the first keeps its hover
+  r.form().OnLinkHover(2);
+  r.form().OnButtonHover(150);  // no such button
+  EXPECT_EQ(r.view.pictures[kImportButton], ButtonPicture::Hover);
+  EXPECT_EQ(r.view.pictures[kViewButton], ButtonPicture::Hover);
+  EXPECT_EQ(r.view.links[2], kLinkHover);
+  EXPECT_EQ(r.view.pictures.count(150), 0u);
+  r.form().OnBackgroundMove();
+  for (const auto& [id, p] : r.view.pictures) EXPECT_EQ(p, ButtonPicture::Normal) << id;
+  for (const auto& [i, c] : r.view.links) EXPECT_EQ(c, kLinkNormal) << i;
+}
+
+TEST(MainControllerCommandBar, DragOnlyWithTheLeftButtonOnAFreeSpot) {
+  MainRig r;
+  r.form().Load();
+  r.form().OnMouseDown(MouseButton::Right, true);
+  r.form().OnMouseDown(MouseButton::Middle, true);
+  r.form().OnMouseDown(MouseButton::Left, false);
+  EXPECT_TRUE(r.view.calls.empty());
+  r.form().OnMouseDown(MouseButton::Left, true);
+  EXPECT_EQ(r.view.calls, std::vector<std::string>{"drag"});
+}
+
+TEST(MainControllerCommandBar, DispatchByCommandId) {
+  MainRig r;
+  r.fs.PutText(kTool + "\\id.txt", "Alan Smith,175,10\r\nBo Dee,187,11\r\n");
+  r.form().Load();
+
+  r.wsView.fromText = "300";
+  r.wsView.toText = "301";
+  r.form().OnButtonClick(kAddButton);
+  EXPECT_EQ(r.wsView.list.size(), 56u);
+  r.form().OnButtonClick(kResetButton);
+  EXPECT_EQ(r.wsView.list.size(), 54u);
+  r.form().OnButtonClick(kClearButton);
+  EXPECT_TRUE(r.wsView.list.empty());
+  r.form().OnButtonClick(kImportButton);
+  EXPECT_EQ(r.dialogs.Texts(), std::vector<std::string>{kMissingTextureText});
+  r.form().OnButtonClick(kBootIdButton);
+  EXPECT_EQ(r.playerView.names.size(), 2u);
+  r.form().OnLinkClick(5);
+  ASSERT_EQ(r.about.made.size(), 1u);
+  r.form().OnButtonClick(7);
+  r.form().OnButtonClick(kMinimiseButton);
+  EXPECT_EQ(r.view.calls, std::vector<std::string>{"minimise"});
+  r.form().OnButtonClick(kViewButton);
+  EXPECT_EQ(r.shell.launches,
+            (std::vector<ShellRecorder::Launch>{{kRoot + "QUOR\\ea.exe", " zdata_04.big", kRoot + "data\\", ShowMode::Normal}}));
+  r.form().OnButtonClick(kCloseButton);
+  EXPECT_TRUE(r.about.made[0]->closed);
+  EXPECT_EQ(r.view.calls, (std::vector<std::string>{"minimise", "end"}));
+}
+
+TEST(MainControllerCommandBar, ViewChecksTheInstallationFirst) {
+  MainRig r;
+  r.form().Load();
+  r.fs.Remove(kRoot + "QUOR\\ea.exe");
+  r.form().OnButtonClick(kViewButton);
+  EXPECT_TRUE(r.shell.launches.empty());
+  EXPECT_EQ(r.view.calls, std::vector<std::string>{"end"});
+}
+
+TEST(MainControllerLinks, EachLabelOpensItsTarget) {
+  using O = ShellRecorder::Launch;
+  struct Case {
+    int index;
+    bool guide;
+    O opened;
+  } cases[] = {
+      {0, false, {"explorer.exe", " " + kRoot, kRoot, ShowMode::Normal}},
+      {1, false, {"explorer.exe", " " + kRoot + "data\\", kRoot + "data\\", ShowMode::Normal}},
+      {2, true, {kRoot + "QUOR\\Tarvex.pdf", "", kRoot + "QUOR\\", ShowMode::Normal}},
+      {2, false, {"notepad.exe", " readme.txt", kTool, ShowMode::Normal}},
+      {3, false, {HomePageAddress, "", kTool, ShowMode::Normal}},
+      {4, false, {CommunitySiteAddress, "", kTool, ShowMode::Normal}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.index);
+    MainRig r;
+    if (c.guide) r.fs.PutText(kRoot + "QUOR\\Tarvex.pdf", "%PDF");
+    r.form().Load();
+    r.form().OnLinkClick(c.index);
+    EXPECT_EQ(r.shell.launches, std::vector<O>{c.opened});
+  }
+  // A hidden guide counts as absent.
+  MainRig r;
+  r.fs.Put(kRoot + "QUOR\\Tarvex.pdf", {}, true);
+  r.form().Load();
+  r.form().OnLinkClick(2);
+  ASSERT_EQ(r.shell.launches.size(), 1u);
+  EXPECT_EQ(r.shell.launches[0].target, "notepad.exe");
+
+  // "> About" replaces an open about box by a fresh one.
+  MainRig r2;
+  r2.form().Load();
+  r2.form().OnLinkClick(5);
+  r2.form().OnLinkClick(5);
+  ASSERT_EQ(r2.about.made.size(), 2u);
+  EXPECT_TRUE(r2.about.made[0]->closed);
+  EXPECT_TRUE(r2.about.made[1]->shown);
+  EXPECT_FALSE(r2.about.made[1]->closed);
+  EXPECT_EQ(r2.about.made[1]->title, AboutTitle(kAppTitle));
+  EXPECT_TRUE(r2.shell.launches.empty());
+}
+
+TEST(MainControllerTimers, StageTicksGoToTheImportOthersToTheBanners) {
+  MainRig r;
+  r.fs.Put(kTool + "\\texture\\175.png", FakePicture(256, 256));
+  r.fs.Put(kRoot + "QUOR\\_com\\200x20_a.jpg", FakePicture(200, 20));
+  r.form().Load();
+  r.form().OnButtonClick(kImportButton);
+  ASSERT_EQ(r.form().import().stage(), ImportStage::Packing);
+  const int draws = r.leftBanner.draws;
+  r.form().OnTimer(kTimerTA);  // a fade step of the left strip
+  EXPECT_GT(r.leftBanner.draws, draws);
+  EXPECT_EQ(r.form().import().stage(), ImportStage::Packing);
+  for (int i = 0; i < 4; ++i) r.form().OnTimer(kTimerT1 + i);
+  EXPECT_EQ(r.view.statuses.back(), kBootImportedText);
+  EXPECT_TRUE(r.view.enabled);
+}
+
+}  // namespace
+}  // namespace tarvex

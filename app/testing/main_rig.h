@@ -1,0 +1,123 @@
+// MainController and its world for tests: fakes of every view and port, and an
+// installation with all required files.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/main_controller.h"
+#include "platform/testing/fake_ports.h"
+#include "platform/testing/memory_files.h"
+#include "platform/testing/port_recorders.h"
+#include "workspace/testing/fake_workspace_view.h"
+
+namespace tarvex {
+
+inline const std::string kRigRoot = "C:\\Games\\FIFA 10\\";
+inline const std::string kRigTool = kRigRoot + "QUOR\\BOOT";
+
+class FakeMainView final : public MainView, public ImportView {
+ public:
+  std::map<int, ButtonPicture> pictures;
+  std::map<int, Rgb> links;
+  std::vector<std::string> calls;  // drags, minimise, end
+  std::vector<std::string> statuses;
+  bool enabled = true;
+
+  void ShowButtonPicture(int id, ButtonPicture p) override { pictures[id] = p; }
+  void SetLinkColour(int index, Rgb c) override { links[index] = c; }
+  void StartWindowDrag() override { calls.push_back("drag"); }
+  void Minimise() override { calls.push_back("minimise"); }
+  void EndProgram() override { calls.push_back("end"); }
+  void SetStatus(const std::string& t) override { statuses.push_back(t); }
+  void SetWindowEnabled(bool e) override { enabled = e; }
+};
+
+class FakePlayerView final : public PlayerPanelView {
+ public:
+  std::vector<std::string> names;
+  void SetNames(const std::vector<std::string>& n) override { names = n; }
+  void SelectName(int) override {}
+  void SetIdLine(const std::string&) override {}
+  void SetResults(const std::vector<std::string>&) override {}
+  void SetResultExtentFor(const std::string&) override {}
+  void SetSearchText(const std::string&) override {}
+};
+
+class FakeBannerView final : public BannerStripView {
+ public:
+  int draws = 0;
+  void SetSize(int, int) override {}
+  void SetHandCursor(bool) override {}
+  void DrawFade(const PictureRef&, const PictureRef&, int) override { ++draws; }
+};
+
+// Every about box window made, with what happened to it.
+struct AboutWindows {
+  struct Window {
+    std::string title;
+    bool shown = false, closed = false;
+  };
+  std::vector<std::shared_ptr<Window>> made;
+};
+
+class FakeAboutView final : public AboutView {
+ public:
+  explicit FakeAboutView(std::shared_ptr<AboutWindows::Window> w) : w_(std::move(w)) {}
+  void SetTitle(const std::string& t) override { w_->title = t; }
+  void SetVersion(const std::string&) override {}
+  void SetBuild(const std::string&) override {}
+  void Show() override { w_->shown = true; }
+  void Close() override { w_->closed = true; }
+
+ private:
+  std::shared_ptr<AboutWindows::Window> w_;
+};
+
+// MainController with every port and view faked; the import's quick build
+// is a stand-in that always succeeds unless `quickBuild` is emptied (then
+// the real index engine runs on the in-memory game).
+struct MainRig {
+  explicit MainRig(const std::string& tool = kRigTool) : toolFolder(tool) {
+    for (const auto& file : RequiredFiles(kRigRoot, kRigTool)) fs.PutText(file, "x");
+    fs.Put(kRigTool + "\\temp.btm", Bytes(33000, 7));
+    fs.AddFolder(kRigTool + "\\boots");
+    fs.AddFolder(kRigTool + "\\texture");
+  }
+  MainController& form() {
+    if (!f)
+      f = std::make_unique<MainController>(MainPorts{fs, dialogs, processes, shell, decoder, timers, clock, instance},
+                                  MainViews{view, wsView, view, playerView, leftBanner, rightBanner,
+                                             [this]() -> std::unique_ptr<AboutView> {
+                                               about.made.push_back(std::make_shared<AboutWindows::Window>());
+                                               return std::make_unique<FakeAboutView>(about.made.back());
+                                             }},
+                                  toolFolder, quickBuild);
+    return *f;
+  }
+
+  std::string toolFolder;
+  MemoryFileSystem fs;
+  DialogRecorder dialogs;
+  FakeProcesses processes;
+  ShellRecorder shell;
+  FakePictureDecoder decoder{fs};
+  TimerRecorder timers;
+  ManualClock clock;
+  FakeInstanceGuard instance;
+  FakeMainView view;
+  FakeWorkspaceView wsView;
+  FakePlayerView playerView;
+  FakeBannerView leftBanner, rightBanner;
+  AboutWindows about;
+  QuickBuildFn quickBuild = [](const std::string& archive) -> Result<QuickBuildReport> {
+    QuickBuildReport report;
+    report.archive = archive;
+    return report;
+  };
+  std::unique_ptr<MainController> f;
+};
+
+}  // namespace tarvex

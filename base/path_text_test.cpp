@@ -1,0 +1,25 @@
+#include "base/path_text.h"
+
+#include <gtest/gtest.h>
+
+namespace tarvex {
+namespace {
+
+TEST(IsPlainFileName, OnlyNamesThatStayInTheirFolder) {
+  for (const char* good : {"zdata_04.big", "a", "con1.big", "comx.big", "my archive.big", "\xE9t\xE9.big"})
+    EXPECT_TRUE(IsPlainFileName(good)) << good;
+  for (const char* bad : {"", ".", "..", "..\\x.big", "sub/x.big", "C:x.big", "x?.big", "x.big.", "x.big ",
+                          "CON", "con.big", "NUL.txt", "com1.big", "LPT9", "aux .big", "a\tb"})
+    EXPECT_FALSE(IsPlainFileName(bad)) << bad;
+}
+
+TEST(PathText, JoinAndBaseName) {
+  EXPECT_EQ(JoinPath("C:\\Games\\FIFA 10\\data", "fifa.fat"), "C:\\Games\\FIFA 10\\data\\fifa.fat");
+  EXPECT_EQ(JoinPath("", "fifa.fat"), "fifa.fat");
+  EXPECT_EQ(BaseName("C:\\pics\\boot.png"), "boot.png");
+  EXPECT_EQ(BaseName("../texture/175.png"), "175.png");
+  EXPECT_EQ(BaseName("boot.png"), "boot.png");
+}
+
+}  // namespace
+}  // namespace tarvex

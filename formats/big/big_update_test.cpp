@@ -1,0 +1,181 @@
+#include "formats/big/big_update.h"
+#include "formats/big/testing/memory_archive.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+namespace tarvex {
+namespace {
+
+Bytes Fill(std::size_t n, std::uint8_t seed) {
+  Bytes b(n);
+  for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<std::uint8_t>(seed + i * 7);
+  return b;
+}
+
+// An archive whose data starts right after its table (the tightest case).
+Bytes MakeArchive(const std::vector<std::pair<std::string, Bytes>>& files) {
+  BigHead head;
+  for (const auto& [name, data] : files) head.entries.push_back({0, static_cast<std::uint32_t>(data.size()), name});
+  head.headerLength = static_cast<std::uint32_t>(BigTableEnd(head.entries));
+  std::uint32_t at = head.headerLength;
+  for (auto& e : head.entries) e.offset = at, at += e.size;
+  head.totalSize = at;
+  Bytes out = EncodeBigHead(head);
+  for (const auto& f : files) out.insert(out.end(), f.second.begin(), f.second.end());
+  return out;
+}
+
+// Every entry's data, by name. An interrupted update may leave unused bytes
+// after the size the header gives.
+std::map<std::string, Bytes> Contents(const Bytes& archive, bool exactSize = true) {
+  auto head = ParseBigHead(archive, archive.size(), "a");
+  EXPECT_TRUE(head.ok()) << head.error().message;
+  std::map<std::string, Bytes> out;
+  if (!head.ok()) return out;
+  if (exactSize) EXPECT_EQ(head->totalSize, archive.size());
+  else EXPECT_LE(head->totalSize, archive.size());
+  for (const auto& e : head->entries)
+    out[e.name] = Bytes(archive.begin() + e.offset, archive.begin() + e.offset + e.size);
+  return out;
+}
+
+std::vector<std::string> Names(const Bytes& archive) {
+  std::vector<std::string> names;
+  auto head = ParseBigHead(archive, archive.size(), "a");
+  if (!head.ok()) return names;
+  for (const auto& e : head->entries) names.push_back(e.name);
+  return names;
+}
+
+TEST(BigUpdate, ReplacesAndAddsKeepingOtherEntriesAndOrder) {
+  const Bytes a = Fill(300, 1), b = Fill(200, 2), c = Fill(100, 3);
+  MemoryArchiveFile file(MakeArchive({{"a.bin", a}, {"t20__175.fsh", b}, {"c.bin", c}}));
+  const Bytes newB = Fill(250, 9), d = Fill(80, 4);
+  auto plan = UpdateBigArchive(file, {{"t20__175.fsh", newB}, {"t20__999.fsh", d}}, "zdata_04.big");
+  ASSERT_TRUE(plan.ok()) << plan.error().message;
+  EXPECT_EQ(plan->replaced, 1);
+  EXPECT_EQ(plan->added, 1);
+
+  EXPECT_EQ(Names(file.data), (std::vector<std::string>{"a.bin", "t20__175.fsh", "c.bin", "t20__999.fsh"}));
+  auto contents = Contents(file.data);
+  EXPECT_EQ(contents["a.bin"], a);
+  EXPECT_EQ(contents["c.bin"], c);
+  EXPECT_EQ(contents["t20__175.fsh"], newB);
+  EXPECT_EQ(contents["t20__999.fsh"], d);
+  // The table grew into a.bin's data, so a.bin moved; its space stretches to
+  // where c.bin begins, which stayed.
+  ASSERT_EQ(plan->moves.size(), 1u);
+  EXPECT_EQ(plan->moves[0].size, 300u);
+  auto head = ParseBigHead(file.data, file.data.size(), "a");
+  EXPECT_EQ(head->headerLength, 65u + 300 + 200);
+  EXPECT_EQ(head->entries[2].offset, 65u + 300 + 200);
+
+  // A second addition fits in the space the first one left: nothing moves.
+  auto second = UpdateBigArchive(file, {{"t20__1000.fsh", Fill(10, 5)}}, "zdata_04.big");
+  ASSERT_TRUE(second.ok());
+  EXPECT_TRUE(second->moves.empty());
+  EXPECT_EQ(Contents(file.data)["a.bin"], a);
+}
+
+TEST(BigUpdate, RepeatedImportsReuseFreedSpace) {
+  MemoryArchiveFile file(MakeArchive({{"x.bin", Fill(1000, 1)}, {"t20__1.fsh", Fill(500, 2)}}));
+  ASSERT_TRUE(UpdateBigArchive(file, {{"t20__1.fsh", Fill(500, 3)}}, "a").ok());
+  const std::size_t sizeAfterFirst = file.data.size();
+  for (int round = 0; round < 5; ++round)
+    ASSERT_TRUE(UpdateBigArchive(file, {{"t20__1.fsh", Fill(500, static_cast<std::uint8_t>(10 + round))}}, "a").ok());
+  EXPECT_LE(file.data.size(), sizeAfterFirst + 500);
+  EXPECT_EQ(Contents(file.data)["t20__1.fsh"], Fill(500, 14));
+}
+
+// Stopping after any number of writes leaves an archive that reads as the
+// old one or the new one, never a mix that points at the wrong bytes.
+TEST(BigUpdate, EveryInterruptionLeavesAConsistentArchive) {
+  const Bytes original = MakeArchive({{"a.bin", Fill(3000, 1)}, {"t20__5.fsh", Fill(200, 2)}, {"c.bin", Fill(100, 3)}});
+  const std::vector<BigPackage> packages{{"t20__5.fsh", Fill(260, 7)}, {"t20__-3.fsh", Fill(90, 8)}};
+  MemoryArchiveFile complete(original);
+  ASSERT_TRUE(UpdateBigArchive(complete, packages, "a").ok());
+  const auto before = Contents(original), after = Contents(complete.data);
+
+  for (int stopAt = 0; stopAt < complete.writes; ++stopAt) {
+    MemoryArchiveFile file(original);
+    file.failAfterWrites = stopAt;
+    ASSERT_FALSE(UpdateBigArchive(file, packages, "a").ok());
+    auto contents = Contents(file.data, false);
+    EXPECT_TRUE(contents == before || contents == after) << "stopped after " << stopAt << " writes";
+  }
+}
+
+TEST(BigUpdate, RefusesBrokenArchivesAndNamesWithoutWriting) {
+  const Bytes good = MakeArchive({{"a.bin", Fill(40, 1)}});
+  auto with = [&](std::size_t at, std::initializer_list<std::uint8_t> bytes) {
+    Bytes b = good;
+    for (auto v : bytes) b[at++] = v;
+    return b;
+  };
+  struct Case {
+    const char* what;
+    Bytes archive;
+    std::string name;
+    const char* message;
+  } cases[] = {
+      {"not BIGF", with(0, {'B', 'I', 'G', '4'}), "x", "not a BIG archive"},
+      {"too short", Bytes(good.begin(), good.begin() + 12), "x", "too short"},
+      {"header length past the end", with(12, {0, 0, 1, 0}), "x", "does not fit"},
+      {"count beyond the table", with(8, {0, 0, 0, 9}), "x", "cannot fit"},
+      {"name without its end", with(good.size() - 41, {'x'}), "x", "runs past the end"},
+      {"data past the end", with(20, {0, 0, 1, 0}), "x", "outside the data area"},
+      {"data inside the table", with(16, {0, 0, 0, 4}), "x", "outside the data area"},
+      {"name too long", good, std::string(103, 'n'), "1 to 102"},
+  };
+  for (const auto& c : cases) {
+    MemoryArchiveFile file(c.archive);
+    auto plan = UpdateBigArchive(file, {{c.name, Fill(10, 1)}}, "zdata_04.big");
+    ASSERT_FALSE(plan.ok()) << c.what;
+    EXPECT_NE(plan.error().message.find("zdata_04.big"), std::string::npos) << c.what;
+    EXPECT_NE(plan.error().message.find(c.message), std::string::npos) << c.what << ": " << plan.error().message;
+    EXPECT_EQ(file.writes, 0) << c.what;
+  }
+}
+
+TEST(BigUpdate, PlanDependsOnTheTableNotTheArchiveSize) {
+  // A 2 GiB archive that exists only as its table: planning reads nothing.
+  BigHead head;
+  head.entries = {{0, 1000, "a.bin"}, {0, 2140000000, "big.bin"}, {0, 200, "t20__175.fsh"}};
+  head.headerLength = static_cast<std::uint32_t>(BigTableEnd(head.entries));
+  head.entries[0].offset = head.headerLength;
+  head.entries[1].offset = head.headerLength + 1000;
+  head.entries[2].offset = head.headerLength + 1000 + 2140000000;
+  const std::uint64_t size = head.entries[2].offset + 200;
+  auto plan = PlanBigUpdate(head, size, {{"t20__175.fsh", Fill(150, 1)}, {"t20__176.fsh", Fill(150, 2)}}, "a");
+  ASSERT_TRUE(plan.ok());
+  ASSERT_EQ(plan->moves.size(), 1u);  // a.bin, in the way of the longer table
+  EXPECT_EQ(plan->moves[0].size, 1000u);
+  EXPECT_EQ(plan->head.entries[1].offset, head.entries[1].offset);
+
+  auto tooBig = PlanBigUpdate(head, size, {{"t20__1.fsh", Bytes(8000000)}}, "a");
+  ASSERT_FALSE(tooBig.ok());
+  EXPECT_NE(tooBig.error().message.find("2 GiB"), std::string::npos);
+}
+
+// Found by fuzzing: a table of entries with empty names, which the reader
+// accepts, took one more entry that the reader's count cap then refused.
+TEST(BigUpdate, TableOfEmptyNamesStaysReadableAfterAnUpdate) {
+  BigHead head;
+  head.entries.assign(8, BigEntry{0, 0, ""});
+  head.headerLength = 105;
+  head.totalSize = 105;
+  MemoryArchiveFile file(EncodeBigHead(head));
+  ASSERT_TRUE(ReadBigHead(file, "a").ok());
+  auto plan = UpdateBigArchive(file, {{"a.fsh", Bytes{}}}, "a");
+  ASSERT_TRUE(plan.ok()) << plan.error().message;
+  auto after = ReadBigHead(file, "a");
+  ASSERT_TRUE(after.ok()) << after.error().message;
+  ASSERT_EQ(after->entries.size(), 9u);
+  EXPECT_EQ(after->entries.back().name, "a.fsh");
+}
+
+}  // namespace
+}  // namespace tarvex

@@ -1,0 +1,204 @@
+#include "formats/fsh/fsh.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace tarvex {
+namespace {
+
+RgbaImage Gradient(int w, int h, bool alpha = false) {
+  RgbaImage img{w, h, std::vector<std::uint8_t>(std::size_t(w) * h * 4)};
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      std::uint8_t* p = &img.rgba[4 * (std::size_t(y) * w + x)];
+      p[0] = static_cast<std::uint8_t>(x * 255 / std::max(1, w - 1));
+      p[1] = static_cast<std::uint8_t>(y * 255 / std::max(1, h - 1));
+      p[2] = static_cast<std::uint8_t>((x + y) * 2);
+      p[3] = alpha ? static_cast<std::uint8_t>((x * 16) & 0xFF) : 255;
+    }
+  return img;
+}
+
+int MaxDifference(const RgbaImage& a, const RgbaImage& b) {
+  int worst = 0;
+  for (std::size_t i = 0; i < a.rgba.size(); ++i) worst = std::max(worst, std::abs(a.rgba[i] - b.rgba[i]));
+  return worst;
+}
+
+TEST(Fsh, WritesAndReadsEveryFormatWithAttachments) {
+  struct Case {
+    std::uint8_t format;
+    int mipmaps;
+    int tolerance;  // per channel
+  } cases[] = {
+      {kFshDxt1, 0, 24}, {kFshDxt1, 3, 24}, {kFshDxt3, 0, 24}, {kFsh8888, 2, 0},
+      {kFsh888, 0, 0},   {kFsh565, 0, 5},   {kFsh1555, 0, 5},  {kFsh4444, 0, 9},
+  };
+  for (const auto& c : cases) {
+    const bool alpha = c.format == kFshDxt3 || c.format == kFsh8888 || c.format == kFsh4444;
+    RgbaImage pic = Gradient(32, 16, alpha);
+    auto file = WriteFsh("G264", {{"clet", c.format, pic, c.mipmaps, {"first", "second text"}},
+                                  {"abcd", kFsh8888, Gradient(5, 3), 0, {}}});
+    ASSERT_TRUE(file.ok()) << FshFormatName(c.format);
+    auto fsh = ParseFsh(*file, "p.fsh");
+    ASSERT_TRUE(fsh.ok()) << fsh.error().message;
+    EXPECT_EQ(fsh->declaredSize, file->size());
+    EXPECT_EQ(fsh->directoryTag, "G264");
+    ASSERT_EQ(fsh->entries.size(), 2u);
+    const FshEntry* e = fsh->Find("clet");
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->format, c.format);
+    EXPECT_EQ(e->width, 32);
+    EXPECT_EQ(e->height, 16);
+    EXPECT_EQ(e->mipmaps, c.mipmaps);
+    ASSERT_EQ(e->attachments.size(), 2u);
+    EXPECT_EQ(*FshAttachmentText(*file, e->attachments[0]), "first");
+    EXPECT_EQ(*FshAttachmentText(*file, e->attachments[1]), "second text");
+    auto decoded = DecodeFshEntry(*file, *e, "p.fsh");
+    ASSERT_TRUE(decoded.ok());
+    EXPECT_LE(MaxDifference(*decoded, pic), c.tolerance) << FshFormatName(c.format);
+    auto small = DecodeFshEntry(*file, *fsh->Find("abcd"), "p.fsh");
+    EXPECT_EQ(MaxDifference(*small, Gradient(5, 3)), 0);
+  }
+}
+
+// The three-colour mode of DXT1 blocks has a transparent fourth colour: an
+// opaque picture must never come back with holes.
+TEST(Dxt1, OpaquePicturesStayOpaqueAndClose) {
+  std::uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u, static_cast<std::uint8_t>(seed >> 16); };
+  RgbaImage pic{64, 64, std::vector<std::uint8_t>(64 * 64 * 4)};
+  for (std::size_t i = 0; i < pic.rgba.size(); i += 4) {
+    const int block = static_cast<int>(i / 4 / 16);
+    // Flat, two-colour, noisy and dark blocks, where the three-colour mode wins.
+    const std::uint8_t base = static_cast<std::uint8_t>(block * 37);
+    pic.rgba[i] = block % 4 == 2 ? next() : base;
+    pic.rgba[i + 1] = block % 4 == 1 ? static_cast<std::uint8_t>((i / 4) % 2 ? 250 : 5) : base / 2;
+    pic.rgba[i + 2] = block % 4 == 3 ? next() % 16 : base / 3;
+    pic.rgba[i + 3] = 255;
+  }
+  auto file = WriteFsh("G264", {{"clet", kFshDxt1, pic, 0, {}}});
+  auto fsh = ParseFsh(*file, "p");
+  auto back = DecodeFshEntry(*file, fsh->entries[0], "p");
+  ASSERT_TRUE(back.ok());
+  double sum = 0;
+  for (std::size_t i = 0; i < pic.rgba.size(); i += 4) {
+    ASSERT_EQ(back->rgba[i + 3], 255) << "pixel " << i / 4;
+    for (int k = 0; k < 3; ++k) sum += std::pow(back->rgba[i + k] - pic.rgba[i + k], 2);
+  }
+  EXPECT_GT(10 * std::log10(255.0 * 255.0 / (sum / (64 * 64 * 3))), 18.0);  // a quarter of the blocks are noise
+}
+
+TEST(Fsh, PixelBytesCountBlocksAndMipmaps) {
+  EXPECT_EQ(FshPixelBytes(kFshDxt1, 256, 256, 0), 32768u);
+  EXPECT_EQ(FshPixelBytes(kFshDxt1, 256, 256, 2), 32768u + 8192 + 2048);
+  EXPECT_EQ(FshPixelBytes(kFshDxt1, 5, 5, 0), 4u * 8);
+  EXPECT_EQ(FshPixelBytes(kFshDxt1, 4, 4, 3), 4u * 8);  // 4x4, 2x2, 1x1, 1x1: one block each
+  EXPECT_EQ(FshPixelBytes(kFshDxt3, 8, 4, 0), 32u);
+  EXPECT_EQ(FshPixelBytes(kFsh888, 3, 2, 1), 18u + 3);
+  EXPECT_EQ(FshPixelBytes(kFshIndexed8, 16, 16, 0), 0u);
+}
+
+TEST(Fsh, ReplaceChangesOnlyThePixelsOfThatTexture) {
+  auto file = WriteFsh("G264", {{"aaaa", kFsh565, Gradient(8, 8), 0, {"keep"}},
+                                {"clet", kFshDxt1, Gradient(64, 64), 1, {"stamp 1234"}},
+                                {"zzzz", kFsh8888, Gradient(4, 4), 0, {}}});
+  ASSERT_TRUE(file.ok());
+  auto fsh = ParseFsh(*file, "p");
+  ASSERT_TRUE(fsh.ok());
+  const FshEntry& clet = *fsh->Find("clet");
+
+  RgbaImage red{64, 64, {}};
+  for (int i = 0; i < 64 * 64; ++i) red.rgba.insert(red.rgba.end(), {200, 10, 10, 255});
+  Bytes changed = *file;
+  ASSERT_TRUE(ReplaceFshPixels(changed, clet, red, "p").ok());
+  ASSERT_EQ(changed.size(), file->size());
+  for (std::size_t i = 0; i < changed.size(); ++i) {
+    const bool pixels = i >= clet.pixelOffset && i < clet.pixelOffset + clet.pixelBytes;
+    if (!pixels) {
+      ASSERT_EQ(changed[i], (*file)[i]) << "byte " << i;
+    }
+  }
+  auto decoded = DecodeFshEntry(changed, clet, "p");
+  EXPECT_LE(MaxDifference(*decoded, red), 8);
+
+  // The mipmap after the full picture was rewritten from the new picture too.
+  const std::size_t mip = clet.pixelOffset + FshPixelBytes(kFshDxt1, 64, 64, 0);
+  EXPECT_NE(std::memcmp(&changed[mip], &(*file)[mip], 8), 0);
+
+  Status wrongSize = ReplaceFshPixels(changed, clet, Gradient(32, 64), "p.fsh");
+  ASSERT_FALSE(wrongSize.ok());
+  EXPECT_NE(wrongSize.error().message.find("32 x 64"), std::string::npos);
+}
+
+TEST(Fsh, RejectsDamagedPackages) {
+  auto good = *WriteFsh("G264", {{"clet", kFshDxt1, Gradient(16, 16), 0, {"text"}}});
+  auto with = [&](std::size_t at, std::initializer_list<std::uint8_t> bytes) {
+    Bytes b = good;
+    std::size_t i = at;
+    for (auto v : bytes) b[i++] = v;
+    return b;
+  };
+  const std::size_t entry = 32;  // header 16 + directory 8, padded to 16
+  struct Case {
+    const char* what;
+    Bytes data;
+    const char* message;
+  } cases[] = {
+      {"not SHPI", with(0, {'S', 'H', 'P', 'X'}), "not an FSH"},
+      {"too short", Bytes(good.begin(), good.begin() + 10), "header cut short"},
+      {"cut short", Bytes(good.begin(), good.end() - 1), "cut short"},
+      {"directory beyond the file", with(8, {0xFF, 0xFF, 0, 0}), "does not fit"},
+      {"entry offset beyond the file", with(20, {0xFF, 0xFF, 0, 0}), "outside the file"},
+      {"entry over the directory", with(20, {8, 0, 0, 0}), "over the directory"},
+      {"pixels larger than the entry", with(entry + 4, {0, 1}), "pixel data needs"},
+      {"attachment outside the entry", with(entry + 1, {0xFF, 0xFF, 0}), "outside the entry"},
+      {"attachment chain past the entry", with(entry + 16 + 128 + 1, {0xFF, 0, 0}), "points past the entry"},
+      {"attachment pointing into itself", with(entry + 16 + 128 + 1, {2, 0, 0}), "into itself"},
+  };
+  for (const auto& c : cases) {
+    auto fsh = ParseFsh(c.data, "t20__9.fsh");
+    ASSERT_FALSE(fsh.ok()) << c.what;
+    EXPECT_NE(fsh.error().message.find("t20__9.fsh"), std::string::npos) << c.what;
+    EXPECT_NE(fsh.error().message.find(c.message), std::string::npos) << c.what << ": " << fsh.error().message;
+  }
+}
+
+TEST(Fsh, IndexedAndCompressedTexturesAreReadButNotWritten) {
+  Bytes file = *WriteFsh("G264", {{"clet", kFsh8888, Gradient(4, 4), 0, {}}});
+  file[32] = kFshIndexed8;
+  auto fsh = ParseFsh(file, "p");
+  ASSERT_TRUE(fsh.ok());
+  const FshEntry& e = fsh->entries[0];
+  EXPECT_FALSE(DecodeFshEntry(file, e, "p").ok());
+  Status s = ReplaceFshPixels(file, e, Gradient(4, 4), "p");
+  ASSERT_FALSE(s.ok());
+  EXPECT_NE(s.error().message.find("8-bit indexed"), std::string::npos);
+}
+
+// Found by fuzzing: a texture 0 pixels high was read with pixel data the
+// writer could not fill, and replacing its pixels failed with a misleading
+// message.
+TEST(Fsh, TextureWithoutPixelsIsReadButNeitherDecodedNorWritten) {
+  for (auto [w, h] : {std::pair{8, 0}, {0, 8}}) {
+    Bytes file = *WriteFsh("G264", {{"clet", kFsh565, Gradient(8, 8), 0, {"stamp"}}});
+    StoreU16LE(&file[32 + 4], static_cast<std::uint16_t>(w));
+    StoreU16LE(&file[32 + 6], static_cast<std::uint16_t>(h));
+    auto fsh = ParseFsh(file, "p");
+    ASSERT_TRUE(fsh.ok()) << fsh.error().message;
+    const FshEntry& e = fsh->entries[0];
+    EXPECT_EQ(e.pixelBytes, 0u);
+    EXPECT_FALSE(DecodeFshEntry(file, e, "p").ok());
+    const Bytes before = file;
+    Status s = ReplaceFshPixels(file, e, RgbaImage{w, h, {}}, "p");
+    ASSERT_FALSE(s.ok());
+    EXPECT_NE(s.error().message.find(std::to_string(w) + " x " + std::to_string(h) + " pixels"), std::string::npos)
+        << s.error().message;
+    EXPECT_EQ(file, before);
+  }
+}
+
+}  // namespace
+}  // namespace tarvex

@@ -1,0 +1,119 @@
+#include "index/index_file.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+
+#include "base/path_text.h"
+#include "formats/big/big_archive.h"
+
+namespace tarvex {
+
+Result<std::string> ReadSlotName(ByteSpan fat, int slot, const std::string& fatPath) {
+  std::size_t start = kFatSlotBase + kFatSlotSize * static_cast<std::size_t>(slot);
+  if (start >= fat.size())
+    return MakeError(ErrorKind::Truncated, start, fatPath + ": archive slot " + std::to_string(slot) + " at " +
+                     HexOffset(start) + " lies past the end of the file");
+  ByteSpan rest = fat.subspan(start, std::min(fat.size() - start, kMaxSlotNameLength));
+  auto zero = std::find(rest.begin(), rest.end(), std::uint8_t{0});
+  if (zero == rest.end() && rest.size() < kMaxSlotNameLength)
+    return MakeError(ErrorKind::Truncated, start, fatPath + ": the name in archive slot " + std::to_string(slot) + " at " +
+                     HexOffset(start) + " runs past the end of the file");
+  return std::string(reinterpret_cast<const char*>(rest.data()),
+                     static_cast<std::size_t>(zero - rest.begin()));
+}
+
+Result<FatLayout> ReadFatLayout(ByteSpan fat, const std::string& fatPath) {
+  ByteReader r(fat, kFatTotalOffset);
+  FatLayout layout;
+  layout.total = r.U16LE();
+  r.Skip(2);
+  if (!r.ok())
+    return MakeError(ErrorKind::Truncated, fat.size(), fatPath + " is cut off: it is " + std::to_string(fat.size()) +
+                     " bytes long, records begin at " + std::to_string(kFatRecordsOffset));
+  layout.recordsEnd = kFatRecordsOffset + kFatRecordSize * layout.total;
+  if (layout.recordsEnd > fat.size())
+    return MakeError(ErrorKind::Truncated, fat.size(), fatPath + " is cut off: its header counts " + std::to_string(layout.total) +
+                     " records, which need " + std::to_string(layout.recordsEnd) +
+                     " bytes, but the file is " + std::to_string(fat.size()) + " bytes long");
+  return layout;
+}
+
+std::string ArchiveListItem::Text() const { return name + "-" + std::to_string(count); }
+
+std::string LeftOutArchive::Text() const {
+  return "archive slot " + std::to_string(slot) + " (" + name + "): " + why;
+}
+
+const ArchiveListItem* ArchiveList::Find(const std::string& name) const {
+  for (const auto& item : items)
+    if (item.name == name) return &item;
+  return nullptr;
+}
+
+GroupPositions PositionsOf(const ArchiveList& list, std::size_t index, std::int64_t indexFileSize) {
+  GroupPositions p;
+  if (index >= list.items.size()) return p;
+  std::int64_t above = 0;
+  for (std::size_t i = 0; i < index; ++i) above += list.items[i].count;
+  p.start = static_cast<std::int64_t>(kFatRecordsOffset) + static_cast<std::int64_t>(kFatRecordSize) * above;
+  p.length = static_cast<std::int64_t>(kFatRecordSize) * list.items[index].count;
+  p.tail = p.start + p.length;
+  p.total = indexFileSize;
+  return p;
+}
+
+std::size_t ArchiveList::Total() const {
+  std::size_t sum = 0;
+  for (const auto& item : items) sum += static_cast<std::size_t>(item.count);
+  return sum;
+}
+
+ArchiveList LoadIndex(FileSystem& fs, const std::string& dataFolder) {
+  ArchiveList list;
+  std::string fatPath = JoinPath(dataFolder, kFatFileName);
+  auto fat = fs.ReadFile(fatPath);
+  if (!fat) {
+    list.stoppedEarly = fat.error();
+    return list;
+  }
+  if (fat->size() < kFatMinLoadSize) {
+    list.stoppedEarly = MakeError(ErrorKind::Truncated, fat->size(),
+                                  fatPath + " is cut off: it is " + std::to_string(fat->size()) +
+                                      " bytes long and does not reach the record total at byte 1604");
+    return list;
+  }
+  for (int slot = kFirstArchiveSlot; slot <= kLastArchiveSlot; ++slot) {
+    auto name = ReadSlotName(*fat, slot, fatPath);
+    if (!name) {
+      list.stoppedEarly = name.error();
+      return list;
+    }
+    if (name->empty()) continue;
+    auto leaveOut = [&](std::string why) { list.leftOut.push_back({slot, *name, std::move(why)}); };
+    if (!IsPlainFileName(*name)) {
+      leaveOut("not a plain file name in the data folder");
+      continue;
+    }
+    std::string path = JoinPath(dataFolder, *name);
+    auto size = UsableArchiveSize(fs, path);
+    if (!size) {
+      leaveOut(size.error().message);
+      continue;
+    }
+    auto head = fs.ReadRange(path, 0, kArchiveProbeSize);
+    if (!head) {
+      leaveOut(head.error().message);
+      continue;
+    }
+    auto count = ReadArchiveCount(*head, path);
+    if (!count) {
+      leaveOut(count.error().message);
+      continue;
+    }
+    list.items.push_back({*name, *count, slot});
+  }
+  return list;
+}
+
+}  // namespace tarvex

@@ -1,0 +1,133 @@
+#include "index/index_file.h"
+
+#include <gtest/gtest.h>
+
+#include "index/synthetic_game.h"
+#include "platform/testing/memory_files.h"
+#include "base/path_text.h"
+
+namespace tarvex {
+namespace {
+
+const std::string kData = "G:\\Games\\FIFA 10\\data";
+
+// An archive whose header counts `count` entries (the table is not needed
+// by the loader).
+Bytes ArchiveCounting(int count, std::size_t size = 64) {
+  Bytes a(size, 0x11);
+  StoreU16BE(a.data() + 10, static_cast<std::uint16_t>(count));
+  return a;
+}
+
+std::vector<std::string> Texts(const ArchiveList& list) {
+  std::vector<std::string> out;
+  for (const auto& item : list.items) out.push_back(item.Text());
+  return out;
+}
+
+TEST(LoadIndex, ListsUsableArchivesInSlotOrderReadingOnlyTheirHeads) {
+  MemoryFileSystem fs;
+  std::string longName = "zdata_long_name_over_16.big";  // runs on into slot 5
+  fs.Put(kData + "\\fifa.fat",
+         synth::MakeFatIndex({{1, "zdata_01.big"},
+                              {2, "empty.big"},
+                              {3, "tiny.big"},
+                              {4, longName},
+                              {7, "missing.big"},
+                              {9, "zdata_04.big"},
+                              {98, "last.big"}},
+                             {}));
+  fs.Put(kData + "\\zdata_01.big", ArchiveCounting(100, 4096));
+  fs.Put(kData + "\\empty.big", ArchiveCounting(0));
+  fs.Put(kData + "\\tiny.big", ArchiveCounting(3, 32));
+  fs.Put(kData + "\\" + longName, ArchiveCounting(7));
+  fs.Put(kData + "\\zdata_04.big", ArchiveCounting(1234, 100000));
+  fs.Put(kData + "\\last.big", ArchiveCounting(0x0105));
+
+  ArchiveList list = LoadIndex(fs, kData);
+  EXPECT_TRUE(list.complete());
+  EXPECT_FALSE(list.stoppedEarly);
+  EXPECT_EQ(Texts(list), (std::vector<std::string>{"zdata_01.big-100", "empty.big-0", longName + "-7",
+                                                   "zdata_04.big-1234", "last.big-261"}));
+  EXPECT_EQ(list.items[3].slot, 9);
+  EXPECT_EQ(list.items[4].slot, 98);
+  EXPECT_EQ(list.Total(), 100u + 7 + 1234 + 261);
+  // Slot 5 holds the rest of the long name, which names no archive.
+  EXPECT_EQ(list.leftOut.size(), 3u);  // tiny.big, slot 5's tail, missing.big
+  // The whole index, then 17 bytes of each of the five usable archives.
+  EXPECT_EQ(fs.bytesRead, fs.Get(kData + "\\fifa.fat")->size() + 5 * 17);
+  EXPECT_EQ(fs.writes, 0);
+}
+
+TEST(LoadIndex, MissingLowerSlotMovesTheNextArchiveFirst) {
+  MemoryFileSystem fs;
+  fs.Put(kData + "\\fifa.fat", synth::MakeFatIndex({{1, "zdata_01.big"}, {2, "zdata_02.big"}}, {}));
+  fs.Put(kData + "\\zdata_02.big", ArchiveCounting(50));
+  ArchiveList list = LoadIndex(fs, kData);
+  ASSERT_EQ(list.items.size(), 1u);
+  EXPECT_EQ(list.items[0].Text(), "zdata_02.big-50");
+  EXPECT_EQ(list.items[0].slot, 2);
+}
+
+TEST(LoadIndex, SlotNamesThatLeaveTheDataFolderAreNotOpened) {
+  MemoryFileSystem fs;
+  fs.Put(kData + "\\fifa.fat",
+         synth::MakeFatIndex({{1, "..\\x.big"}, {3, "C:x.big"}, {5, "sub/x.big"}, {7, ".."}}, {}));
+  fs.Put("G:\\Games\\FIFA 10\\x.big", ArchiveCounting(5));
+  fs.Put(kData + "\\sub\\x.big", ArchiveCounting(5));
+  ArchiveList list = LoadIndex(fs, kData);
+  EXPECT_TRUE(list.complete());
+  EXPECT_TRUE(list.items.empty());
+  EXPECT_EQ(list.leftOut.size(), 4u);
+}
+
+TEST(LoadIndex, CutOffIndexStopsTheLoadWithAnError) {
+  MemoryFileSystem fs;
+  Bytes fat = synth::MakeFatIndex({{1, "zdata_01.big"}, {98, "zdata_98_long_name"}}, {});
+  fs.Put(kData + "\\zdata_01.big", ArchiveCounting(10));
+
+  fs.Put(kData + "\\fifa.fat", Bytes(fat.begin(), fat.begin() + 1605));
+  ArchiveList shortList = LoadIndex(fs, kData);
+  ASSERT_TRUE(shortList.stoppedEarly);
+  EXPECT_TRUE(shortList.items.empty());
+  EXPECT_EQ(shortList.stoppedEarly->kind, ErrorKind::Truncated);
+  EXPECT_EQ(shortList.stoppedEarly->offset, 1605u);
+  EXPECT_NE(shortList.stoppedEarly->message.find("fifa.fat is cut off: it is 1605 bytes long"), std::string::npos)
+      << shortList.stoppedEarly->message;
+
+  // Slot 98's name runs on past the end of a file that stops at byte 1606.
+  Bytes cut(fat.begin(), fat.begin() + 1606);
+  for (std::size_t i = 1596; i < 1606; ++i) cut[i] = 'x';
+  fs.Put(kData + "\\fifa.fat", cut);
+  ArchiveList cutList = LoadIndex(fs, kData);
+  ASSERT_TRUE(cutList.stoppedEarly);
+  ASSERT_EQ(cutList.items.size(), 1u);  // what was listed before stays
+  EXPECT_EQ(cutList.stoppedEarly->kind, ErrorKind::Truncated);
+  EXPECT_EQ(cutList.stoppedEarly->offset, 0x62Cu);
+  EXPECT_NE(cutList.stoppedEarly->message.find("the name in archive slot 98 at 0x62C runs past the end of the file"),
+            std::string::npos)
+      << cutList.stoppedEarly->message;
+
+  fs.Remove(kData + "\\fifa.fat");
+  ArchiveList none = LoadIndex(fs, kData);
+  ASSERT_TRUE(none.stoppedEarly);
+  EXPECT_EQ(none.stoppedEarly->kind, ErrorKind::NotFound);
+  EXPECT_NE(none.stoppedEarly->message.find("fifa.fat"), std::string::npos);
+}
+
+TEST(ReadFatLayout, RecordsMustFitTheFile) {
+  Bytes fat = synth::MakeFatIndex({}, synth::MakeGroup(1, 3));
+  auto layout = ReadFatLayout(fat, "fifa.fat");
+  ASSERT_TRUE(layout.ok());
+  EXPECT_EQ(layout->total, 3u);
+  EXPECT_EQ(layout->recordsEnd, 1608u + 36);
+  auto cut = ReadFatLayout(ByteSpan(fat).first(1608 + 35), "G:\\data\\fifa.fat");
+  ASSERT_FALSE(cut.ok());
+  EXPECT_NE(cut.error().message.find("G:\\data\\fifa.fat is cut off: its header counts 3 records"),
+            std::string::npos)
+      << cut.error().message;
+  EXPECT_FALSE(ReadFatLayout(ByteSpan(fat).first(1607), "fifa.fat").ok());
+}
+
+}  // namespace
+}  // namespace tarvex

@@ -1,0 +1,156 @@
+#include "package_tools/package_tools.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "base/path_text.h"
+#include "formats/fsh/fsh.h"
+#include "formats/pictures/picture_codec.h"
+#include "formats/refpack/refpack.h"
+
+namespace tarvex {
+
+namespace {
+
+// Replaced files are written whole beside themselves first.
+Status ReplaceFile(FileSystem& fs, const std::string& path, ByteSpan data) {
+  return ReplaceWhole(fs, path, path + ".tmp~", data);
+}
+
+}  // namespace
+
+Status PutTexture(FileSystem& fs, const std::string& packagePath, const std::string& picturePath,
+                  const std::string& textureName) {
+  auto package = fs.ReadFile(packagePath);
+  if (!package) return package.error();
+  auto fsh = ParseFsh(*package, packagePath);
+  if (!fsh) return fsh.error();
+  const FshEntry* entry = fsh->Find(textureName);
+  if (!entry) return MakeError(packagePath + ": no texture named \"" + textureName + "\"");
+  auto pictureFile = fs.ReadFile(picturePath);
+  if (!pictureFile) return pictureFile.error();
+  auto picture = DecodePicture(*pictureFile, picturePath);
+  if (!picture) return picture.error();
+  Bytes changed = *package;
+  if (auto s = ReplaceFshPixels(changed, *entry, *picture, packagePath); !s) return s;
+  return ReplaceFile(fs, packagePath, changed);
+}
+
+Result<BigPlan> StorePackages(FileSystem& fs, const std::string& archivePath, const std::vector<std::string>& packagePaths) {
+  std::vector<BigPackage> packages;
+  for (const auto& path : packagePaths) {
+    auto data = fs.ReadFile(path);
+    if (!data) return data.error();
+    packages.push_back({BaseName(path), std::move(*data)});
+  }
+  auto file = fs.Open(archivePath, OpenMode::ReadWrite);
+  if (!file) return file.error();
+  return UpdateBigArchive(**file, packages, archivePath);
+}
+
+CompressReport CompressMatching(FileSystem& fs, const std::string& folder, const std::string& pattern) {
+  CompressReport report;
+  std::vector<std::string> names;
+  for (const DirEntry& item : fs.List(folder, pattern))
+    if (!item.isFolder && item.name.find(".tmp~") == std::string::npos) names.push_back(item.name);
+  std::sort(names.begin(), names.end());
+  for (const auto& name : names) {
+    const std::string path = JoinPath(folder, name);
+    auto data = fs.ReadFile(path);
+    if (!data) {
+      report.errors.push_back(data.error().message);
+      continue;
+    }
+    if (IsRefPack(*data)) {
+      report.skipped.push_back(name);
+      continue;
+    }
+    auto packed = RefPackCompress(*data, path);
+    if (!packed) {
+      report.errors.push_back(packed.error().message);
+      continue;
+    }
+    auto check = RefPackDecompress(*packed, path);
+    if (!check || *check != *data) {
+      report.errors.push_back(path + ": compressed data did not decompress to the original; file left as it was");
+      continue;
+    }
+    if (auto s = ReplaceFile(fs, path, *packed); !s) {
+      report.errors.push_back(s.error().message);
+      continue;
+    }
+    report.compressed.push_back(name);
+  }
+  return report;
+}
+
+Result<std::vector<ListingRow>> ListArchive(FileSystem& fs, const std::string& archivePath) {
+  auto file = fs.Open(archivePath, OpenMode::ReadOnly);
+  if (!file) return file.error();
+  auto head = ReadBigHead(**file, archivePath);
+  if (!head) return head.error();
+  std::vector<ListingRow> rows;
+  for (const auto& e : head->entries) {
+    ListingRow row{e.name, e.offset, e.size, false, e.size};
+    if (e.size >= 5) {
+      std::uint8_t first[5];
+      if (auto s = (*file)->ReadAt(e.offset, first); !s) return s.error();
+      if (IsRefPack(first)) {
+        row.compressed = true;
+        row.size = static_cast<std::uint32_t>(RefPackDeclaredSize(first));
+      }
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+std::string FormatListing(const std::vector<ListingRow>& rows) {
+  std::size_t width = 4;
+  for (const auto& r : rows) width = std::max(width, r.name.size());
+  std::string out;
+  char line[512];
+  std::snprintf(line, sizeof line, "%-*s  %10s  %11s  %10s  %12s\n", static_cast<int>(width), "Name", "Offset", "Stored size",
+                "Compressed", "Size");
+  out += line;
+  for (const auto& r : rows) {
+    std::snprintf(line, sizeof line, "%-*s  %10u  %11u  %10s  %12u\n", static_cast<int>(width), r.name.c_str(), r.offset,
+                  r.storedSize, r.compressed ? "yes" : "no", r.size);
+    out += line;
+  }
+  return out;
+}
+
+Result<Bytes> UnpackEntry(FileSystem& fs, const std::string& archivePath, const std::string& entryName) {
+  auto file = fs.Open(archivePath, OpenMode::ReadOnly);
+  if (!file) return file.error();
+  auto head = ReadBigHead(**file, archivePath);
+  if (!head) return head.error();
+  for (const auto& e : head->entries) {
+    if (e.name != entryName) continue;
+    Bytes data(e.size);
+    if (auto s = (*file)->ReadAt(e.offset, data); !s) return s.error();
+    if (IsRefPack(data)) return RefPackDecompress(data, archivePath + ": " + entryName);
+    return data;
+  }
+  return MakeError(archivePath + ": no entry named \"" + entryName + "\"");
+}
+
+Result<Bytes> TextureToPng(FileSystem& fs, const std::string& packagePath, const std::string& textureName) {
+  auto data = fs.ReadFile(packagePath);
+  if (!data) return data.error();
+  if (IsRefPack(*data)) {
+    auto unpacked = RefPackDecompress(*data, packagePath);
+    if (!unpacked) return unpacked.error();
+    *data = std::move(*unpacked);
+  }
+  auto fsh = ParseFsh(*data, packagePath);
+  if (!fsh) return fsh.error();
+  const FshEntry* entry = fsh->Find(textureName);
+  if (!entry) return MakeError(packagePath + ": no texture named \"" + textureName + "\"");
+  auto picture = DecodeFshEntry(*data, *entry, packagePath);
+  if (!picture) return picture.error();
+  return EncodePng(*picture);
+}
+
+}  // namespace tarvex
