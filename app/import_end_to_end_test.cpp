@@ -54,18 +54,6 @@ struct Game : MainRig {
     fs.Put(data("zdata_04.big"), synth::MakeArchive(files));
   }
 
-  // Clicks IMPORT and ticks the stage timers until none is on.
-  void Import() {
-    form().OnButtonClick(kImportButton);
-    for (int ticks = 0; ticks < 20; ++ticks) {
-      int on = 0;
-      for (int id : {kTimerT1, kTimerT2, kTimerT3, kTimerT4})
-        if (timers.IsRunning(id)) on = id;
-      if (on == 0) return;
-      form().OnTimer(on);
-    }
-  }
-
   bool breakArchive = false;
   int indexReplacements = 0;
 };
@@ -109,7 +97,7 @@ TEST(ImportEndToEnd, EveryImportOfARunBuildsTheIndexOnce) {
 TEST(ImportEndToEnd, ABrokenArchiveStopsTheImportWithTheEnginesError) {
   Game g;
   g.form().Load();
-  g.Import();  // a first, good import leaves "QFAT Ready" behind
+  g.Import();  // a first, good import
   ASSERT_EQ(g.view.statuses.back(), "Boot Imported");
   g.breakArchive = true;
   g.Import();

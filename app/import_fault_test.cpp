@@ -11,20 +11,16 @@
 
 #include <functional>
 
-#include "app/main_controller.h"
+#include "app/testing/main_rig.h"
 #include "index/index_file.h"
 #include "index/name_hash.h"
 #include "index/synthetic_game.h"
-#include "platform/testing/fake_ports.h"
-#include "platform/testing/memory_files.h"
-#include "platform/testing/port_recorders.h"
-#include "workspace/testing/fake_workspace_view.h"
 
 namespace tarvex {
 namespace {
 
-const std::string kRoot = "C:\\Games\\FIFA 10\\";
-const std::string kTool = kRoot + "QUOR\\BOOT";
+const std::string kRoot = kRigRoot;
+const std::string kTool = kRigTool;
 const std::string kData = kRoot + "data";
 const std::string kBoots = kTool + "\\boots\\";
 const std::string kFat = kData + "\\fifa.fat";
@@ -34,39 +30,15 @@ const std::string kCompanion = kData + "\\zdata_04.bh";
 // zdata_04.big is in slot 3, between two other archives.
 constexpr int kSlot = 3;
 
-class Views final : public MainView, public ImportView, public PlayerPanelView, public BannerStripView {
- public:
-  std::vector<std::string> statuses;
-  bool enabled = true;
-  bool ended = false;
-  void ShowButtonPicture(int, ButtonPicture) override {}
-  void SetLinkColour(int, Rgb) override {}
-  void StartWindowDrag() override {}
-  void Minimise() override {}
-  void EndProgram() override { ended = true; }
-  void SetStatus(const std::string& t) override { statuses.push_back(t); }
-  void SetWindowEnabled(bool e) override { enabled = e; }
-  void SetNames(const std::vector<std::string>&) override {}
-  void SelectName(int) override {}
-  void SetIdLine(const std::string&) override {}
-  void SetResults(const std::vector<std::string>&) override {}
-  void SetResultExtentFor(const std::string&) override {}
-  void SetSearchText(const std::string&) override {}
-  void SetSize(int, int) override {}
-  void SetHandCursor(bool) override {}
-  void DrawFade(const PictureRef&, const PictureRef&, int) override {}
-};
-
 // A game with four archives in fifa.fat, textures for boots 175 and 300
 // (300 is new to the archive), and an archive tool that stores the
 // packages of the boots folder in zdata_04.big.
-struct FaultyGame {
+struct FaultyGame : MainRig {
   FaultyGame() {
-    for (const auto& file : RequiredFiles(kRoot, kTool)) fs.PutText(file, "x");
+    quickBuild = {};  // the real index engine
     Bytes btm(33000);
     for (std::size_t i = 0; i < btm.size(); ++i) btm[i] = static_cast<std::uint8_t>(i % 251);
     fs.Put(kTool + "\\temp.btm", btm);
-    fs.AddFolder(kTool + "\\boots");
     fs.Put(kTool + "\\texture\\175.png", FakePicture(256, 256));
     fs.Put(data("zdata_01.big"), synth::MakeArchive({{"x0.o", Bytes(30, 1)}, {"x1.o", Bytes(31, 2)}}));
     fs.Put(data("zdata_02.big"), synth::MakeArchive({{"y0.o", synth::RefPackData(900)}}));
@@ -108,32 +80,19 @@ struct FaultyGame {
     fs.Put(kArchive, synth::MakeArchive(files));
   }
 
+  // The main window after start-up.
   MainController& form() {
-    if (!f) {
-      f = std::make_unique<MainController>(MainPorts{fs, dialogs, processes, shell, decoder, timers, clock, instance},
-                                  MainViews{views, wsView, views, views, views, views, nullptr}, kTool);
-      f->Load();
-    }
+    if (!f) MainRig::form().Load();
     return *f;
   }
 
-  // Clicks IMPORT and ticks the stage timers, `msPerTick` apart, until
-  // none is on.
+  // One import, remembering the files and messages before it.
   void Import(std::uint64_t msPerTick = 1) {
     form();
     fatBefore = *fs.Get(kFat);
     bakBefore = *fs.Get(kBak);
     messagesBefore = dialogs.messages.size();
-    form().OnButtonClick(kImportButton);
-    for (int ticks = 0; ticks < 100; ++ticks) {
-      int on = 0;
-      for (int id : {kTimerT1, kTimerT2, kTimerT3, kTimerT4})
-        if (timers.IsRunning(id)) on = id;
-      if (on == 0) return;
-      clock.now += msPerTick;
-      form().OnTimer(on);
-    }
-    FAIL() << "the import never ended";
+    ASSERT_TRUE(MainRig::Import(msPerTick)) << "the import never ended";
   }
 
   // The messages of the last import after its question.
@@ -148,8 +107,8 @@ struct FaultyGame {
   // window is usable, fifa.fat is as it was, fifa.fat.bak intact and no
   // temporary file is left.
   void ExpectStoppedSafely(const std::string& fragment) {
-    EXPECT_EQ(views.statuses.back(), "Import failed");
-    EXPECT_TRUE(views.enabled);
+    EXPECT_EQ(view.statuses.back(), "Import failed");
+    EXPECT_TRUE(view.enabled);
     for (int id : {kTimerT1, kTimerT2, kTimerT3, kTimerT4}) EXPECT_FALSE(timers.IsRunning(id));
     ASSERT_EQ(Told().size(), 1u);
     EXPECT_NE(Told()[0].find(fragment), std::string::npos) << Told()[0];
@@ -167,8 +126,8 @@ struct FaultyGame {
   // index of the archive as it is, the other archives' records as they
   // were, and fifa.fat.bak the old index.
   void ExpectImported() {
-    EXPECT_EQ(views.statuses.back(), "Boot Imported");
-    EXPECT_TRUE(views.enabled);
+    EXPECT_EQ(view.statuses.back(), "Boot Imported");
+    EXPECT_TRUE(view.enabled);
     EXPECT_TRUE(Told().empty()) << Told()[0];
     const Bytes& fat = *fs.Get(kFat);
     EXPECT_EQ(*fs.Get(kBak), fatBefore);
@@ -207,18 +166,6 @@ struct FaultyGame {
     for (const auto& path : fs.Paths())
       EXPECT_TRUE(path.rfind(kData, 0) != 0 || !(path.ends_with(".new") || path.ends_with(".tmp"))) << path;
   }
-
-  MemoryFileSystem fs;
-  DialogRecorder dialogs;
-  FakeProcesses processes;
-  ShellRecorder shell;
-  FakePictureDecoder decoder{fs};
-  TimerRecorder timers;
-  ManualClock clock;
-  FakeInstanceGuard instance;
-  Views views;
-  FakeWorkspaceView wsView;
-  std::unique_ptr<MainController> f;
 
   bool packerNeverEnds = false;
   std::function<void()> archiveTool;  // replaces the archive tool's work
@@ -302,7 +249,7 @@ TEST(ImportFaults, FamilyToolMissingEndsTheProgramBeforeAnythingIsWritten) {
   g.form();
   g.fs.Remove(kRoot + "QUOR\\gfxpak.exe");
   g.Import();
-  EXPECT_TRUE(g.views.ended);
+  EXPECT_EQ(g.view.calls.back(), "end");
   EXPECT_EQ(g.Told(), (std::vector<std::string>{"Missing " + kRoot + "QUOR\\gfxpak.exe",
                                                 "Missing files ! Please re-install !"}));
   EXPECT_EQ(*g.fs.Get(kFat), g.fatBefore);

@@ -65,9 +65,9 @@ inline constexpr std::array<LinkLabel, kLinkCount> kLinkLabels{{
 // background RGB(255, 255, 192).
 inline constexpr Rgb kInputBackground{255, 255, 192};
 inline constexpr Rect kBootListPlace{14, 73, 126, 196};
-inline constexpr Rect kFromPlace{167, 93, 57, 25};   // Text1, initial text "1"
-inline constexpr Rect kToPlace{167, 144, 57, 22};    // Text2, initial text "101"
-inline constexpr Rect kStatusPlace{44, 289, 169, 17};  // SS: bold, centred, transparent, "Status"
+inline constexpr Rect kFromPlace{167, 93, 57, 25};   // FROM, initial text "1"
+inline constexpr Rect kToPlace{167, 144, 57, 22};    // TO, initial text "101"
+inline constexpr Rect kStatusPlace{44, 289, 169, 17};  // the status line: bold, centred, transparent, "Status"
 inline constexpr Rect kLeftBannerPlace{8, 640, 200, 20};
 inline constexpr Rect kRightBannerPlace{563, 641, 350, 20};
 

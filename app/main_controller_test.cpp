@@ -76,7 +76,7 @@ TEST(MainControllerLoad, AFailingStepAbandonsOnlyItself) {
   EXPECT_EQ(r.view.links.size(), 6u);
   EXPECT_TRUE(BannersStarted(r.timers));
 
-  // An unreadable template leaves BtmBytes empty; start-up goes on.
+  // An unreadable template leaves the package template empty; start-up goes on.
   MainRig r2;
   r2.fs.unreadable.insert("c:\\games\\fifa 10\\quor\\boot\\temp.btm");  // as the fake keys paths
   r2.form().Load();

@@ -5,8 +5,6 @@
 // sparse files, runs the quick build on each, and prints both times, their
 // ratio (target: at most 1.5) and the bytes read from each archive.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -17,7 +15,7 @@
 #include "index/quick_build.h"
 #include "index/synthetic_game.h"
 #include "index/archive_scan.h"
-#include "platform/posix/files_posix.h"
+#include "platform/system_files.h"
 
 namespace tarvex {
 namespace {
@@ -27,7 +25,7 @@ constexpr int kEntries = kMaxCompanionEntries;
 // Counts the bytes read from each file.
 class CountingFileSystem final : public FileSystem {
  public:
-  PosixFileSystem disk;
+  FileSystem& disk = SystemFiles();
   std::map<std::string, std::uint64_t> bytesRead;
 
   bool IsPlainFile(const std::string& p) override { return disk.IsPlainFile(p); }
@@ -74,18 +72,21 @@ Fixture MakeFixture(const std::filesystem::path& root, const char* name, std::ui
     rows[static_cast<std::size_t>(k)].dataSize = static_cast<std::uint32_t>(std::min<std::uint64_t>(stride, 0xFFFFFF));
   }
   Bytes head = synth::MakeArchiveHead(rows, static_cast<std::uint32_t>(size));
-  std::string archive = (dir / "zdata_04.big").string();
-  int fd = ::open(archive.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
-  if (fd < 0 || ::pwrite(fd, head.data(), head.size(), 0) != static_cast<ssize_t>(head.size())) std::abort();
+  // The head and five bytes of each entry, written into a file that is
+  // otherwise a hole.
+  const std::string archive = (dir / "zdata_04.big").string();
+  FileSystem& fs = SystemFiles();
+  if (!fs.WriteFile(archive, head).ok()) std::abort();
+  std::filesystem::resize_file(archive, size);
+  auto file = fs.Open(archive, OpenMode::ReadWrite);
+  if (!file) std::abort();
   for (int k = 0; k < kEntries; ++k) {
     Bytes start = k % 2 ? synth::RefPackData(0x20000u + static_cast<std::uint32_t>(k), 5) : Bytes{1, 2, 3, 4, 5};
-    if (::pwrite(fd, start.data(), start.size(), static_cast<off_t>(rows[static_cast<std::size_t>(k)].dataOffset)) != 5)
-      std::abort();
+    if (!(*file)->WriteAt(rows[static_cast<std::size_t>(k)].dataOffset, start).ok()) std::abort();
   }
-  if (::ftruncate(fd, static_cast<off_t>(size)) != 0 || ::close(fd) != 0) std::abort();
+  file->reset();
 
   Bytes fat = synth::MakeFatIndex({{1, "zdata_04.big"}}, synth::MakeGroup(1, kEntries));
-  PosixFileSystem fs;
   if (!fs.WriteFile((dir / "fifa.fat").string(), fat).ok()) std::abort();
   return {dir.string(), size};
 }

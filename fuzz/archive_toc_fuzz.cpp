@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(record[7] == (row.packed == "1" ? 0x83 : 0x03));
   }
 
-  // SCANZBIG writes the same companion file, and a second scan agrees.
+  // The scan writes the same companion file, and a second scan agrees.
   ScannedEntries table;
   auto n = ScanArchiveAndWriteCompanion(fs, fuzz::kDataFolder, "zdata_04.big", table);
   FUZZ_CHECK(n.ok() && *n == static_cast<int>(*count));

@@ -1,4 +1,4 @@
-// What the import pipeline needs from the main window: the status line SS
+// What the import pipeline needs from the main window: the status line
 // and enabling or disabling the whole window.
 #pragma once
 
@@ -9,7 +9,7 @@ namespace tarvex {
 class ImportView {
  public:
   virtual ~ImportView() = default;
-  virtual void SetStatus(const std::string& text) = 0;  // SS
+  virtual void SetStatus(const std::string& text) = 0;
   // A disabled main window takes no input but still repaints; the banner
   // strips go on.
   virtual void SetWindowEnabled(bool enabled) = 0;

@@ -17,7 +17,7 @@ inline constexpr const char* kPackerImage = "gfxpak.exe";
 inline constexpr const char* kCompressorImage = "fifafs.exe";
 inline constexpr const char* kImportArchive = "zdata_04.big";
 
-// The package list Text4: " " + package name for each boot, joined.
+// The package list: " " + package name for each boot, joined.
 std::string PackageList(const std::vector<std::string>& boots);
 
 // Put texture: the tool folder's packer puts texture\B.png into the

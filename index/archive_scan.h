@@ -1,7 +1,7 @@
-// The per-entry work of the index build: SCANZBIG derives, for every entry
+// The per-entry work of the index build: the scan derives, for every entry
 // of one archive, the values the index stores (name, hash text, size text,
 // compressed flag) and writes the archive's header companion file (.bh);
-// FATREC encodes one derived entry as a 12-byte fifa.fat record.
+// EncodeRecord encodes one derived entry as a 12-byte fifa.fat record.
 #pragma once
 
 #include <array>
@@ -81,12 +81,12 @@ Result<ArchiveScan> ScanArchive(FileSystem& fs, const std::string& dataFolder,
 Status WriteCompanionFile(FileSystem& fs, const std::string& dataFolder,
                           const std::string& archiveName, ByteSpan companion);
 
-// SCANZBIG: scans the archive, fills `table` with its rows and writes the
+// Scans the archive, fills `table` with its rows and writes the
 // companion file. Returns the entry count. Nothing is written on failure.
 Result<int> ScanArchiveAndWriteCompanion(FileSystem& fs, const std::string& dataFolder, const std::string& archiveName,
                      ScannedEntries& table);
 
-// FATREC: encodes `row` as a record with `tocIndex` and `archiveNumber`
+// Encodes `row` as a record with `tocIndex` and `archiveNumber`
 // into `record`, leaving bytes +6 and +11 as they are.
 Status EncodeRecord(const ScannedEntry& row, int tocIndex, int archiveNumber, FatEntry& record);
 

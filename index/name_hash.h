@@ -1,4 +1,4 @@
-// MHash: the game's file-name hash.
+// The game's file-name hash.
 //
 // The index fifa.fat finds every archived file by a 32-bit hash of its name
 // as the archive's table of contents spells it. The system passes hashes

@@ -17,7 +17,7 @@ inline constexpr int kSlotSize = 88;  // picture area, with a sunken border
 inline constexpr int kSlotLabelWidth = 25, kSlotLabelHeight = 17;
 
 struct SlotPlace {
-  Rect picture;  // IM(i)
+  Rect picture;
   Rect label;    // n(i)
 };
 

@@ -1,4 +1,4 @@
-// The boot workspace: the boot list List1, the page of 35 texture slots,
+// The boot workspace: the boot list, the page of 35 texture slots,
 // picking a texture (CD), ADD, RESET, CLEAR and the FROM/TO key filter.
 #pragma once
 
@@ -63,7 +63,7 @@ class Workspace {
   void Reset();
   void Clear();
 
-  const std::vector<std::string>& bootList() const { return bootList_; }  // List1
+  const std::vector<std::string>& bootList() const { return bootList_; }
   int selected() const { return selected_; }
   const std::string& slotLabel(int slot) const { return labels_.at(static_cast<std::size_t>(slot)); }
   const std::string& texWidth() const { return texWidth_; }

@@ -1,5 +1,5 @@
 // What the boot workspace needs from the main window: the boot list
-// List1, the FROM and TO fields, and the 35 slots with their labels.
+// the boot list, the FROM and TO fields, and the 35 slots with their labels.
 //
 // The window code forwards its events to Workspace (selection changes,
 // slot clicks, typed characters through FilterKey) and draws what these
@@ -22,7 +22,7 @@ class WorkspaceView {
   // Selects one entry (-1: none) without raising a selection event.
   virtual void SelectBoot(int position) = 0;
 
-  // The texts of the FROM (Text1) and TO (Text2) fields.
+  // The texts of the FROM and TO fields.
   virtual std::string FromText() = 0;
   virtual std::string ToText() = 0;
 

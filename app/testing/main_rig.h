@@ -98,6 +98,21 @@ struct MainRig {
     return *f;
   }
 
+  // Clicks IMPORT and ticks the stage timers, `msPerTick` apart, as the
+  // window would, until none is on. False when the import never ended.
+  bool Import(std::uint64_t msPerTick = 1, int maxTicks = 100) {
+    form().OnButtonClick(kImportButton);
+    for (int ticks = 0; ticks < maxTicks; ++ticks) {
+      int on = 0;
+      for (int id : {kTimerT1, kTimerT2, kTimerT3, kTimerT4})
+        if (timers.IsRunning(id)) on = id;
+      if (on == 0) return true;
+      clock.now += msPerTick;
+      form().OnTimer(on);
+    }
+    return false;
+  }
+
   std::string toolFolder;
   MemoryFileSystem fs;
   DialogRecorder dialogs;

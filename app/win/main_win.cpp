@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/main_controller.h"
-#include "app/win/main_window.h"
+#include "app/win/main_window_win.h"
 #include "platform/win/dialogs_win.h"
 #include "platform/win/files_win.h"
 #include "platform/win/instance_win.h"

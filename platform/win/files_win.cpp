@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/text_match.h"
 #include "platform/win/win_error.h"
 #include "platform/win/windows_lean.h"
 

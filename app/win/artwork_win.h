@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/win/dib.h"
+#include "app/win/dib_win.h"
 
 namespace tarvex {
 

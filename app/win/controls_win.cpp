@@ -1,4 +1,4 @@
-#include "app/win/controls.h"
+#include "app/win/controls_win.h"
 
 #include <algorithm>
 #include <cstring>

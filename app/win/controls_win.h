@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/layout.h"
-#include "app/win/dib.h"
+#include "app/win/dib_win.h"
 #include "platform/pictures.h"
 
 namespace tarvex {

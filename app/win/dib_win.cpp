@@ -1,4 +1,4 @@
-#include "app/win/dib.h"
+#include "app/win/dib_win.h"
 
 namespace tarvex {
 

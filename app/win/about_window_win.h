@@ -1,4 +1,4 @@
-// The about box AB: a fixed tool window of 369 x 286 client pixels over
+// The about box: a fixed tool window of 369 x 286 client pixels over
 // its picture, with the version and build labels and three logo links.
 #pragma once
 
@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "about/about_box.h"
-#include "app/win/controls.h"
+#include "app/win/controls_win.h"
 
 namespace tarvex {
 

@@ -1,11 +1,11 @@
-#include "app/win/about_window.h"
+#include "app/win/about_window_win.h"
 
 // clang-format off
 #include "platform/win/windows_lean.h"
 #include <commctrl.h>
 // clang-format on
 
-#include "app/win/artwork.h"
+#include "app/win/artwork_win.h"
 
 namespace tarvex {
 

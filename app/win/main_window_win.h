@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/main_controller.h"
-#include "app/win/about_window.h"
-#include "app/win/controls.h"
+#include "app/win/about_window_win.h"
+#include "app/win/controls_win.h"
 
 namespace tarvex {
 

@@ -1,11 +1,11 @@
-#include "app/win/main_window.h"
+#include "app/win/main_window_win.h"
 
 // clang-format off
 #include "platform/win/windows_lean.h"
 #include <commctrl.h>
 // clang-format on
 
-#include "app/win/artwork.h"
+#include "app/win/artwork_win.h"
 #include "workspace/workspace.h"
 
 namespace tarvex {
@@ -104,7 +104,7 @@ void MainWindow::CreateControls() {
   tooltip_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, hwnd_,
                              nullptr, instance_, nullptr);
 
-  // The boot workspace: List1, FROM (Text1) and TO (Text2).
+  // The boot workspace: the boot list, FROM and TO.
   bootList_ = CreateChild("LISTBOX", "", WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, kBootListPlace, kIdBootList,
                           WS_EX_CLIENTEDGE);
   from_ = CreateChild("EDIT", "1", ES_AUTOHSCROLL, kFromPlace, kIdFrom, WS_EX_CLIENTEDGE);
@@ -112,7 +112,7 @@ void MainWindow::CreateControls() {
   SetWindowSubclass(from_, EditProc, kSubclassFromTo, reinterpret_cast<DWORD_PTR>(this));
   SetWindowSubclass(to_, EditProc, kSubclassFromTo, reinterpret_cast<DWORD_PTR>(this));
 
-  // The status line SS.
+  // The status line.
   status_ = std::make_unique<Label>(&background_, boldFont_, RGB(200, 255, 0), DT_CENTER | DT_VCENTER);
   status_->Create(hwnd_, kStatusPlace);
   status_->SetText("Status");

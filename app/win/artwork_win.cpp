@@ -1,4 +1,4 @@
-#include "app/win/artwork.h"
+#include "app/win/artwork_win.h"
 
 #include <array>
 #include <cstring>
