@@ -1,6 +1,7 @@
-// Builders of synthetic game files: BIG archives and fifa.fat indexes laid
-// out as the game lays them out. Used by the tests, the benchmark and the
-// command line's example generator.
+// Builders of synthetic game files: fifa.fat indexes and their records laid
+// out as the game lays them out (the archives: formats/big/big_builder.h).
+// Used by the tests, the benchmarks, the demo and the command line's example
+// data.
 #pragma once
 
 #include <cstdint>
@@ -9,31 +10,10 @@
 #include <vector>
 
 #include "base/bytes.h"
+#include "formats/big/big_builder.h"
 #include "index/index_file.h"
 
 namespace tarvex::synth {
-
-struct ArchiveFile {
-  std::string name;
-  Bytes data;
-};
-
-// A whole archive: header, table of contents, then each file's data back to
-// back in table order.
-Bytes MakeArchive(const std::vector<ArchiveFile>& files);
-
-struct TocRow {
-  std::uint32_t dataOffset = 0;
-  std::uint32_t dataSize = 0;
-  std::string name;
-};
-
-// The header and table of contents of an archive whose data the caller
-// places; `archiveSize` goes into the header's size field.
-Bytes MakeArchiveHead(const std::vector<TocRow>& rows, std::uint32_t archiveSize);
-
-// Bytes that begin like a RefPack stream of `unpackedSize` bytes.
-Bytes RefPackData(std::uint32_t unpackedSize, std::size_t length = 16);
 
 // A record of archive `archiveNumber` for table index `tocIndex`, its hash
 // field holding `hash`.

@@ -6,7 +6,6 @@
 #include "formats/pictures/picture_codec.h"
 #include "formats/pictures/testing/picture_fixtures.h"
 #include "formats/refpack/refpack.h"
-#include "import/package_template.h"
 #include "package_tools/package_tools.h"
 #include "platform/testing/memory_files.h"
 
@@ -60,6 +59,12 @@ Bytes Bmp(const RgbaImage& img) {
   return b;
 }
 
+// A boot package as the import writes them: texture "clet", 256 x 256
+// DXT1, and a text attachment.
+Bytes Package() {
+  return *WriteFsh("G264", {{"clet", kFshDxt1, Picture(256, 256, 77), 0, {"Tarvex boot package, stamp 22904CA2"}}});
+}
+
 double Psnr(const RgbaImage& a, const RgbaImage& b) {
   double sum = 0;
   for (std::size_t i = 0; i < a.rgba.size(); ++i)
@@ -68,31 +73,8 @@ double Psnr(const RgbaImage& a, const RgbaImage& b) {
   return mse == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
 }
 
-TEST_F(ToolsTest, TemplateHoldsTheStampInsideItsTextAttachment) {
-  auto tmpl = BuildPackageTemplate();
-  ASSERT_TRUE(tmpl.ok());
-  ASSERT_GE(tmpl->size(), kStampOffset + kStampLength);
-  auto fsh = ParseFsh(*tmpl, "temp.btm");
-  ASSERT_TRUE(fsh.ok());
-  ASSERT_EQ(fsh->entries.size(), 1u);
-  const FshEntry& clet = fsh->entries[0];
-  EXPECT_EQ(clet.name, "clet");
-  EXPECT_EQ(clet.format, kFshDxt1);
-  EXPECT_EQ(clet.width, 256);
-  EXPECT_EQ(clet.height, 256);
-  EXPECT_EQ(clet.mipmaps, 0);
-  ASSERT_EQ(clet.attachments.size(), 1u);
-  EXPECT_EQ(clet.attachments[0].code, kFshTextAttachment);
-  // The stamp lies in the attachment's text, after its 8-byte header.
-  EXPECT_GE(kStampOffset, clet.attachments[0].offset + 8);
-  EXPECT_LE(kStampOffset + kStampLength, clet.attachments[0].end);
-  EXPECT_EQ(std::string(tmpl->begin() + kStampOffset, tmpl->begin() + kStampOffset + 8), "00000000");
-  EXPECT_EQ(*BuildPackageTemplate(), *tmpl);  // the build step is reproducible
-}
-
 TEST_F(ToolsTest, PutTextureReadsPngAndBmpByContentAndChangesOnlyPixels) {
-  Bytes tmpl = *BuildPackageTemplate();
-  std::copy_n("22904CA2", 8, tmpl.begin() + kStampOffset);
+  const Bytes tmpl = Package();
   const FshEntry clet = ParseFsh(tmpl, "t")->entries[0];
   struct Case {
     const char* file;
@@ -151,7 +133,7 @@ TEST(Pictures, PngChunkLongerThanTheFileIsRefusedBeforeDecoding) {
 }
 
 TEST_F(ToolsTest, PutTextureFailuresLeaveThePackageAsItWas) {
-  const Bytes tmpl = *BuildPackageTemplate();
+  const Bytes tmpl = Package();
   Write("small.png", EncodePng(Picture(128, 128, 1)));
 
   Write("text.png", Bytes{'h', 'e', 'l', 'l', 'o'});
@@ -186,7 +168,7 @@ TEST_F(ToolsTest, PutTextureFailuresLeaveThePackageAsItWas) {
 }
 
 TEST_F(ToolsTest, CompressTouchesOnlyMatchingUncompressedFiles) {
-  const Bytes a = *BuildPackageTemplate();
+  const Bytes a = Package();
   const Bytes alreadyPacked = *RefPackCompress(Bytes(5000, 7));
   const Bytes other(3000, 1);
   Write("t20__1.fsh", a);
@@ -220,7 +202,7 @@ TEST_F(ToolsTest, StoreListUnpackAndDecodeAPackage) {
   ASSERT_FALSE(missing.ok());
   EXPECT_EQ(Read("zdata_04.big"), archive);
 
-  Bytes package = *BuildPackageTemplate();
+  Bytes package = Package();
   Write("t20__175.fsh", package);
   Write("175.png", EncodePng(Picture(256, 256, 9)));
   ASSERT_TRUE(PutTexture(files_, Path("t20__175.fsh"), Path("175.png"), "clet").ok());

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/testing/sized_files.h"
-#include "index/synthetic_game.h"
+#include "formats/big/big_builder.h"
 #include "platform/testing/memory_files.h"
 
 namespace tarvex {
