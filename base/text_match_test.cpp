@@ -39,5 +39,20 @@ TEST(AnsiCase, AccentedWestern1252LettersFoldAndOtherBytesStay) {
   EXPECT_TRUE(AnsiLessNoCase("Ab", "abc"));
 }
 
+TEST(WildcardMatch, WindowsRules) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool match;
+  } cases[] = {
+      {"*.jpg", "a.jpg", true},       {"*.jpg", "A.JPG", true},   {"*.jpg", "a.jpeg", false},
+      {"*.jpg", ".jpg", true},        {"*.fsh", "t20__-3.fsh", true},
+      {"*.fsh", "t20__1.fsh.bak", false}, {"t?0*", "t20__1.fsh", true}, {"*", "", true},
+      {"a*b*c", "axxbyyc", true},     {"a*b*c", "axxbyy", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " vs " << c.name;
+}
+
 }  // namespace
 }  // namespace tarvex

@@ -1,25 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/testing/memory_files.h"
-#include "base/text_match.h"
 
 namespace tarvex {
 namespace {
-
-TEST(WildcardMatch, WindowsRules) {
-  struct Case {
-    const char* pattern;
-    const char* name;
-    bool match;
-  } cases[] = {
-      {"*.jpg", "a.jpg", true},       {"*.jpg", "A.JPG", true},   {"*.jpg", "a.jpeg", false},
-      {"*.jpg", ".jpg", true},        {"*.fsh", "t20__-3.fsh", true},
-      {"*.fsh", "t20__1.fsh.bak", false}, {"t?0*", "t20__1.fsh", true}, {"*", "", true},
-      {"a*b*c", "axxbyyc", true},     {"a*b*c", "axxbyy", false},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " vs " << c.name;
-}
 
 TEST(MemoryFileSystem, PathsIgnoreCaseAndSlashKind) {
   MemoryFileSystem fs;
