@@ -35,10 +35,16 @@ display_answers() { xdpyinfo >/dev/null 2>&1; }
 TARVEX_XVFB_PID=""
 start_display() {
   if [ -n "${DISPLAY:-}" ] && display_answers; then return 0; fi
-  local n=77
-  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
+  # Xvfb picks a free display number itself and writes it to the pipe, so
+  # that runs side by side never share a display.
+  local fifo n=""
+  fifo=$(mktemp -u)
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
   TARVEX_XVFB_PID=$!
+  read -r -t 20 n <"$fifo" || true
+  rm -f "$fifo"
+  [ -n "$n" ] || { echo "the virtual display did not start" >&2; return 1; }
   export DISPLAY=":$n"
   wait_until 20 "the virtual display $DISPLAY" display_answers
 }
