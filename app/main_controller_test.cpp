@@ -36,7 +36,7 @@ TEST(MainControllerLoad, StartsEveryPart) {
   EXPECT_EQ(r.wsView.list.size(), 54u);
   EXPECT_EQ(r.wsView.selectedRow, 0);
   EXPECT_EQ(r.wsView.labels[0], "-17");
-  EXPECT_EQ(r.form().packageTemplate(), Bytes(33000, 7));
+  EXPECT_EQ(r.form().packageTemplate(), *r.fs.Get(kTool + "\\temp.btm"));
   EXPECT_EQ(r.view.pictures.size(), kImageButtons.size());
   for (const auto& [id, p] : r.view.pictures) EXPECT_EQ(p, ButtonPicture::Normal) << id;
   EXPECT_EQ(r.view.links.size(), 6u);

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "app/main_controller.h"
+#include "formats/big/big_builder.h"
+#include "import/package_template.h"
+#include "import/testing/fake_family_tools.h"
 #include "platform/testing/fake_ports.h"
 #include "platform/testing/memory_files.h"
 #include "platform/testing/port_recorders.h"
@@ -76,13 +79,17 @@ class FakeAboutView final : public AboutView {
   std::shared_ptr<AboutWindows::Window> w_;
 };
 
-// MainController with every port and view faked; the import's quick build
-// is a stand-in that always succeeds unless `quickBuild` is emptied (then
-// the real index engine runs on the in-memory game).
+// MainController with every port and view faked; the family tools do their
+// work on the in-memory game (import/testing/fake_family_tools.h); the
+// import's quick build is a stand-in that always succeeds unless
+// `quickBuild` is emptied (then the real index engine runs on the
+// in-memory game).
 struct MainRig {
   explicit MainRig(const std::string& tool = kRigTool) : toolFolder(tool) {
     for (const auto& file : RequiredFiles(kRigRoot, kRigTool)) fs.PutText(file, "x");
-    fs.Put(kRigTool + "\\temp.btm", Bytes(33000, 7));
+    fs.Put(kRigTool + "\\temp.btm", *BuildPackageTemplate());
+    fs.Put(kRigRoot + "data\\zdata_04.big", synth::MakeArchive({}));
+    processes.onStart = WorkingFamilyTools(fs);
     fs.AddFolder(kRigTool + "\\boots");
     fs.AddFolder(kRigTool + "\\texture");
   }
