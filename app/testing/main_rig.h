@@ -41,12 +41,13 @@ class FakeMainView final : public MainView, public ImportView {
 class FakePlayerView final : public PlayerPanelView {
  public:
   std::vector<std::string> names;
+  std::string searchText = kPlayerSearchPrompt;
   void SetNames(const std::vector<std::string>& n) override { names = n; }
   void SelectName(int) override {}
   void SetIdLine(const std::string&) override {}
   void SetResults(const std::vector<std::string>&) override {}
   void SetResultExtentFor(const std::string&) override {}
-  void SetSearchText(const std::string&) override {}
+  void SetSearchText(const std::string& t) override { searchText = t; }
 };
 
 class FakeBannerView final : public BannerStripView {
