@@ -60,15 +60,15 @@ std::string Manifest(const std::string& path) {
   return text;
 }
 
-struct Run {
+struct ToolRun {
   DWORD exitCode = 0xFFFFFFFF;
   std::string output;  // standard output and standard error together
 };
 
 // Runs the program with its output into a pipe, as a command prompt's
 // redirection or a script does, and waits for it.
-Run RunWithPipe(const std::string& program, const std::string& arguments) {
-  Run run;
+ToolRun RunWithPipe(const std::string& program, const std::string& arguments) {
+  ToolRun run;
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   HANDLE readEnd = nullptr, writeEnd = nullptr;
   if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return run;
@@ -137,7 +137,7 @@ TEST(ShippedPrograms, ToolsStillReportAndReturnTheirExitCodes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.program) + " " + c.arguments);
-    const Run run = RunWithPipe(WindowsPath(c.program), c.arguments);
+    const ToolRun run = RunWithPipe(WindowsPath(c.program), c.arguments);
     EXPECT_EQ(run.exitCode, c.exitCode);
     EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
   }
