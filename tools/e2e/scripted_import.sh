@@ -26,7 +26,7 @@ wait_for() {  # pattern, seconds
 main_window() {
   local id
   for id in $(xdotool search --onlyvisible --name '^Tarvex$' 2>/dev/null); do
-    eval "$(xdotool getwindowgeometry --shell "$id")"
+    eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)"
     if [ "$WIDTH" -gt 800 ]; then echo "$X $Y"; return 0; fi
   done
   return 1
@@ -34,7 +34,7 @@ main_window() {
 question_box() {
   local id
   for id in $(xdotool search --onlyvisible --name '^Tarvex$' 2>/dev/null); do
-    eval "$(xdotool getwindowgeometry --shell "$id")"
+    eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)"
     if [ "$WIDTH" -lt 800 ]; then echo "$id"; return 0; fi
   done
   return 1
