@@ -21,9 +21,6 @@ const std::vector<std::string> kArchiveNames{"a0.o", "t20__175.fsh", "t20__187.f
 struct Game : MainRig {
   Game() {
     quickBuild = {};
-    Bytes btm(33000);
-    for (std::size_t i = 0; i < btm.size(); ++i) btm[i] = static_cast<std::uint8_t>(i % 251);
-    fs.Put(kTool + "\\temp.btm", btm);
     fs.Put(kTool + "\\texture\\175.png", FakePicture(256, 256));
     fs.Put(data("zdata_01.big"), synth::MakeArchive({{"x0.o", Bytes(30, 1)}, {"x1.o", Bytes(31, 2)}, {"x2.o", Bytes(32, 3)}}));
     WriteImportArchive();
@@ -34,6 +31,7 @@ struct Game : MainRig {
 
     // The archive tool stores the packages that exist in the boots folder.
     processes.onStart = [this](const ToolCommand& c) {
+      if (c.program == kTool + "\\gfxpak.exe") (void)FakePutTexture(fs, c);
       if (c.program == kRoot + "QUOR\\gfxpak.exe") {
         WriteImportArchive();
         if (breakArchive) fs.Put(data("zdata_04.big"), Bytes(fs.Get(data("zdata_04.big"))->begin(),
@@ -79,7 +77,7 @@ TEST(ImportEndToEnd, PackagesReachTheIndexThroughTheQuickBuild) {
   EXPECT_EQ(r.U16LE(), 1);
   r.Skip(1);
   EXPECT_EQ(r.U8(), 2);  // archive slot 2, not compressed
-  EXPECT_EQ(r.U24LE(), 33000u);
+  EXPECT_EQ(r.U24LE(), g.fs.Get(kTool + "\\temp.btm")->size());
   EXPECT_TRUE(r.ok());
 }
 
@@ -94,7 +92,7 @@ TEST(ImportEndToEnd, EveryImportOfARunBuildsTheIndexOnce) {
   EXPECT_EQ(g.dialogs.messages.size(), 3u);  // the three questions only
 }
 
-TEST(ImportEndToEnd, ABrokenArchiveStopsTheImportWithTheEnginesError) {
+TEST(ImportEndToEnd, ABrokenArchiveStopsTheImportBeforeTheIndex) {
   Game g;
   g.form().Load();
   g.Import();  // a first, good import
@@ -106,8 +104,10 @@ TEST(ImportEndToEnd, ABrokenArchiveStopsTheImportWithTheEnginesError) {
   EXPECT_EQ(g.indexReplacements, 1);
   ASSERT_EQ(g.dialogs.messages.size(), 3u);
   const std::string& told = g.dialogs.messages.back().text;
-  EXPECT_NE(told.find("quick build of fifa.fat failed: "), std::string::npos) << told;
-  EXPECT_NE(told.find("zdata_04.big"), std::string::npos) << told;
+  EXPECT_NE(told.find("before fifa.fat was rebuilt: after the archive import, " + Game::data("zdata_04.big") +
+                      ": table of contents entry 2 at 0x29 runs past the end of the archive"),
+            std::string::npos)
+      << told;
 }
 
 }  // namespace

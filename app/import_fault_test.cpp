@@ -36,9 +36,6 @@ constexpr int kSlot = 3;
 struct FaultyGame : MainRig {
   FaultyGame() {
     quickBuild = {};  // the real index engine
-    Bytes btm(33000);
-    for (std::size_t i = 0; i < btm.size(); ++i) btm[i] = static_cast<std::uint8_t>(i % 251);
-    fs.Put(kTool + "\\temp.btm", btm);
     fs.Put(kTool + "\\texture\\175.png", FakePicture(256, 256));
     fs.Put(data("zdata_01.big"), synth::MakeArchive({{"x0.o", Bytes(30, 1)}, {"x1.o", Bytes(31, 2)}}));
     fs.Put(data("zdata_02.big"), synth::MakeArchive({{"y0.o", synth::RefPackData(900)}}));
@@ -55,6 +52,7 @@ struct FaultyGame : MainRig {
     fs.PutText(kBak, "the index before an earlier import");
 
     processes.onStart = [this](const ToolCommand& c) {
+      if (c.program == kTool + "\\gfxpak.exe") (void)FakePutTexture(fs, c);
       if (c.program == kTool + "\\gfxpak.exe" && packerNeverEnds) processes.Run("gfxpak.exe");
       if (c.program == kRoot + "QUOR\\gfxpak.exe") {
         if (archiveTool) archiveTool();
@@ -240,7 +238,7 @@ TEST(ImportFaults, DataFolderThatDisappears) {
   FaultyGame g;
   g.archiveTool = [&] { g.fs.Remove(kData); };
   g.Import();
-  g.ExpectStoppedSafely("cannot open " + kFat);
+  g.ExpectStoppedSafely(kArchive + ": no such file");
   for (const auto& path : g.fs.Paths()) EXPECT_NE(path.rfind(kData, 0), 0u) << path << " was written";
 }
 
@@ -256,13 +254,29 @@ TEST(ImportFaults, FamilyToolMissingEndsTheProgramBeforeAnythingIsWritten) {
   EXPECT_TRUE(g.processes.started.empty());
 }
 
-// A tool that does not start leaves no process behind: the stages go on,
-// and the index is rebuilt for the archive as it is.
-TEST(ImportFaults, ArchiveToolThatDoesNotStartLeavesAConsistentIndex) {
-  FaultyGame g;
-  g.archiveTool = [] {};
-  g.Import();
-  g.ExpectImported();
+// A tool that does not start (or starts and does nothing) leaves no process
+// behind, like one that did its work: what it left stops the import before
+// the next step, and nothing of the game is written.
+TEST(ImportFaults, ToolsThatDoNotStartStopTheImportBeforeTheGameChanges) {
+  {
+    FaultyGame g;
+    g.archiveTool = [] {};
+    const Bytes archiveBefore = *g.fs.Get(kArchive);
+    g.Import();
+    g.ExpectStoppedSafely("did not store the package of boot 175 (t20__175.fsh in the archive is not the package "
+                          "that was made) in zdata_04.big. fifa.fat is unchanged.");
+    EXPECT_EQ(*g.fs.Get(kArchive), archiveBefore);
+    EXPECT_FALSE(g.fs.Exists(kCompanion));
+  }
+  {
+    FaultyGame g;
+    g.processes.onStart = nullptr;  // no tool starts
+    const Bytes archiveBefore = *g.fs.Get(kArchive);
+    g.Import();
+    g.ExpectStoppedSafely("did not put the texture into the package of boot 175");
+    EXPECT_EQ(*g.fs.Get(kArchive), archiveBefore);
+    EXPECT_EQ(g.processes.started.size(), 1u);  // the packer only
+  }
 }
 
 TEST(ImportFaults, ToolThatNeverEndsStopsTheImportAfterTheTimeLimit) {

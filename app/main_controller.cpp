@@ -58,6 +58,8 @@ void MainController::Load() {
   RunStep([&] { another = ports_.instance.AnotherIsRunning(); });
   if (another) {
     RunStep([&] { ports_.dialogs.Message(kAlreadyRunningText, MessageIcon::Error, MessageButtons::Ok); });
+    // As Windows programs do: the running one comes to the front.
+    RunStep([&] { ports_.instance.BringOtherToFront(); });
     End();
     return;
   }
@@ -109,6 +111,14 @@ void MainController::OnButtonHover(int id) {
     hoveredButtons_.push_back(id);
 }
 
+void MainController::OnButtonLeave(int id) {
+  if (ended_) return;
+  const auto it = std::find(hoveredButtons_.begin(), hoveredButtons_.end(), id);
+  if (it == hoveredButtons_.end()) return;
+  views_.form.ShowButtonPicture(id, ButtonPicture::Normal);
+  hoveredButtons_.erase(it);
+}
+
 void MainController::OnLinkHover(int index) {
   if (ended_ || index < 0 || index >= kLinkCount) return;
   views_.form.SetLinkColour(index, kLinkHover);
@@ -157,6 +167,54 @@ void MainController::View() {
   const ToolCommand view = ViewCommand(gameRoot_);
   ports_.shell.Open(view.program, ArgumentText(view, [&](const std::string& p) { return ports_.processes.ShortPath(p); }),
                     view.folder, view.show);
+}
+
+namespace {
+
+// The command of a focused command button, or -1.
+int CommandOf(Focus control) {
+  switch (control) {
+    case Focus::Add: return kAddButton;
+    case Focus::Reset: return kResetButton;
+    case Focus::Clear: return kClearButton;
+    case Focus::Import: return kImportButton;
+    case Focus::View: return kViewButton;
+    case Focus::BootId: return kBootIdButton;
+    default: return -1;
+  }
+}
+
+}  // namespace
+
+KeyOutcome MainController::OnKey(Focus focused, Key key, bool shift) {
+  if (ended_) return {};
+  if (key == Key::Tab) {
+    const auto at = std::find(kTabOrder.begin(), kTabOrder.end(), focused);
+    const int n = static_cast<int>(kTabOrder.size());
+    int next;
+    if (at == kTabOrder.end())
+      next = shift ? n - 1 : 0;
+    else
+      next = (static_cast<int>(at - kTabOrder.begin()) + (shift ? n - 1 : 1)) % n;
+    return {true, kTabOrder[static_cast<std::size_t>(next)]};
+  }
+  const int command = CommandOf(focused);
+  if (command < 0) return {};
+  OnButtonClick(command);
+  return {true, Focus::None};
+}
+
+void MainController::OnFocus(Focus control, bool restored) {
+  if (ended_) return;
+  lastFocus_ = control;
+  if (control == Focus::Search && !restored) RunStep([&] { players_.OnSearchFocus(); });
+}
+
+bool MainController::OnFilesDropped(int slot, const std::vector<std::string>& paths) {
+  if (ended_ || import_.stage() != ImportStage::Idle || paths.size() != 1) return false;
+  bool taken = false;
+  RunStep([&] { taken = workspace_.OnFileDrop(slot, paths[0]); });
+  return taken;
 }
 
 void MainController::OnLinkClick(int index) {

@@ -7,6 +7,7 @@
 // The window code forwards events:
 //   created                          -> Load()
 //   pointer over image button id     -> OnButtonHover(id)
+//   pointer leaves image button id   -> OnButtonLeave(id)
 //   pointer over a free spot         -> OnBackgroundMove()
 //   mouse button down                -> OnMouseDown(button, onFreeSpot)
 //   click on image button id         -> OnButtonClick(id)
@@ -14,6 +15,10 @@
 //   any timer tick                   -> OnTimer(id)
 //   boot list selection, slot click  -> workspace().OnBootSelected / OnSlotClick
 //   player panel events              -> players().On...
+//   Tab, Space, Enter                -> OnKey(focused control, key, shift)
+//   a control takes the focus        -> OnFocus(control, restored)
+//   the window is activated          -> FocusToRestore()
+//   files dropped on the window      -> OnFilesDropped(slot or -1, paths)
 //   click on the right banner strip  -> banners().OnRightClick()
 //   about box logo click / closed    -> about().current()->OnLogoClicked, about().Closed()
 // and implements the views in MainViews.
@@ -88,6 +93,9 @@ class MainController {
   bool CheckInstallation();
 
   void OnButtonHover(int id);
+  // The pointer left image button `id` (for another control, a dialog or
+  // the background): its normal picture again.
+  void OnButtonLeave(int id);
   void OnBackgroundMove();
   void OnMouseDown(MouseButton button, bool onFreeSpot);
   void OnButtonClick(int id);
@@ -97,6 +105,22 @@ class MainController {
 
   // VIEW: opens zdata_04.big in the archive viewer.
   void View();
+
+  // Keyboard. Tab and Shift+Tab move through kTabOrder (from the window
+  // itself to the first or last control); Space or Enter on a focused
+  // command runs it as a click does. Other keys are the controls' own.
+  KeyOutcome OnKey(Focus focused, Key key, bool shift);
+  // A control took the focus; `restored` when the window gave it back after
+  // a message box or a switch to another program. The search field empties
+  // itself only when the user brings the focus to it.
+  void OnFocus(Focus control, bool restored);
+  // The control that had the focus when the window was left (the boot list
+  // before any had it).
+  Focus FocusToRestore() const { return lastFocus_ == Focus::None ? Focus::BootList : lastFocus_; }
+  // Files dropped from the file browser on slot `slot` (-1: anywhere else):
+  // one file on a slot is taken as if picked in the open dialog; anything
+  // else is refused (false), as is every drop while an import runs.
+  bool OnFilesDropped(int slot, const std::vector<std::string>& paths);
 
   Workspace& workspace() { return workspace_; }
   ImportPipeline& import() { return import_; }
@@ -126,6 +150,7 @@ class MainController {
   bool ended_ = false;
   std::vector<int> hoveredButtons_;
   std::vector<int> hoveredLinks_;
+  Focus lastFocus_ = Focus::None;
   ClockSeededRandom random_;
   // Every picture the window shows is checked by its header before the
   // decoder sees it.

@@ -36,7 +36,7 @@ TEST(MainControllerLoad, StartsEveryPart) {
   EXPECT_EQ(r.wsView.list.size(), 54u);
   EXPECT_EQ(r.wsView.selectedRow, 0);
   EXPECT_EQ(r.wsView.labels[0], "-17");
-  EXPECT_EQ(r.form().packageTemplate(), Bytes(33000, 7));
+  EXPECT_EQ(r.form().packageTemplate(), *r.fs.Get(kTool + "\\temp.btm"));
   EXPECT_EQ(r.view.pictures.size(), kImageButtons.size());
   for (const auto& [id, p] : r.view.pictures) EXPECT_EQ(p, ButtonPicture::Normal) << id;
   EXPECT_EQ(r.view.links.size(), 6u);
@@ -90,8 +90,13 @@ TEST(MainControllerLoad, SecondInstanceEndsBeforeTheCheck) {
   r.fs.Remove(kRoot + "data\\fifa.fat");
   r.form().Load();
   EXPECT_EQ(r.dialogs.Texts(), std::vector<std::string>{kAlreadyRunningText});
+  EXPECT_EQ(r.instance.broughtToFront, 1);  // the running window comes to the front
   EXPECT_EQ(r.view.calls, std::vector<std::string>{"end"});
   EXPECT_TRUE(r.wsView.list.empty());
+
+  MainRig first;
+  first.form().Load();
+  EXPECT_EQ(first.instance.broughtToFront, 0);
 }
 
 TEST(MainControllerInstallationCheck, FirstMissingFileEndsTheProgram) {
@@ -159,6 +164,111 @@ TEST(MainControllerCommandBar, HoverStaysUntilAFreeSpotRestoresIt) {
   r.form().OnBackgroundMove();
   for (const auto& [id, p] : r.view.pictures) EXPECT_EQ(p, ButtonPicture::Normal) << id;
   for (const auto& [i, c] : r.view.links) EXPECT_EQ(c, kLinkNormal) << i;
+}
+
+TEST(MainControllerCommandBar, LeavingAButtonRestoresItAlone) {
+  MainRig r;
+  r.form().Load();
+  r.form().OnButtonHover(kImportButton);
+  r.form().OnButtonHover(kViewButton);
+  r.form().OnLinkHover(2);
+  r.form().OnButtonLeave(kImportButton);  // onto another control or a dialog
+  EXPECT_EQ(r.view.pictures[kImportButton], ButtonPicture::Normal);
+  EXPECT_EQ(r.view.pictures[kViewButton], ButtonPicture::Hover);
+  EXPECT_EQ(r.view.links[2], kLinkHover);
+  // A button shown normal stays so; a later hover glows again.
+  r.view.pictures.erase(kImportButton);
+  r.form().OnButtonLeave(kImportButton);
+  EXPECT_EQ(r.view.pictures.count(kImportButton), 0u);
+  r.form().OnButtonHover(kImportButton);
+  EXPECT_EQ(r.view.pictures[kImportButton], ButtonPicture::Hover);
+  // The background still restores everything after the check.
+  r.form().OnBackgroundMove();
+  EXPECT_EQ(r.view.pictures[kViewButton], ButtonPicture::Normal);
+  EXPECT_EQ(r.view.links[2], kLinkNormal);
+}
+
+TEST(MainControllerKeyboard, TabMovesInReadingOrderAndWraps) {
+  MainRig r;
+  r.form().Load();
+  const std::vector<Focus> order{Focus::BootList, Focus::From,   Focus::To,     Focus::Add,   Focus::Reset,
+                                 Focus::Clear,    Focus::Import, Focus::View,   Focus::BootId, Focus::Names,
+                                 Focus::Search,   Focus::Results};
+  Focus at = Focus::None;  // the window itself
+  for (std::size_t i = 0; i <= order.size(); ++i) {
+    const KeyOutcome o = r.form().OnKey(at, Key::Tab, false);
+    EXPECT_EQ(o, (KeyOutcome{true, order[i % order.size()]})) << i;
+    at = o.moveTo;
+  }
+  for (std::size_t i = order.size(); i-- > 0;) {
+    const KeyOutcome o = r.form().OnKey(at, Key::Tab, true);
+    EXPECT_EQ(o.moveTo, order[i]) << i;
+    at = o.moveTo;
+  }
+  EXPECT_EQ(r.form().OnKey(Focus::BootList, Key::Tab, true).moveTo, Focus::Results);
+  EXPECT_EQ(r.form().OnKey(Focus::None, Key::Tab, true).moveTo, Focus::Results);
+  // Tab never reaches the fields' key filter: nothing typed, nothing run.
+  EXPECT_TRUE(r.dialogs.messages.empty());
+  EXPECT_EQ(r.wsView.list.size(), 54u);
+}
+
+TEST(MainControllerKeyboard, SpaceOrEnterOnACommandRunsIt) {
+  MainRig r;
+  r.form().Load();
+  r.wsView.fromText = "300";
+  r.wsView.toText = "301";
+  EXPECT_EQ(r.form().OnKey(Focus::Add, Key::Space, false), (KeyOutcome{true, Focus::None}));
+  EXPECT_EQ(r.wsView.list.size(), 56u);
+  r.form().OnKey(Focus::Clear, Key::Enter, false);
+  EXPECT_TRUE(r.wsView.list.empty());
+  r.form().OnKey(Focus::Import, Key::Enter, false);
+  EXPECT_EQ(r.dialogs.Texts(), std::vector<std::string>{kMissingTextureText});
+  r.form().OnKey(Focus::View, Key::Space, false);
+  EXPECT_EQ(r.shell.launches.size(), 1u);
+  // Elsewhere the keys are the controls' own: Enter searches in the search
+  // field, Space types a blank.
+  for (Focus f : {Focus::None, Focus::BootList, Focus::From, Focus::Names, Focus::Search, Focus::Results})
+    for (Key k : {Key::Space, Key::Enter}) EXPECT_FALSE(r.form().OnKey(f, k, false).handled);
+  EXPECT_EQ(r.dialogs.messages.size(), 1u);
+}
+
+TEST(MainControllerKeyboard, FocusComesBackWithoutEmptyingTheSearch) {
+  MainRig r;
+  r.form().Load();
+  EXPECT_EQ(r.form().FocusToRestore(), Focus::BootList);  // before any control had it
+  r.form().OnFocus(Focus::Search, false);  // the user tabs or clicks into it
+  EXPECT_EQ(r.playerView.searchText, "");
+  r.playerView.searchText = "smith";  // typed
+  // A message box, or another program, and back: the window gives the focus
+  // back to the search field, which keeps its text.
+  EXPECT_EQ(r.form().FocusToRestore(), Focus::Search);
+  r.form().OnFocus(Focus::Search, true);
+  EXPECT_EQ(r.playerView.searchText, "smith");
+  r.form().OnFocus(Focus::To, false);
+  EXPECT_EQ(r.form().FocusToRestore(), Focus::To);
+  r.form().OnFocus(Focus::Search, false);  // from another control: emptied
+  EXPECT_EQ(r.playerView.searchText, "");
+}
+
+TEST(MainControllerDrops, OneFileOnASlotIsTakenAnythingElseRefused) {
+  MainRig r;
+  r.form().Load();
+  r.fs.Put("D:\\pics\\a.png", FakePicture(256, 256, "a"));
+  r.fs.Put("D:\\pics\\b.bmp", FakePicture(256, 256, "b"));
+  const std::string texture175 = kTool + "\\texture\\175.png";
+  EXPECT_FALSE(r.form().OnFilesDropped(-1, {"D:\\pics\\a.png"}));                    // not on a slot
+  EXPECT_FALSE(r.form().OnFilesDropped(18, {"D:\\pics\\a.png", "D:\\pics\\b.bmp"}));  // two files
+  EXPECT_FALSE(r.form().OnFilesDropped(18, {}));
+  EXPECT_FALSE(r.fs.Exists(texture175));
+  EXPECT_TRUE(r.form().OnFilesDropped(18, {"D:\\pics\\a.png"}));  // slot 18: boot 175
+  EXPECT_EQ(*r.fs.Get(texture175), FakePicture(256, 256, "a"));
+  EXPECT_NE(r.wsView.slots[18], nullptr);
+
+  // While an import runs the window takes nothing.
+  r.form().OnButtonClick(kImportButton);
+  ASSERT_NE(r.form().import().stage(), ImportStage::Idle);
+  EXPECT_FALSE(r.form().OnFilesDropped(18, {"D:\\pics\\b.bmp"}));
+  EXPECT_EQ(*r.fs.Get(texture175), FakePicture(256, 256, "a"));
 }
 
 TEST(MainControllerCommandBar, DragOnlyWithTheLeftButtonOnAFreeSpot) {

@@ -6,11 +6,34 @@
 // these calls say; none of them may call back into the controller.
 #pragma once
 
+#include <array>
+
 #include "app/layout.h"
 
 namespace tarvex {
 
 enum class ButtonPicture { Normal, Hover };
+
+// The main window's input controls that take the keyboard focus; None is
+// the window itself.
+enum class Focus { None, BootList, From, To, Add, Reset, Clear, Import, View, BootId, Names, Search, Results };
+
+// The order Tab moves through them: reading order, down the left column.
+inline constexpr std::array<Focus, 12> kTabOrder{Focus::BootList, Focus::From,   Focus::To,     Focus::Add,
+                                                 Focus::Reset,    Focus::Clear,  Focus::Import, Focus::View,
+                                                 Focus::BootId,   Focus::Names,  Focus::Search, Focus::Results};
+
+// Keys the window hands to the controller before the focused control sees
+// them.
+enum class Key { Tab, Space, Enter };
+
+// What became of such a key: `handled` keys go no further; `moveTo`, when
+// not None, is the control that takes the focus.
+struct KeyOutcome {
+  bool handled = false;
+  Focus moveTo = Focus::None;
+  bool operator==(const KeyOutcome&) const = default;
+};
 
 class MainView {
  public:

@@ -2,12 +2,45 @@
 
 #include <cctype>
 #include <string_view>
+#include <vector>
+
+#include "base/text_match.h"
 
 namespace tarvex {
 
 std::string JoinPath(const std::string& folder, const std::string& name) {
   if (folder.empty()) return name;
   return folder + "\\" + name;
+}
+
+namespace {
+
+std::vector<std::string> Components(const std::string& path) {
+  std::vector<std::string> parts;
+  std::string part;
+  for (char c : path) {
+    if (c == '\\' || c == '/') {
+      if (!part.empty()) parts.push_back(part);
+      part.clear();
+    } else {
+      part += c;
+    }
+  }
+  if (!part.empty()) parts.push_back(part);
+  return parts;
+}
+
+}  // namespace
+
+std::string RelativeFolder(const std::string& from, const std::string& to) {
+  const std::vector<std::string> a = Components(from), b = Components(to);
+  std::size_t common = 0;
+  while (common < a.size() && common < b.size() && AnsiEqualNoCase(a[common], b[common])) ++common;
+  if (common == 0) return {};  // another drive, or no root in common
+  std::string relative;
+  for (std::size_t i = common; i < a.size(); ++i) relative += "..\\";
+  for (std::size_t i = common; i < b.size(); ++i) relative += b[i] + "\\";
+  return relative.empty() ? ".\\" : relative;
 }
 
 bool IsPlainFileName(const std::string& name) {

@@ -9,6 +9,13 @@ namespace tarvex {
 // "folder\name"; just `name` when the folder is empty.
 std::string JoinPath(const std::string& folder, const std::string& name);
 
+// The folder `to` as seen from the folder `from` ("..\texture\" from
+// "C:\Game\QUOR\BOOT\boots\" to "C:\Game\QUOR\BOOT\texture\"), ending in a
+// backslash; both are whole Windows paths, written with "\" or "/", their
+// components compared with letter case ignored. The empty text when they
+// share no drive or root.
+std::string RelativeFolder(const std::string& from, const std::string& to);
+
 // The last component of a path written with "\" or "/".
 std::string BaseName(const std::string& path);
 

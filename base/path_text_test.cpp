@@ -21,5 +21,20 @@ TEST(PathText, JoinAndBaseName) {
   EXPECT_EQ(BaseName("boot.png"), "boot.png");
 }
 
+TEST(PathText, RelativeFolder) {
+  const std::string boots = "D:\\Games\\FIFA 10\\QUOR\\BOOT\\boots\\";
+  struct Case {
+    std::string from, to, relative;
+  } cases[] = {
+      {boots, "D:\\Games\\FIFA 10\\QUOR\\BOOT\\texture\\", "..\\texture\\"},
+      {boots, "D:\\Games\\FIFA 10\\data\\", "..\\..\\..\\data\\"},
+      {boots, "d:/games/fifa 10/QUOR/boot/boots", ".\\"},            // case and slashes do not matter
+      {"D:\\Games\\FIFA 10\\data", boots, "..\\QUOR\\BOOT\\boots\\"},
+      {"D:\\FIFA\\", "D:\\FIFA 10\\", "..\\FIFA 10\\"},                 // whole components only
+      {boots, "C:\\Games\\FIFA 10\\data\\", ""},                       // another drive
+  };
+  for (const auto& c : cases) EXPECT_EQ(RelativeFolder(c.from, c.to), c.relative) << c.from << " -> " << c.to;
+}
+
 }  // namespace
 }  // namespace tarvex

@@ -3,6 +3,7 @@
 #include <unordered_set>
 
 #include "base/text_match.h"
+#include "import/import_checks.h"
 #include "import/package_template.h"
 #include "import/tool_launches.h"
 
@@ -135,6 +136,15 @@ void ImportPipeline::TickPacking() {
     TimedOut("the packer gfxpak.exe (putting the textures into the packages)");
     return;
   }
+  // A packer that did nothing ends like one that worked: look at what it
+  // left before anything goes on towards the game.
+  const auto notPut =
+      TexturesNotPut(ports_.fs, setup_.toolFolder + "\\boots", importList_, *setup_.packageTemplate);
+  if (!notPut.empty()) {
+    Stop("The import has stopped: the packer gfxpak.exe did not put the texture into the package of boot " +
+         DescribeFaults(notPut) + ". Nothing in the game was changed.");
+    return;
+  }
   StartTool(CompressCommand(setup_.gameRoot, setup_.toolFolder));
   Enter(ImportStage::Compressing);
 }
@@ -152,6 +162,18 @@ void ImportPipeline::TickCompressing() {
 void ImportPipeline::TickImporting() {
   if (ToolRunning(kPackerImage)) {
     TimedOut("the packer gfxpak.exe (importing into zdata_04.big)");
+    return;
+  }
+  // Likewise the archive tool: every package must be in the archive, as
+  // made, before the index describes it.
+  auto notStored = PackagesNotStored(ports_.fs, setup_.gameRoot + "data\\" + kImportArchive,
+                                     setup_.toolFolder + "\\boots", importList_);
+  if (!notStored || !notStored->empty()) {
+    Stop("The import has stopped before fifa.fat was rebuilt: " +
+         (notStored ? "the archive tool gfxpak.exe did not store the package of boot " + DescribeFaults(*notStored) +
+                          " in " + kImportArchive
+                    : "after the archive import, " + notStored.error().message) +
+         ". fifa.fat is unchanged.");
     return;
   }
   view_.SetStatus(kRebuildingText);

@@ -10,10 +10,13 @@
 //        --> Importing (T3: waits for no gfxpak.exe, then the quick build
 //            of zdata_04.big's records in fifa.fat)
 //        --> Indexing (T4: the index is written) --> Idle
-// A package that cannot be written, a stage that waits longer than
-// kStageTimeLimitMs, or a quick build that fails stops the import: the
-// window is enabled again, the status reads kImportFailedText and a message
-// says what did not finish.
+// A tool's end is only its process leaving the list, so what the tools left
+// is checked (import_checks.h): after the packers, before the compressor
+// starts; after the archive import, before the quick build. A package that
+// cannot be written, a tool that did not do its work, a stage that waits
+// longer than kStageTimeLimitMs, or a quick build that fails stops the
+// import: the window is enabled again, the status reads kImportFailedText
+// and a message says what did not finish.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "formats/big/big_builder.h"
+#include "formats/fsh/fsh.h"
+#include "formats/refpack/refpack.h"
+#include "import/import_checks.h"
+#include "import/testing/fake_family_tools.h"
 #include "import/tool_launches.h"
 #include "platform/testing/fake_ports.h"
 #include "platform/testing/port_recorders.h"
@@ -14,6 +19,7 @@ namespace {
 const std::string kRoot = "C:\\Games\\FIFA 10\\";
 const std::string kTool = "C:\\Games\\FIFA 10\\QUOR\\BOOT";
 const std::string kBoots = kTool + "\\boots\\";
+const std::string kArchive = kRoot + "data\\zdata_04.big";
 
 class FakeImportView final : public ImportView {
  public:
@@ -34,9 +40,17 @@ Bytes Template(std::size_t size) {
   return b;
 }
 
-// The world one import runs in.
+const Bytes& RealTemplate() {
+  static const Bytes tmpl = *BuildPackageTemplate();
+  return tmpl;
+}
+
+// The world one import runs in: the tools do their work unless a test
+// says otherwise.
 struct ImportRig {
   ImportRig() {
+    processes.onStart = WorkingFamilyTools(fs);
+    fs.Put(kArchive, synth::MakeArchive({{"a0.o", Bytes(10, 9)}, {"t20__175.fsh", Bytes(12, 8)}}));
     fs.AddFolder(kTool + "\\texture");
     fs.AddFolder(kTool + "\\boots");
     for (const char* b : {"175", "187", "300"}) fs.Put(kTool + "\\texture\\" + b + ".png", FakePicture(256, 256));
@@ -90,7 +104,7 @@ struct ImportRig {
   ManualClock clock;
   FakeImportView view;
   std::vector<std::string> boots;
-  Bytes btm = Template(33000);
+  Bytes btm = RealTemplate();
   bool installed = true;
   std::string engineFailure;
   int builds = 0;
@@ -138,6 +152,18 @@ TEST(ToolCommands, WindowsArgumentTexts) {
   // package list with its own leading blank.
   EXPECT_EQ(ArgumentText(ImportCommand(kRoot, kTool, {"175", "187"}), shortPath),
             " -p " + shortPath(kRoot + "data\\") + "zdata_04.big " + PackageList({"175", "187"}));
+  // On a volume without short names the long path comes back: a folder
+  // with a blank is written relative to the working folder (the boots
+  // folder), one without stays as it is.
+  auto longPaths = [](const std::string& p) { return p; };
+  EXPECT_EQ(ArgumentText(PutTextureCommand(kTool, "175"), longPaths), " -r t20__175.fsh ..\\texture\\175.png clet");
+  EXPECT_EQ(ArgumentText(ImportCommand(kRoot, kTool, {"175", "187"}), longPaths),
+            " -p ..\\..\\..\\data\\zdata_04.big  t20__175.fsh t20__187.fsh");
+  EXPECT_EQ(ArgumentText(PutTextureCommand("D:\\FIFA10\\QUOR\\BOOT", "175"), longPaths),
+            " -r t20__175.fsh D:\\FIFA10\\QUOR\\BOOT\\texture\\175.png clet");
+  // No short form at all (the call failed): the relative form as well.
+  EXPECT_EQ(ArgumentText(ImportCommand(kRoot, kTool, {"175"}), [](const std::string&) { return std::string(); }),
+            " -p ..\\..\\..\\data\\zdata_04.big  t20__175.fsh");
   // The POSIX layer sees the arguments themselves, without blanks.
   const auto put = PutTextureCommand(kTool, "175");
   ASSERT_EQ(put.args.size(), 4u);
@@ -145,6 +171,7 @@ TEST(ToolCommands, WindowsArgumentTexts) {
 }
 
 TEST_F(ImportTest, PackagesForEachTexturedBootOnceInListOrder) {
+  processes.onStart = nullptr;  // the packages as the import writes them
   boots.push_back("175");  // twice in the list: imported once, first position
   boots.insert(boots.begin(), "187");
   fs.PutText(kBoots + "old.fsh", "from elsewhere");
@@ -170,7 +197,7 @@ TEST_F(ImportTest, PackagesForEachTexturedBootOnceInListOrder) {
       ASSERT_EQ((*pkg)[i], inStamp ? stamp[i - kStampOffset] : btm[i]) << boot << " byte " << i;
     }
   }
-  EXPECT_EQ(btm, Template(33000));  // the template itself stays as read
+  EXPECT_EQ(btm, RealTemplate());  // the template itself stays as read
 
   // Both packers start at once, before any stage tick.
   EXPECT_EQ(StartedTexts(),
@@ -202,7 +229,8 @@ TEST_F(ImportTest, StagesInOrderWithTheirStatusTexts) {
       {nullptr, ImportStage::Importing, kImportingBootsText, 4},  // gfxpak.exe still imports
       {"gfxpak.exe", ImportStage::Idle, kBootImportedText, 4},
   };
-  processes.onStart = [&](const ToolCommand& c) {
+  processes.onStart = [&, tools = processes.onStart](const ToolCommand& c) {
+    tools(c);
     if (c.program.ends_with("fifafs.exe")) processes.Run("fifafs.exe");
     if (c.program == kRoot + "QUOR\\gfxpak.exe") processes.Run("gfxpak.exe");
   };
@@ -228,12 +256,119 @@ TEST_F(ImportTest, StagesInOrderWithTheirStatusTexts) {
   EXPECT_EQ(texts[3], kRoot + "QUOR\\gfxpak.exe| -p C:\\GAMES\\FIFA10~1\\data\\zdata_04.big  t20__175.fsh t20__187.fsh");
 }
 
-TEST_F(ImportTest, MissingToolsRunThroughInAFewTicks) {
+TEST_F(ImportTest, WorkingToolsRunThroughInAFewTicks) {
   Pipeline().Import();
   Tick(4);
   EXPECT_EQ(view.status(), kBootImportedText);
   EXPECT_TRUE(view.enabled);
   EXPECT_EQ(Pipeline().stage(), ImportStage::Idle);
+  EXPECT_EQ(dialogs.messages.size(), 1u);  // the question only
+}
+
+// A tool that did nothing (missing, refused, blocked, given a split
+// argument) leaves no process behind, exactly like one that worked: what it
+// left decides. The import stops before the next tool, nothing of the game
+// is written, the window takes input again and the message names the boots.
+TEST_F(ImportTest, ToolsThatDidNothingNeverEndInBootImported) {
+  auto packerFor = [](ImportRig& t, std::string boot) {
+    return [&t, boot](const ToolCommand& c) {
+      if (c.args[0].text == "-r" && c.args[1].text == PackageName(boot)) (void)FakePutTexture(t.fs, c);
+      if (c.args[0].text == "-p") (void)FakeStorePackages(t.fs, c);
+    };
+  };
+  struct Case {
+    const char* name;
+    std::function<void(ImportRig&)> arrange;
+    std::size_t toolsStarted;  // the stage it stopped after
+    std::vector<std::string> told, notTold;
+  } cases[] = {
+      {"no tool ran", [](ImportRig& t) { t.processes.onStart = nullptr; }, 2,
+       {"packer gfxpak.exe did not put the texture", "175 (its package still holds the template's texture)",
+        "187 (its package still holds the template's texture)", "Nothing in the game was changed"}, {}},
+      {"one packer did nothing", [&](ImportRig& t) { t.processes.onStart = packerFor(t, "187"); }, 2,
+       {"boot 175 (its package still holds the template's texture)."}, {"187"}},
+      {"a packer left a broken package",
+       [](ImportRig& t) {
+         t.processes.onStart = [&t, tools = t.processes.onStart](const ToolCommand& c) {
+           tools(c);
+           if (c.args[1].text == "t20__187.fsh") t.fs.PutText(kBoots + "t20__187.fsh", "half");
+         };
+       },
+       2, {"187 (t20__187.fsh: "}, {"175"}},
+      {"the archive tool did nothing",
+       [](ImportRig& t) {
+         t.processes.onStart = [&t](const ToolCommand& c) {
+           if (c.args[0].text == "-r") (void)FakePutTexture(t.fs, c);
+         };
+       },
+       4,
+       {"before fifa.fat was rebuilt: the archive tool gfxpak.exe did not store the package of boot 175 "
+        "(t20__175.fsh in the archive is not the package that was made), 187 (t20__187.fsh is not in the "
+        "archive) in zdata_04.big. fifa.fat is unchanged."},
+       {}},
+      {"the archive tool stored one package",
+       [](ImportRig& t) {
+         t.processes.onStart = [&t](const ToolCommand& c) {
+           if (c.args[0].text == "-r") (void)FakePutTexture(t.fs, c);
+           if (c.args[0].text == "-p") {
+             ToolCommand first = c;
+             first.args.resize(3);
+             (void)FakeStorePackages(t.fs, first);
+           }
+         };
+       },
+       4, {"package of boot 187 (t20__187.fsh is not in the archive)"}, {"175"}},
+      {"the archive left unreadable",
+       [](ImportRig& t) {
+         t.processes.onStart = [&t, tools = t.processes.onStart](const ToolCommand& c) {
+           tools(c);
+           if (c.args[0].text == "-p") t.fs.Put(kArchive, Bytes(t.fs.Get(kArchive)->begin(), t.fs.Get(kArchive)->begin() + 30));
+         };
+       },
+       4, {"before fifa.fat was rebuilt: after the archive import, " + kArchive + ": ", "fifa.fat is unchanged."}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImportRig t;
+    c.arrange(t);
+    const Bytes archiveBefore = *t.fs.Get(kArchive);
+    t.Pipeline().Import();
+    t.Tick(10);
+    EXPECT_EQ(t.Pipeline().stage(), ImportStage::Idle);
+    EXPECT_TRUE(t.view.enabled);
+    EXPECT_EQ(t.view.status(), kImportFailedText);
+    EXPECT_TRUE(t.timers.running.empty());
+    EXPECT_EQ(t.builds, 0);
+    EXPECT_EQ(t.processes.started.size(), c.toolsStarted);
+    if (c.toolsStarted == 2) {
+      EXPECT_EQ(*t.fs.Get(kArchive), archiveBefore);
+    }
+    ASSERT_EQ(t.dialogs.messages.size(), 2u);
+    const std::string& told = t.dialogs.messages[1].text;
+    EXPECT_EQ(t.dialogs.messages[1].icon, MessageIcon::Error);
+    for (const auto& text : c.told) EXPECT_NE(told.find(text), std::string::npos) << told;
+    for (const auto& text : c.notTold) EXPECT_EQ(told.find(text), std::string::npos) << told;
+  }
+}
+
+TEST(PackagesNotStored, SameBytesOrSameContentReadingOnlyTheListedEntries) {
+  MemoryFileSystem fs;
+  const Bytes package = RealTemplate();
+  const Bytes packed = *RefPackCompress(package);
+  fs.Put(kBoots + "t20__1.fsh", packed);    // compressed in the boots folder
+  fs.Put(kBoots + "t20__2.fsh", package);   // plain in the boots folder
+  fs.Put(kBoots + "t20__3.fsh", package);
+  Bytes other = package;
+  other[100] ^= 1;
+  fs.Put(kArchive, synth::MakeArchive({{"big.o", Bytes(4 << 20, 5)},  // never read
+                                       {"T20__1.FSH", package},        // plain in the archive, name in capitals
+                                       {"t20__2.fsh", packed},
+                                       {"t20__3.fsh", other}}));
+  fs.bytesRead = 0;
+  auto faults = PackagesNotStored(fs, kArchive, kTool + "\\boots", {"1", "2", "3"});
+  ASSERT_TRUE(faults.ok()) << faults.error().message;
+  EXPECT_EQ(DescribeFaults(*faults), "3 (t20__3.fsh in the archive is not the package that was made)");
+  EXPECT_LT(fs.bytesRead, 6 * package.size());
 }
 
 TEST_F(ImportTest, AStageThatWaitsTooLongStopsTheImport) {

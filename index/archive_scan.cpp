@@ -1,5 +1,7 @@
 #include "index/archive_scan.h"
 
+#include <functional>
+
 #include <algorithm>
 #include <cstring>
 
@@ -159,14 +161,8 @@ Result<std::string> CompanionFileName(const std::string& archiveName) {
   return archiveName.substr(0, archiveName.size() - 4) + ".bh";
 }
 
-Result<ArchiveScan> ScanArchive(FileSystem& fs, const std::string& dataFolder,
-                             const std::string& archiveName) {
-  if (!IsPlainFileName(archiveName))
-    return MakeError(ErrorKind::Malformed, "\"" + archiveName + "\" is not a plain file name in the data folder");
-  auto companionName = CompanionFileName(archiveName);
-  if (!companionName) return companionName.error();
-  std::string path = JoinPath(dataFolder, archiveName);
-
+Result<ArchiveToc> ReadArchiveToc(FileSystem& fs, const std::string& path,
+                                  const std::function<Status(int count)>& checkCount) {
   auto size = fs.FileSize(path);
   if (!size) return size.error();
   if (*size >= kArchiveSizeLimit)
@@ -181,10 +177,8 @@ Result<ArchiveScan> ScanArchive(FileSystem& fs, const std::string& dataFolder,
   if (*count > kMaxTocEntries)
     return MakeError(ErrorKind::OutOfLimits, path + ": the header counts " + std::to_string(*count) +
                      " entries, more than the 32767 an archive can hold");
-  if (*count > kMaxCompanionEntries)
-    return MakeError(ErrorKind::OutOfLimits, path + ": the archive has " + std::to_string(*count) +
-                     " entries, more than the 8189 a header companion file can describe; "
-                     "nothing was written");
+  if (checkCount)
+    if (Status s = checkCount(*count); !s) return s.error();
 
   // Read the table of contents and little more: start from a typical
   // length and grow towards the most the table can take.
@@ -206,9 +200,31 @@ Result<ArchiveScan> ScanArchive(FileSystem& fs, const std::string& dataFolder,
     want = std::min(tocBound, 2 * want);
   }
   if (!entries) return entries.error();
+  return ArchiveToc{*size, std::move(toc), std::move(*entries), bytesRead};
+}
+
+Result<ArchiveScan> ScanArchive(FileSystem& fs, const std::string& dataFolder,
+                             const std::string& archiveName) {
+  if (!IsPlainFileName(archiveName))
+    return MakeError(ErrorKind::Malformed, "\"" + archiveName + "\" is not a plain file name in the data folder");
+  auto companionName = CompanionFileName(archiveName);
+  if (!companionName) return companionName.error();
+  std::string path = JoinPath(dataFolder, archiveName);
+
+  auto read = ReadArchiveToc(fs, path, [&](int count) -> Status {
+    if (count > kMaxCompanionEntries)
+      return MakeError(ErrorKind::OutOfLimits, path + ": the archive has " + std::to_string(count) +
+                       " entries, more than the 8189 a header companion file can describe; "
+                       "nothing was written");
+    return {};
+  });
+  if (!read) return read.error();
+  const std::uint64_t* size = &read->fileSize;
+  const Bytes& toc = read->toc;
+  const std::vector<TocEntry>* entries = &read->entries;
 
   ArchiveScan scan;
-  scan.bytesRead = bytesRead;
+  scan.bytesRead = read->bytesRead;
   scan.rows.reserve(entries->size());
   const std::size_t length = 16 + 8 * entries->size();
   scan.companion.assign(length, 0);

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,23 @@ Result<ScannedEntry> DeriveEntry(const TocEntry& toc, ByteSpan data);
 // The companion file's name: the archive's name less its last four
 // characters, then ".bh" ("zdata_04.big" gives "zdata_04.bh").
 Result<std::string> CompanionFileName(const std::string& archiveName);
+
+// An archive's table of contents as the scan reads it.
+struct ArchiveToc {
+  std::uint64_t fileSize = 0;
+  Bytes toc;  // the header and the table (and little more)
+  std::vector<TocEntry> entries;
+  std::uint64_t bytesRead = 0;
+};
+
+// Reads the header and the table of contents of the archive at `path`, and
+// no entry's data: the table in growing pieces, as far as the header's
+// count needs. `checkCount`, when given, may refuse the count before the
+// table is read. Fails, naming the archive, for archives of 2 GiB or more,
+// counts beyond 32767, a table that runs past the end and names longer than
+// 102 characters.
+Result<ArchiveToc> ReadArchiveToc(FileSystem& fs, const std::string& path,
+                                  const std::function<Status(int count)>& checkCount = {});
 
 struct ArchiveScan {
   ScannedEntries rows;

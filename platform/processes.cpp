@@ -1,12 +1,24 @@
 #include "platform/processes.h"
 
+#include "base/path_text.h"
+
 namespace tarvex {
+
+std::string FolderInArgument(const std::string& folder, const std::string& workingFolder, const ShortPathFn& shortPath) {
+  const std::string shortForm = shortPath(folder);
+  if (!shortForm.empty() && shortForm.find(' ') == std::string::npos) return shortForm;
+  // A volume without 8.3 names gives the long path back, blanks and all;
+  // seen from the tool's working folder the same folder has none.
+  const std::string relative = workingFolder.empty() ? std::string() : RelativeFolder(workingFolder, folder);
+  if (!relative.empty() && relative.find(' ') == std::string::npos) return relative;
+  return shortForm;
+}
 
 std::string ArgumentText(const ToolCommand& command, const ShortPathFn& shortPath) {
   std::string text;
   for (const CommandArg& arg : command.args) {
     text += arg.before;
-    if (!arg.shortFolder.empty()) text += shortPath(arg.shortFolder);
+    if (!arg.shortFolder.empty()) text += FolderInArgument(arg.shortFolder, command.folder, shortPath);
     text += arg.text;
   }
   return text;

@@ -11,8 +11,8 @@ namespace tarvex {
 enum class ShowMode { Hidden = 0, Normal = 1 };
 
 // One command-line argument. When `shortFolder` is set, the Windows layer
-// writes the folder's short (8.3) path, which ends in a backslash, directly
-// before `text` ("C:\GAMES\FIFA10~1\QUOR\BOOT\texture\" + "175.png"), and
+// writes the folder (its short (8.3) path, see FolderInArgument), which ends
+// in a backslash, directly before `text` ("C:\GAMES\FIFA10~1\QUOR\BOOT\texture\" + "175.png"), and
 // the POSIX layer passes the folder and text joined as one argument.
 //
 // `before` is what the Windows argument text holds in front of the argument:
@@ -36,9 +36,17 @@ struct ToolCommand {
 // The short (8.3) form of a path; the empty text when there is none.
 using ShortPathFn = std::function<std::string(const std::string& path)>;
 
+// How a folder is written in a Windows argument text, which is split at
+// blanks and never quoted: its short form when that holds no blank; else
+// (no short names on the volume, so the long path comes back, or no short
+// form at all) the folder relative to the tool's working folder when that
+// holds no blank ("..\texture\" from the boots folder); else the short form
+// as it is (the empty text when there is none).
+std::string FolderInArgument(const std::string& folder, const std::string& workingFolder, const ShortPathFn& shortPath);
+
 // The Windows argument text of a command: for each argument its `before`,
-// then the short form of its `shortFolder` (when set), then its text. Paths
-// in it are short and never quoted.
+// then its `shortFolder` as FolderInArgument writes it (when set), then its
+// text.
 std::string ArgumentText(const ToolCommand& command, const ShortPathFn& shortPath);
 
 // The arguments as the POSIX layer passes them, one each, unsplit and

@@ -64,14 +64,18 @@ bool PlayerPanel::Search(const std::string& text) {
     return false;
   }
   results_.clear();
+  resultNames_.clear();
   const std::string needle = AnsiLowerText(text);
   // Entries already listed, in lower case: an entry equal to one of them,
   // letter case ignored, is not listed again.
   std::unordered_set<std::string> listed;
   for (const auto& line : lines_) {
     if (AnsiLowerText(line).find(needle) == std::string::npos) continue;
-    std::string entry = PlayerResultEntry(SplitPlayerLine(line));
-    if (listed.insert(AnsiLowerText(entry)).second) results_.push_back(std::move(entry));
+    const PlayerFields fields = SplitPlayerLine(line);
+    std::string entry = PlayerResultEntry(fields);
+    if (!listed.insert(AnsiLowerText(entry)).second) continue;
+    results_.push_back(std::move(entry));
+    resultNames_.push_back(fields.name);
   }
   view_.SetResults(results_);
   return true;
@@ -101,6 +105,11 @@ void PlayerPanel::OnResultClicked(int index) {
   }
   if (parts.size() < 3) return;
   view_.SetIdLine(parts[1] + " | " + parts[2]);
+  // The selector shows the name whose numbers the ID line shows. Choosing
+  // it there is not a choice of the user's: the ID line stays.
+  const std::string& name = resultNames_[static_cast<std::size_t>(index)];
+  const auto at = std::find(names_.begin(), names_.end(), name);
+  if (at != names_.end()) view_.SelectName(static_cast<int>(at - names_.begin()));
 }
 
 }  // namespace tarvex

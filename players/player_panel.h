@@ -49,7 +49,8 @@ class PlayerPanel {
   void OnSearchKey(int charCode, const std::string& fieldText);
   // The search field received the keyboard focus.
   void OnSearchFocus();
-  // A click on the result list's entry at `index`.
+  // A click on the result list's entry at `index`: its IDs in the ID line,
+  // and its player's name chosen in the name selector when it is there.
   void OnResultClicked(int index);
 
   const std::vector<std::string>& lines() const { return lines_; }
@@ -69,6 +70,7 @@ class PlayerPanel {
   std::vector<std::string> lines_;    // the player lines, file order
   std::vector<std::string> names_;    // field 1 of each line, sorted
   std::vector<std::string> results_;  // the result list
+  std::vector<std::string> resultNames_;  // field 1 of each result's line
 };
 
 }  // namespace tarvex

@@ -254,14 +254,23 @@ TEST_F(PlayerPanelTest, FocusEmptiesTheFieldButKeepsTheResults) {
   EXPECT_EQ(view.results.size(), 1u);
 }
 
-TEST_F(PlayerPanelTest, ClickedResultShowsItsNumbers) {
-  LoadText("a,1,2\r\nb,3,4\r\n");
+TEST_F(PlayerPanelTest, ClickedResultShowsItsNumbersAndChoosesItsName) {
+  // Names sort as "Al | x", "Bo", "Bo", "Cy"; the second Bo has other numbers.
+  LoadText("Cy,1,2\r\nBo,3,4\r\nAl | x,5,6\r\nBo,7,8\r\n");
+  ASSERT_THAT(view.names, ElementsAre("Al | x", "Bo", "Bo", "Cy"));
+  ASSERT_EQ(view.selected, 0);
   Search("");
-  panel.OnResultClicked(1);
-  EXPECT_EQ(view.idLine, "Boot ID: 3 | Player ID: 4");
-  panel.OnResultClicked(2);  // no such entry
+  panel.OnResultClicked(0);  // Cy
+  EXPECT_EQ(view.idLine, "Boot ID: 1 | Player ID: 2");
+  EXPECT_EQ(view.selected, 3);
+  panel.OnResultClicked(3);  // the second Bo: its own numbers stay shown
+  EXPECT_EQ(view.idLine, "Boot ID: 7 | Player ID: 8");
+  EXPECT_EQ(view.selected, 1);
+  panel.OnResultClicked(2);  // a name with " | " in it
+  EXPECT_EQ(view.selected, 0);
+  panel.OnResultClicked(4);  // no such entry
   panel.OnResultClicked(-1);
-  EXPECT_EQ(view.idLine, "Boot ID: 3 | Player ID: 4");
+  EXPECT_EQ(view.selected, 0);
 }
 
 }  // namespace

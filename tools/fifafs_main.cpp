@@ -5,9 +5,11 @@
 
 #include "package_tools/package_tools.h"
 #include "platform/system_files.h"
+#include "tools/parent_console.h"
 
 int main(int argc, char** argv) {
   using namespace tarvex;
+  UseParentConsole();
   if (argc != 3 || std::string(argv[1]) != "-compress") {
     std::fprintf(stderr, "usage: fifafs -compress PATTERN\n");
     return 2;

@@ -7,9 +7,11 @@
 
 #include "package_tools/package_tools.h"
 #include "platform/system_files.h"
+#include "tools/parent_console.h"
 
 int main(int argc, char** argv) {
   using namespace tarvex;
+  UseParentConsole();
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "-r" && argc == 5) {
     if (Status s = PutTexture(SystemFiles(), argv[2], argv[3], argv[4]); !s) {

@@ -43,4 +43,13 @@ constexpr std::array<SlotPlace, kSlotCount> MakePlaces() {
 // Slot i is in row i / 7, column i % 7.
 inline constexpr std::array<SlotPlace, kSlotCount> kSlotPlaces = slot_layout_detail::MakePlaces();
 
+// The slot whose picture area holds the point, or -1.
+constexpr int SlotAt(int x, int y) {
+  for (int i = 0; i < kSlotCount; ++i) {
+    const Rect& r = kSlotPlaces[static_cast<std::size_t>(i)].picture;
+    if (x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height) return i;
+  }
+  return -1;
+}
+
 }  // namespace tarvex

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <optional>
 
+#include "base/text_match.h"
+
 namespace tarvex {
 
 namespace {
@@ -38,8 +40,26 @@ std::string TextureFile(const std::string& toolFolder, const std::string& boot) 
 }
 
 KeyVerdict FilterKey(int code) {
+  switch (code) {
+    case 1: return KeyVerdict::SelectAll;  // Ctrl+A
+    case 3: return KeyVerdict::Copy;       // Ctrl+C
+    case 24: return KeyVerdict::Cut;       // Ctrl+X
+    case 22: return KeyVerdict::Paste;     // Ctrl+V
+    case 9: return KeyVerdict::Navigate;   // Tab
+    default: break;
+  }
   const bool pass = (code >= 48 && code <= 59) || code == 13 || code == 8 || code == 45;
   return pass ? KeyVerdict::Pass : KeyVerdict::Refuse;
+}
+
+std::string FilterPastedText(const std::string& text) {
+  std::string kept;
+  for (char c : text) {
+    const int code = static_cast<unsigned char>(c);
+    // Enter and Backspace pass as keys, not as text.
+    if (code >= 32 && FilterKey(code) == KeyVerdict::Pass) kept += c;
+  }
+  return kept;
 }
 
 Workspace::Workspace(WorkspacePorts ports, WorkspaceView& view, std::string toolFolder)
@@ -91,7 +111,11 @@ void Workspace::ShowPage() {
 bool Workspace::CD() {
   auto picked = ports_.dialogs.OpenFile("Open File", "PNG or BMP file (*.png;*.bmp)", "*.png;*.bmp");
   if (!picked) return false;
-  std::string path = *picked;
+  SetPicked(*picked);
+  return true;
+}
+
+void Workspace::SetPicked(std::string path) {
   const auto b = path.find_first_not_of(' ');
   const auto e = path.find_last_not_of(' ');
   path = b == std::string::npos ? std::string() : path.substr(b, e - b + 1);
@@ -99,7 +123,6 @@ bool Workspace::CD() {
   fname_ = path;
   ftitle_ = cut == std::string::npos ? path : path.substr(cut + 1);
   fpath_ = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
-  return true;
 }
 
 bool Workspace::RightSize(const Picture& picture) const {
@@ -113,6 +136,22 @@ void Workspace::OnSlotClick(int slot) {
   const std::string boot = labels_[static_cast<std::size_t>(slot)];
   if (boot.empty()) return;
   if (!CD()) return;
+  LoadPicked(slot, boot);
+}
+
+bool Workspace::OnFileDrop(int slot, const std::string& path) {
+  if (slot < 0 || slot >= kSlotCount) return false;
+  const std::string boot = labels_[static_cast<std::size_t>(slot)];
+  if (boot.empty()) return false;
+  // What the open dialog offers: PNG or BMP files by their names.
+  const std::string name = AnsiLowerText(path);
+  if (!name.ends_with(".png") && !name.ends_with(".bmp")) return false;
+  SetPicked(path);
+  LoadPicked(slot, boot);
+  return true;
+}
+
+void Workspace::LoadPicked(int slot, const std::string& boot) {
   auto picture = ports_.decoder.Decode(fname_);
   // A picture whose header promises more than the program takes is named
   // with its size; anything else that is not a texture gets the usual text.

@@ -22,12 +22,18 @@ std::vector<std::string> DefaultBootNumbers();
 std::string TextureFile(const std::string& toolFolder, const std::string& boot);
 
 // Typed characters of the FROM and TO fields (WM_CHAR codes, control
-// characters such as the copy, cut and paste shortcuts included). Pass:
-// the field takes the character as usual. Refuse: the character is not
-// inserted and the field's selection, if any, is deleted (as if replaced
-// by a blank that a Backspace then removes); nothing is copied or pasted.
-enum class KeyVerdict { Pass, Refuse };
+// characters included). Pass: the field takes the character as usual.
+// Refuse: the character is not inserted and the field's selection, if any,
+// is deleted (as if replaced by a blank that a Backspace then removes).
+// The editing shortcuts work as in any field: Ctrl+A selects all, Ctrl+C
+// copies, Ctrl+X cuts, Ctrl+V pastes (through FilterPastedText). Tab moves
+// the focus and is no character of the field.
+enum class KeyVerdict { Pass, Refuse, SelectAll, Copy, Cut, Paste, Navigate };
 KeyVerdict FilterKey(int characterCode);
+
+// Pasted text (by key or from the context menu) keeps only the characters
+// that typing lets in as text: the digits, ":", ";" and "-".
+std::string FilterPastedText(const std::string& text);
 
 // One ADD appends at most this many numbers.
 inline constexpr std::int64_t kMaxNumbersPerAdd = 10000;
@@ -54,6 +60,10 @@ class Workspace {
   void OnBootSelected(int position);
   // A click on slot i: pick a texture for the slot's boot.
   void OnSlotClick(int slot);
+  // A file dropped on slot i: taken as if picked in the open dialog (the
+  // same checks, the same copy, the same messages). Refused (false) when
+  // the slot stands for no boot or the file is no PNG or BMP by its name.
+  bool OnFileDrop(int slot, const std::string& path);
 
   // The open-file dialog; true when the user picked a file (Fname, FTitle
   // and Fpath then hold it).
@@ -76,6 +86,10 @@ class Workspace {
   void Select(int position);  // selects and shows the page
   void ShowPage();
   bool RightSize(const Picture& picture) const;
+  // Fname, FTitle and Fpath from a picked path.
+  void SetPicked(std::string path);
+  // The picked file (Fname) becomes the texture of the slot's boot.
+  void LoadPicked(int slot, const std::string& boot);
 
   WorkspacePorts ports_;
   WorkspaceView& view_;

@@ -220,11 +220,66 @@ TEST_F(WorkspaceTest, ClearEmptiesTheListButKeepsTheSlots) {
   EXPECT_EQ(view.labels[2], "");
 }
 
-TEST(FilterKey, DigitsColonSemicolonMinusEnterBackspacePass) {
+TEST(FilterKey, DigitsColonSemicolonMinusEnterBackspacePassShortcutsEditTabMoves) {
   std::string passed;
   for (int code = 0; code < 256; ++code)
     if (FilterKey(code) == KeyVerdict::Pass) passed += static_cast<char>(code);
   EXPECT_EQ(passed, std::string("\b\r-0123456789:;"));
+  // The editing shortcuts arrive as control characters and do their work
+  // instead of deleting the selection; Tab is not the field's.
+  EXPECT_EQ(FilterKey(1), KeyVerdict::SelectAll);
+  EXPECT_EQ(FilterKey(3), KeyVerdict::Copy);
+  EXPECT_EQ(FilterKey(24), KeyVerdict::Cut);
+  EXPECT_EQ(FilterKey(22), KeyVerdict::Paste);
+  EXPECT_EQ(FilterKey(9), KeyVerdict::Navigate);
+  for (int code : {26, 27, 97 /* a */, 32 /* blank */, 127, 0xE9}) EXPECT_EQ(FilterKey(code), KeyVerdict::Refuse) << code;
+}
+
+TEST(FilterPastedText, KeepsWhatTypingLetsIn) {
+  struct Case {
+    const char* pasted;
+    const char* kept;
+  } cases[] = {
+      {"175", "175"},
+      {"-3", "-3"},
+      {"Boot 175\r\n", "175"},     // letters, blanks, line ends go
+      {"1\t2\b3", "123"},            // so do Tab and Backspace
+      {"12:34;", "12:34;"},
+      {"\xE9\xB2", ""},              // 8-bit characters
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FilterPastedText(c.pasted), c.kept) << c.pasted;
+}
+
+TEST_F(WorkspaceTest, ADroppedFileIsTakenAsIfPicked) {
+  ws.FillDefaults();
+  fs.Put("D:\\pics\\new boot.PNG", FakePicture(256, 256, "dropped"));
+  fs.Put("D:\\pics\\small.bmp", FakePicture(128, 128));
+  fs.Put("D:\\pics\\boot.jpg", FakePicture(256, 256));
+
+  EXPECT_TRUE(ws.OnFileDrop(18, "D:\\pics\\new boot.PNG"));  // boot 175
+  EXPECT_EQ(*fs.Get(Texture("175")), FakePicture(256, 256, "dropped"));
+  EXPECT_NE(view.slots[18], nullptr);
+  EXPECT_EQ(ws.fname(), "D:\\pics\\new boot.PNG");
+  EXPECT_EQ(ws.ftitle(), "new boot.PNG");
+  EXPECT_TRUE(dialogs.openFileTitles.empty());  // no dialog
+  EXPECT_TRUE(dialogs.messages.empty());
+
+  // The same check as a pick: the wrong size is told and changes nothing.
+  EXPECT_TRUE(ws.OnFileDrop(19, "D:\\pics\\small.bmp"));
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"The dimension must be 256x256"});
+  EXPECT_FALSE(fs.Exists(Texture("176")));
+
+  // Refused: a file the dialog does not offer, a slot without a boot, no slot.
+  dialogs.messages.clear();
+  EXPECT_FALSE(ws.OnFileDrop(20, "D:\\pics\\boot.jpg"));
+  ws.OnBootSelected(53);
+  EXPECT_FALSE(ws.OnFileDrop(5, "D:\\pics\\new boot.PNG"));
+  EXPECT_FALSE(ws.OnFileDrop(-1, "D:\\pics\\new boot.PNG"));
+  EXPECT_FALSE(ws.OnFileDrop(kSlotCount, "D:\\pics\\new boot.PNG"));
+  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_FALSE(fs.Exists(Texture("177")));
+  EXPECT_FALSE(fs.Exists(Texture("")));
 }
 
 TEST(SlotPlaces, GridFromTheLayoutTables) {
@@ -236,6 +291,14 @@ TEST(SlotPlaces, GridFromTheLayoutTables) {
   EXPECT_EQ(kSlotPlaces[34].picture, (Rect{823, 509, 88, 88}));
   EXPECT_EQ(kSlotPlaces[34].label, (Rect{822, 493, 25, 17}));
   for (const auto& s : kSlotPlaces) EXPECT_EQ(s.label.y + 16, s.picture.y);
+  // Points inside a picture area belong to its slot; the gaps, the labels
+  // and the rest of the window to none.
+  EXPECT_EQ(SlotAt(245, 61), 0);
+  EXPECT_EQ(SlotAt(245 + 87, 61 + 87), 0);
+  EXPECT_EQ(SlotAt(245 + 88, 61), -1);
+  EXPECT_EQ(SlotAt(250, 50), -1);
+  EXPECT_EQ(SlotAt(900, 590), 34);
+  EXPECT_EQ(SlotAt(100, 100), -1);
 }
 
 }  // namespace

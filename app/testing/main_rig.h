@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "app/main_controller.h"
+#include "formats/big/big_builder.h"
+#include "import/package_template.h"
+#include "import/testing/fake_family_tools.h"
 #include "platform/testing/fake_ports.h"
 #include "platform/testing/memory_files.h"
 #include "platform/testing/port_recorders.h"
@@ -38,12 +41,13 @@ class FakeMainView final : public MainView, public ImportView {
 class FakePlayerView final : public PlayerPanelView {
  public:
   std::vector<std::string> names;
+  std::string searchText = kPlayerSearchPrompt;
   void SetNames(const std::vector<std::string>& n) override { names = n; }
   void SelectName(int) override {}
   void SetIdLine(const std::string&) override {}
   void SetResults(const std::vector<std::string>&) override {}
   void SetResultExtentFor(const std::string&) override {}
-  void SetSearchText(const std::string&) override {}
+  void SetSearchText(const std::string& t) override { searchText = t; }
 };
 
 class FakeBannerView final : public BannerStripView {
@@ -76,13 +80,17 @@ class FakeAboutView final : public AboutView {
   std::shared_ptr<AboutWindows::Window> w_;
 };
 
-// MainController with every port and view faked; the import's quick build
-// is a stand-in that always succeeds unless `quickBuild` is emptied (then
-// the real index engine runs on the in-memory game).
+// MainController with every port and view faked; the family tools do their
+// work on the in-memory game (import/testing/fake_family_tools.h); the
+// import's quick build is a stand-in that always succeeds unless
+// `quickBuild` is emptied (then the real index engine runs on the
+// in-memory game).
 struct MainRig {
   explicit MainRig(const std::string& tool = kRigTool) : toolFolder(tool) {
     for (const auto& file : RequiredFiles(kRigRoot, kRigTool)) fs.PutText(file, "x");
-    fs.Put(kRigTool + "\\temp.btm", Bytes(33000, 7));
+    fs.Put(kRigTool + "\\temp.btm", *BuildPackageTemplate());
+    fs.Put(kRigRoot + "data\\zdata_04.big", synth::MakeArchive({}));
+    processes.onStart = WorkingFamilyTools(fs);
     fs.AddFolder(kRigTool + "\\boots");
     fs.AddFolder(kRigTool + "\\texture");
   }

@@ -61,7 +61,22 @@ LRESULT CALLBACK Control::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       }
       break;
     case WM_MOUSEMOVE:
+      if (!self->tracking_ && self->onLeave) {
+        TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, hwnd, 0};
+        self->tracking_ = TrackMouseEvent(&track) != FALSE;
+      }
       if (self->onMove) self->onMove();
+      return 0;
+    case WM_MOUSELEAVE:
+      self->tracking_ = false;
+      if (self->onLeave) self->onLeave();
+      return 0;
+    case WM_SETFOCUS:
+      self->Redraw();
+      if (self->onFocus) self->onFocus();
+      return 0;
+    case WM_KILLFOCUS:
+      self->Redraw();
       return 0;
     case WM_LBUTTONDOWN:
       self->pressed_ = true;
@@ -96,6 +111,11 @@ void PictureButton::Paint(HDC dc, const RECT& client) {
   const Dib& picture = hovered_ ? hover : normal;
   if (picture.valid())
     BitBlt(dc, 0, 0, client.right, client.bottom, picture.dc(), 0, 0, SRCCOPY);
+  if (GetFocus() == hwnd()) {
+    RECT frame = client;
+    InflateRect(&frame, -2, -2);
+    DrawFocusRect(dc, &frame);
+  }
 }
 
 void PaintBackgroundUnder(HWND hwnd, const Dib* picture, HDC dc, const RECT& client) {

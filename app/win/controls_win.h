@@ -23,7 +23,9 @@ class Control {
 
   // Input, for the owner to fill in.
   std::function<void()> onMove;   // the pointer moved over the control
+  std::function<void()> onLeave;  // the pointer left it (for anything else)
   std::function<void()> onClick;  // left button pressed and released on it
+  std::function<void()> onFocus;  // it took the keyboard focus
   HCURSOR cursor = nullptr;       // null: the arrow
 
   static void Register(HINSTANCE instance);
@@ -36,9 +38,11 @@ class Control {
   static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   HWND hwnd_ = nullptr;
   bool pressed_ = false;
+  bool tracking_ = false;  // a leave is asked for
 };
 
-// Shows one of two kept pictures.
+// Shows one of two kept pictures; with the keyboard focus, a dotted frame
+// inside.
 class PictureButton final : public Control {
  public:
   Dib normal, hover;

@@ -38,7 +38,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
 
   int exitCode = 0;
   {
-    Win32InstanceGuard instanceGuard(kInstanceMutexName);
+    Win32InstanceGuard instanceGuard(kInstanceMutexName, MainWindow::kClassName, kAppTitle);
     Win32FileSystem fs;
     Win32Clock clock;
     // The one picture decoder; its GDI+ use ends when it goes, with the
@@ -58,6 +58,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
       window.Show();
       MSG msg;
       while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        if (window.PreTranslate(msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
       }

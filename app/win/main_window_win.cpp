@@ -12,7 +12,7 @@ namespace tarvex {
 
 namespace {
 
-constexpr const char* kMainClass = "TarvexMain";
+constexpr const char* kMainClass = MainWindow::kClassName;
 
 // Child control ids for WM_COMMAND.
 enum : int { kIdBootList = 100, kIdFrom, kIdTo, kIdNames, kIdSearch, kIdResults };
@@ -21,6 +21,19 @@ enum : int { kIdBootList = 100, kIdFrom, kIdTo, kIdNames, kIdSearch, kIdResults 
 enum : UINT_PTR { kSubclassFromTo = 1, kSubclassSearch = 2 };
 
 COLORREF ToColorRef(Rgb c) { return RGB(c.r, c.g, c.b); }
+
+// The command buttons that take the keyboard focus.
+Focus ButtonFocus(int id) {
+  switch (id) {
+    case kAddButton: return Focus::Add;
+    case kResetButton: return Focus::Reset;
+    case kClearButton: return Focus::Clear;
+    case kImportButton: return Focus::Import;
+    case kViewButton: return Focus::View;
+    case kBootIdButton: return Focus::BootId;
+    default: return Focus::None;
+  }
+}
 
 // 9.75 pt and 9 pt at 96 dots per inch.
 constexpr int kFontPixels = 13, kLinkFontPixels = 12;
@@ -59,6 +72,13 @@ MainWindow::MainWindow(HINSTANCE instance) : instance_(instance) {
   SendMessageA(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(iconBig_));
   SendMessageA(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(iconSmall_));
   CreateControls();
+
+  // Pictures dropped from the file browser. The window runs with
+  // administrator rights, and Windows passes nothing from the ordinary
+  // browser to it unless its message filter lets the drop's messages in.
+  DragAcceptFiles(hwnd_, TRUE);
+  for (UINT message : {static_cast<UINT>(WM_DROPFILES), static_cast<UINT>(WM_COPYDATA), 0x0049u /* WM_COPYGLOBALDATA */})
+    ChangeWindowMessageFilterEx(hwnd_, message, MSGFLT_ALLOW, nullptr);
 }
 
 MainWindow::~MainWindow() {
@@ -131,6 +151,10 @@ void MainWindow::CreateControls() {
     button->onMove = [this, id] {
       if (form_) form_->OnButtonHover(id);
     };
+    button->onLeave = [this, id] {
+      if (form_) form_->OnButtonLeave(id);
+    };
+    button->onFocus = [this, focus = ButtonFocus(id)] { OnFocused(focus); };
     button->onClick = [this, id] {
       if (form_) form_->OnButtonClick(id);
     };
@@ -357,6 +381,20 @@ LRESULT MainWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_TIMER:
       if (form_) form_->OnTimer(static_cast<int>(wp));
       return 0;
+    // Back from a message box or another program: the focus goes to the
+    // control that had it, not to the window.
+    case WM_ACTIVATE:
+      if (LOWORD(wp) != WA_INACTIVE && !HIWORD(wp)) {
+        RestoreFocus();
+        return 0;
+      }
+      break;
+    case WM_SETFOCUS:
+      RestoreFocus();
+      return 0;
+    case WM_DROPFILES:
+      OnDropFiles(reinterpret_cast<HDROP>(wp));
+      return 0;
     case WM_COMMAND:
       OnCommand(LOWORD(wp), HIWORD(wp));
       return 0;
@@ -392,21 +430,30 @@ void MainWindow::OnCommand(int id, int code) {
   if (!form_) return;
   switch (id) {
     case kIdBootList:
+      if (code == LBN_SETFOCUS) OnFocused(Focus::BootList);
       if (code == LBN_SELCHANGE) {
         const int position = static_cast<int>(SendMessageA(bootList_, LB_GETCURSEL, 0, 0));
         if (position >= 0) form_->workspace().OnBootSelected(position);
       }
       break;
+    case kIdFrom:
+      if (code == EN_SETFOCUS) OnFocused(Focus::From);
+      break;
+    case kIdTo:
+      if (code == EN_SETFOCUS) OnFocused(Focus::To);
+      break;
     case kIdNames:
+      if (code == CBN_SETFOCUS) OnFocused(Focus::Names);
       if (code == CBN_SELCHANGE) {
         const int index = static_cast<int>(SendMessageA(names_, CB_GETCURSEL, 0, 0));
         if (index >= 0) form_->players().OnNameChosen(index);
       }
       break;
     case kIdSearch:
-      if (code == EN_SETFOCUS) form_->players().OnSearchFocus();
+      if (code == EN_SETFOCUS) OnFocused(Focus::Search);
       break;
     case kIdResults:
+      if (code == LBN_SETFOCUS) OnFocused(Focus::Results);
       if (code == LBN_SELCHANGE) {
         const int index = static_cast<int>(SendMessageA(results_, LB_GETCURSEL, 0, 0));
         if (index >= 0) form_->players().OnResultClicked(index);
@@ -419,13 +466,25 @@ void MainWindow::OnCommand(int id, int code) {
 
 LRESULT CALLBACK MainWindow::EditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR data) {
   auto* self = reinterpret_cast<MainWindow*>(data);
+  // Ctrl+V, Shift+Insert and the context menu's Paste all come as WM_PASTE.
+  if (msg == WM_PASTE && id == kSubclassFromTo) {
+    PasteFiltered(hwnd);
+    return 0;
+  }
   if (msg == WM_CHAR && self->form_) {
     const int code = static_cast<int>(wp);
     if (id == kSubclassFromTo) {
-      if (FilterKey(code) == KeyVerdict::Refuse) {
-        // Not inserted; the field's selection, if any, goes.
-        SendMessageA(hwnd, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(""));
-        return 0;
+      switch (FilterKey(code)) {
+        case KeyVerdict::Refuse:
+          // Not inserted; the field's selection, if any, goes.
+          SendMessageA(hwnd, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(""));
+          return 0;
+        case KeyVerdict::SelectAll: SendMessageA(hwnd, EM_SETSEL, 0, -1); return 0;
+        case KeyVerdict::Copy: SendMessageA(hwnd, WM_COPY, 0, 0); return 0;
+        case KeyVerdict::Cut: SendMessageA(hwnd, WM_CUT, 0, 0); return 0;
+        case KeyVerdict::Paste: SendMessageA(hwnd, WM_PASTE, 0, 0); return 0;
+        case KeyVerdict::Navigate: return 0;
+        case KeyVerdict::Pass: break;
       }
       if (code == 13) return 0;  // Enter has no action of its own
     } else if (id == kSubclassSearch) {
@@ -439,6 +498,99 @@ LRESULT CALLBACK MainWindow::EditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp,
     }
   }
   return DefSubclassProc(hwnd, msg, wp, lp);
+}
+
+// ---- keyboard, focus and drops
+
+Focus MainWindow::FocusOf(HWND control) const {
+  if (!control) return Focus::None;
+  if (control == bootList_) return Focus::BootList;
+  if (control == from_) return Focus::From;
+  if (control == to_) return Focus::To;
+  if (control == names_ || GetParent(control) == names_) return Focus::Names;
+  if (control == search_) return Focus::Search;
+  if (control == results_) return Focus::Results;
+  for (std::size_t i = 0; i < kImageButtons.size(); ++i)
+    if (buttons_[i]->hwnd() == control) return ButtonFocus(kImageButtons[i].id);
+  return Focus::None;
+}
+
+HWND MainWindow::ControlOf(Focus focus) const {
+  switch (focus) {
+    case Focus::BootList: return bootList_;
+    case Focus::From: return from_;
+    case Focus::To: return to_;
+    case Focus::Names: return names_;
+    case Focus::Search: return search_;
+    case Focus::Results: return results_;
+    case Focus::None: return nullptr;
+    default: break;
+  }
+  for (std::size_t i = 0; i < kImageButtons.size(); ++i)
+    if (ButtonFocus(kImageButtons[i].id) == focus) return buttons_[i]->hwnd();
+  return nullptr;
+}
+
+bool MainWindow::PreTranslate(const MSG& msg) {
+  if (!form_ || msg.message != WM_KEYDOWN) return false;
+  if (msg.hwnd != hwnd_ && !IsChild(hwnd_, msg.hwnd)) return false;  // another window's keys
+  Key key;
+  switch (msg.wParam) {
+    case VK_TAB: key = Key::Tab; break;
+    case VK_SPACE: key = Key::Space; break;
+    case VK_RETURN: key = Key::Enter; break;
+    default: return false;
+  }
+  // An open drop-down list of the name selector keeps its keys.
+  if (msg.hwnd != hwnd_ && FocusOf(msg.hwnd) == Focus::Names && SendMessageA(names_, CB_GETDROPPEDSTATE, 0, 0))
+    return false;
+  const KeyOutcome outcome = form_->OnKey(FocusOf(msg.hwnd), key, GetKeyState(VK_SHIFT) < 0);
+  if (!outcome.handled) return false;
+  if (HWND target = ControlOf(outcome.moveTo)) SetFocus(target);
+  return true;
+}
+
+void MainWindow::OnFocused(Focus focus) {
+  if (form_) form_->OnFocus(focus, restoringFocus_);
+}
+
+void MainWindow::RestoreFocus() {
+  if (!form_ || restoringFocus_) return;
+  HWND target = ControlOf(form_->FocusToRestore());
+  if (!target || !IsWindowEnabled(hwnd_)) return;
+  restoringFocus_ = true;
+  SetFocus(target);
+  restoringFocus_ = false;
+}
+
+void MainWindow::OnDropFiles(HDROP drop) {
+  POINT at{};
+  DragQueryPoint(drop, &at);
+  std::vector<std::string> paths;
+  const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+  for (UINT i = 0; i < count; ++i) {
+    const UINT length = DragQueryFileA(drop, i, nullptr, 0);
+    std::string path(length + 1, '\0');
+    DragQueryFileA(drop, i, path.data(), length + 1);
+    path.resize(length);
+    paths.push_back(path);
+  }
+  DragFinish(drop);
+  if (form_) form_->OnFilesDropped(SlotAt(at.x, at.y), paths);
+}
+
+void MainWindow::PasteFiltered(HWND field) {
+  if (!IsClipboardFormatAvailable(CF_TEXT) || !OpenClipboard(field)) return;
+  std::string text;
+  if (HANDLE data = GetClipboardData(CF_TEXT)) {
+    if (const char* chars = static_cast<const char*>(GlobalLock(data))) {
+      text = chars;
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  const std::string kept = FilterPastedText(text);
+  SendMessageA(field, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(kept.c_str()));
 }
 
 }  // namespace tarvex

@@ -10,6 +10,8 @@
 #include "app/main_controller.h"
 #include "app/win/about_window_win.h"
 #include "app/win/controls_win.h"
+#include "platform/win/windows_lean.h"
+#include <shellapi.h>
 
 namespace tarvex {
 
@@ -30,6 +32,12 @@ class MainWindow final : public MainView,
   void Attach(MainController* form) { form_ = form; }
   // Centres and shows the window.
   void Show();
+  // Keys the controller routes (Tab, Space, Enter) before the focused
+  // control sees them; true when the message is done with.
+  bool PreTranslate(const MSG& msg);
+
+  // The class of the main window, by which a second start finds it.
+  static constexpr const char* kClassName = "TarvexMain";
 
   static void RegisterClasses(HINSTANCE instance);
 
@@ -81,11 +89,21 @@ class MainWindow final : public MainView,
   static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   static LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR data);
   std::string TextOf(HWND control) const;
+  Focus FocusOf(HWND control) const;
+  HWND ControlOf(Focus focus) const;
+  // Gives the focus to the control that had it before the window was left.
+  void RestoreFocus();
+  void OnFocused(Focus focus);
+  void OnDropFiles(HDROP drop);
+  // Ctrl+V and the context menu's Paste in FROM and TO: the clipboard's
+  // text as the key filter lets it in.
+  static void PasteFiltered(HWND field);
 
   HINSTANCE instance_;
   HWND hwnd_ = nullptr;
   MainController* form_ = nullptr;
   bool ended_ = false;
+  bool restoringFocus_ = false;
 
   Dib background_;
   HCURSOR hand_ = nullptr;

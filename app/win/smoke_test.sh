@@ -155,25 +155,44 @@ mkdir -p "$(dirname "$SHOT")"
 import -display "$DISPLAY" -window root -crop "927x667+$LEFT+$TOP" +repage "$SHOT"
 echo "screenshot: $SHOT"
 
-# ---- hover and restore: a button keeps its hover picture when the pointer
-# goes on to another control, and gets its normal one back over a free spot.
-# The window handles the pointer's moves in order: once the link shows its
-# hover colour, the move over the boot list before it has been handled.
+# ---- hover and restore: a button loses its hover picture when the pointer
+# leaves it for another control; a link keeps its hover colour until the
+# pointer is over a free spot. The window handles the pointer's moves in
+# order: once the link shows its hover colour, the moves before it have
+# been handled.
 IMPORT_NORMAL=$(pixels 42 322 75 22)
 LINK_NORMAL=$(pixels 10 619 37 17)
 xdotool mousemove $((LEFT + 80)) $((TOP + 333)) mousemove $((LEFT + 82)) $((TOP + 334))
 wait_until 10 "IMPORT's hover picture" looks_not 42 322 75 22 "$IMPORT_NORMAL" || fail "IMPORT shows no hover picture"
-IMPORT_HOVER=$(pixels 42 322 75 22)
 xdotool mousemove $((LEFT + 60)) $((TOP + 150))  # onto the boot list
 xdotool mousemove $((LEFT + 20)) $((TOP + 626)) mousemove $((LEFT + 22)) $((TOP + 627))
 wait_until 10 "the hover colour of \"> Root\"" looks_not 10 619 37 17 "$LINK_NORMAL" ||
   fail "\"> Root\" shows no hover colour"
-looks 42 322 75 22 "$IMPORT_HOVER" || fail "IMPORT lost its hover picture over the boot list"
+wait_until 10 "IMPORT's normal picture once the pointer left it" looks 42 322 75 22 "$IMPORT_NORMAL" ||
+  fail "IMPORT kept its hover picture over the boot list"
 xdotool mousemove $((LEFT + 600)) $((TOP + 20)) mousemove $((LEFT + 602)) $((TOP + 21))
-wait_until 10 "IMPORT's normal picture" looks 42 322 75 22 "$IMPORT_NORMAL" ||
-  fail "IMPORT did not get its normal picture back"
 wait_until 10 "the normal colour of \"> Root\"" looks 10 619 37 17 "$LINK_NORMAL" ||
   fail "\"> Root\" did not get its normal colour back"
+
+# ---- keyboard: Tab from FROM reaches TO and types nothing; Tab goes on to
+# ADD, Space runs it; after its message the focus is back on ADD.
+focus_on() { shows "^  focus $1\$"; }
+xdotool mousemove $((LEFT + 195)) $((TOP + 102)) click 1
+wait_until 10 "the focus in FROM" focus_on "Edit 167 93" || fail "a click into FROM did not focus it"
+xdotool key ctrl+a BackSpace
+wait_for '  control Edit 167 93 57 25 visible ""' 10 || fail "Ctrl+A and Backspace did not empty FROM"
+xdotool key Tab
+wait_until 10 "the focus in TO" focus_on "Edit 167 144" || fail "Tab from FROM did not reach TO"
+shows '  control Edit 167 144 57 22 visible "101"' || fail "Tab changed TO"
+xdotool key shift+Tab
+wait_until 10 "the focus back in FROM" focus_on "Edit 167 93" || fail "Shift+Tab from TO did not reach FROM"
+xdotool key Tab Tab
+wait_until 10 "the focus on ADD" focus_on "TarvexControl 150 176" || fail "Tab from TO did not reach ADD"
+xdotool key space
+wait_for '"Please enter number !"' 20 || fail "Space on ADD did not run it"
+answer_box "Please enter number !"
+wait_until 10 "the focus back on ADD" focus_on "TarvexControl 150 176" ||
+  fail "after the message the focus did not come back to ADD"
 
 # ---- a second start
 wine "$GAME/QUOR/BOOT/tarvex.exe" >/dev/null 2>&1 </dev/null &

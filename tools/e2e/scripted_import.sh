@@ -3,12 +3,16 @@
 # would: boot 300 is added to the boot list (FROM and TO fields, ADD), then
 # IMPORT, Yes, and the wait for "Boot Imported". The texture files must be
 # in place. Screenshots: SHOTS_PREFIX-before.png and SHOTS_PREFIX-after.png.
-#   scripted_import.sh GAME_DIR PROBE_EXE SHOTS_PREFIX
+#   scripted_import.sh GAME_DIR PROBE_EXE SHOTS_PREFIX [FAILURE_TEXT]
+# With FAILURE_TEXT the import must end in "Import failed" with a message
+# that holds FAILURE_TEXT, which is answered; then the window must take
+# input again.
 # WINEPREFIX, DISPLAY and a running Wine session come from the caller.
 set -euo pipefail
 GAME=$1
 PROBE=$2
 SHOTS=$3
+FAILURE=${4:-}
 BOOT="$GAME/QUOR/BOOT"
 LOG=$(mktemp)
 source "$(cd "$(dirname "$0")/.." && pwd)/testing/wine_session.sh"
@@ -22,7 +26,7 @@ wait_for() {  # pattern, seconds
 main_window() {
   local id
   for id in $(xdotool search --onlyvisible --name '^Tarvex$' 2>/dev/null); do
-    eval "$(xdotool getwindowgeometry --shell "$id")"
+    eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)"
     if [ "$WIDTH" -gt 800 ]; then echo "$X $Y"; return 0; fi
   done
   return 1
@@ -30,11 +34,12 @@ main_window() {
 question_box() {
   local id
   for id in $(xdotool search --onlyvisible --name '^Tarvex$' 2>/dev/null); do
-    eval "$(xdotool getwindowgeometry --shell "$id")"
+    eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)"
     if [ "$WIDTH" -lt 800 ]; then echo "$id"; return 0; fi
   done
   return 1
 }
+question_box_gone() { ! question_box >/dev/null; }
 click() { xdotool mousemove $((WX + $1)) $((WY + $2)) click 1; }
 type_into() {  # x, y, text, expected field line: replaces the field's text
   click "$1" "$2"
@@ -63,6 +68,20 @@ wait_for 'MAKE & IMPORT' 20
 BOX=$(question_box) || { echo "scripted import: no question box" >&2; exit 1; }
 xdotool windowfocus --sync "$BOX" 2>/dev/null || true
 xdotool key Return
+if [ -n "$FAILURE" ]; then
+  wait_for 'TarvexControl 44 289 169 17 visible "Import failed"' 180
+  wait_for "$FAILURE" 20
+  BOX=$(question_box) || { echo "scripted import: no message box" >&2; exit 1; }
+  xdotool windowfocus --sync "$BOX" 2>/dev/null || true
+  xdotool key Return
+  wait_until 20 "the message box to close" question_box_gone
+  wait_for '^window "Tarvex" .* size 927 667 .* enabled' 20
+  probe
+  grep -q 'Boot Imported' "$LOG" && { echo "scripted import: \"Boot Imported\" after a failure" >&2; exit 1; }
+  import -display "$DISPLAY" -window root "$SHOTS-after.png"
+  echo "scripted import: Import failed, as it should"
+  exit 0
+fi
 wait_for 'Boot Imported' 180
 wait_for '^window "Tarvex" .* enabled' 20
 import -display "$DISPLAY" -window root "$SHOTS-after.png"

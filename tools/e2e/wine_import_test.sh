@@ -39,3 +39,24 @@ fi
 "$HERE/scripted_import.sh" "$GAME" "$PROBE" "$WORK/shot"
 # Debian's python, the one python3-pil serves.
 /usr/bin/python3 "$HERE/check_import.py" "$GAME" "$WORK/before" "$WORK/pictures" 175 300
+
+# A tool that does nothing ends like one that worked: the import must see
+# what it left, stop with "Import failed" and leave the game's files as they
+# were. Once with a packer that does nothing, once with an archive tool.
+DO_NOTHING="$ROOT/build/win/tools/tarvex_do_nothing.exe"
+[ -f "$DO_NOTHING" ] || { echo "END-TO-END TEST FAILED: $DO_NOTHING is missing" >&2; exit 1; }
+failing_run() {  # name, tool to replace (below the game root), failure text
+  local game="$WORK/$1/FIFA 10"
+  mkdir -p "$WORK/$1"
+  "$HERE/make_game.sh" "$ROOT" "$game"
+  for b in 175 300; do cp "$WORK/pictures/$b.png" "$game/QUOR/BOOT/texture/$b.png"; done
+  cp "$DO_NOTHING" "$game/$2"
+  cp -r "$game/data" "$WORK/$1/before"
+  "$HERE/scripted_import.sh" "$game" "$PROBE" "$WORK/$1/shot" "$3"
+  diff -r "$WORK/$1/before" "$game/data" >/dev/null ||
+    { echo "END-TO-END TEST FAILED: $1: the game's data folder changed" >&2; exit 1; }
+  echo "$1: Import failed, the game's files untouched"
+}
+failing_run packer-does-nothing "QUOR/BOOT/gfxpak.exe" 'packer gfxpak.exe did not put the texture into the package of boot 175 .*, 300 '
+failing_run archive-tool-does-nothing "QUOR/gfxpak.exe" 'archive tool gfxpak.exe did not store the package of boot 175 .*, 300 .*fifa.fat is unchanged'
+echo "end-to-end test passed"

@@ -2,7 +2,8 @@
 // top-level window whose caption is "Tarvex" or begins with "Tarvex |"
 // (the main window, its message boxes and the about box), with its size,
 // whether it is enabled, and each child control: class, place in the
-// window's client area, text and list items.
+// window's client area, text and list items, and the control with the
+// keyboard focus.
 //
 //   tarvex_probe.exe            one listing
 //   tarvex_probe.exe wait N     repeats until such a window shows, up to N ms
@@ -79,6 +80,17 @@ BOOL CALLBACK PrintWindow(HWND h, LPARAM found) {
   std::printf("window \"%s\" at %ld %ld size %ld %ld client %ld %ld %s\n", TextOf(h).c_str(), w.left, w.top,
               w.right - w.left, w.bottom - w.top, c.right, c.bottom, IsWindowEnabled(h) ? "enabled" : "disabled");
   EnumChildWindows(h, PrintChild, reinterpret_cast<LPARAM>(h));
+  // The control with the keyboard focus, by its class and place.
+  GUITHREADINFO gui{};
+  gui.cbSize = sizeof gui;
+  if (GetGUIThreadInfo(GetWindowThreadProcessId(h, nullptr), &gui) && gui.hwndFocus && IsChild(h, gui.hwndFocus)) {
+    wchar_t cls[128] = {};
+    GetClassNameW(gui.hwndFocus, cls, 128);
+    RECT r;
+    GetWindowRect(gui.hwndFocus, &r);
+    MapWindowPoints(HWND_DESKTOP, h, reinterpret_cast<POINT*>(&r), 2);
+    std::printf("  focus %s %ld %ld\n", Utf8(cls).c_str(), r.left, r.top);
+  }
   return TRUE;
 }
 

@@ -1,0 +1,106 @@
+#include "import/import_checks.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "base/text_match.h"
+#include "formats/fsh/fsh.h"
+#include "formats/refpack/refpack.h"
+#include "import/package_template.h"
+#include "index/archive_scan.h"
+
+namespace tarvex {
+
+namespace {
+
+constexpr const char* kTexture = "clet";
+
+// The pixel bytes of the package's "clet" texture, or why there are none.
+Result<ByteSpan> TexturePixels(ByteSpan package, const std::string& what) {
+  auto fsh = ParseFsh(package, what);
+  if (!fsh) return fsh.error();
+  const FshEntry* entry = fsh->Find(kTexture);
+  if (!entry || entry->pixelBytes == 0) return MakeError(what + " has no texture " + kTexture);
+  return package.subspan(entry->pixelOffset, static_cast<std::size_t>(entry->pixelBytes));
+}
+
+bool SameSpan(ByteSpan a, ByteSpan b) { return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin()); }
+
+// The content of a package as stored: decompressed when it is RefPack.
+std::optional<Bytes> Content(ByteSpan data) {
+  if (!IsRefPack(data)) return Bytes(data.begin(), data.end());
+  auto unpacked = RefPackDecompress(data);
+  if (!unpacked) return std::nullopt;
+  return std::move(*unpacked);
+}
+
+}  // namespace
+
+std::vector<PackageFault> TexturesNotPut(FileSystem& fs, const std::string& bootsFolder,
+                                         const std::vector<std::string>& boots, const Bytes& packageTemplate) {
+  std::vector<PackageFault> faults;
+  for (const std::string& boot : boots) {
+    const std::string name = PackageName(boot);
+    auto package = fs.ReadFile(bootsFolder + "\\" + name);
+    if (!package) {
+      faults.push_back({boot, package.error().message});
+      continue;
+    }
+    auto pixels = TexturePixels(*package, name);
+    if (!pixels) {
+      faults.push_back({boot, pixels.error().message});
+      continue;
+    }
+    Bytes stamped = packageTemplate;
+    if (stamped.size() >= kMinTemplateSize) StampPackage(stamped, name);
+    auto templatePixels = TexturePixels(stamped, "the package template");
+    if (templatePixels ? SameSpan(*pixels, *templatePixels) : *package == stamped)
+      faults.push_back({boot, "its package still holds the template's texture"});
+  }
+  return faults;
+}
+
+Result<std::vector<PackageFault>> PackagesNotStored(FileSystem& fs, const std::string& archivePath,
+                                                    const std::string& bootsFolder,
+                                                    const std::vector<std::string>& boots) {
+  auto toc = ReadArchiveToc(fs, archivePath);
+  if (!toc) return toc.error();
+  std::vector<PackageFault> faults;
+  for (const std::string& boot : boots) {
+    const std::string name = PackageName(boot);
+    const TocEntry* entry = nullptr;
+    for (const TocEntry& e : toc->entries)
+      if (AnsiEqualNoCase(e.name, name)) {
+        entry = &e;
+        break;
+      }
+    if (!entry) {
+      faults.push_back({boot, name + " is not in the archive"});
+      continue;
+    }
+    auto package = fs.ReadFile(bootsFolder + "\\" + name);
+    if (!package) {
+      faults.push_back({boot, package.error().message});
+      continue;
+    }
+    if (std::uint64_t{entry->dataOffset} + entry->dataSize > toc->fileSize) {
+      faults.push_back({boot, name + " in the archive lies past its end"});
+      continue;
+    }
+    auto stored = fs.ReadRange(archivePath, entry->dataOffset, entry->dataSize);
+    if (!stored) return stored.error();
+    if (*stored == *package) continue;
+    auto a = Content(*stored), b = Content(*package);
+    if (a && b && *a == *b) continue;
+    faults.push_back({boot, name + " in the archive is not the package that was made"});
+  }
+  return faults;
+}
+
+std::string DescribeFaults(const std::vector<PackageFault>& faults) {
+  std::string text;
+  for (const PackageFault& f : faults) text += (text.empty() ? "" : ", ") + f.boot + " (" + f.why + ")";
+  return text;
+}
+
+}  // namespace tarvex

@@ -1,0 +1,41 @@
+// What the import checks after each tool, since a tool's outcome is known
+// only by what it leaves: a packer or an archive tool that did nothing
+// (a missing runtime, access denied, an antivirus block, an argument split
+// at a blank) ends like one that did its work.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "base/bytes.h"
+#include "base/result.h"
+#include "platform/files.h"
+
+namespace tarvex {
+
+// One package the check found wanting, and why.
+struct PackageFault {
+  std::string boot;
+  std::string why;
+};
+
+// After the packers: the boots whose package in `bootsFolder` does not hold
+// a new "clet" texture, that is, whose "clet" pixels are still those of the
+// package template (with the package's name stamp), or whose package
+// cannot be read as a texture package.
+std::vector<PackageFault> TexturesNotPut(FileSystem& fs, const std::string& bootsFolder,
+                                         const std::vector<std::string>& boots, const Bytes& packageTemplate);
+
+// After the archive import: the boots whose package is not in the archive
+// under its name with the data of `bootsFolder`\<package> (the same bytes,
+// or the same content once both are RefPack-decompressed). Reads the
+// archive's header and table, then only the listed entries' data. Fails,
+// naming the archive, when the archive itself cannot be read.
+Result<std::vector<PackageFault>> PackagesNotStored(FileSystem& fs, const std::string& archivePath,
+                                                    const std::string& bootsFolder,
+                                                    const std::vector<std::string>& boots);
+
+// "175 (why), 187 (why)".
+std::string DescribeFaults(const std::vector<PackageFault>& faults);
+
+}  // namespace tarvex
