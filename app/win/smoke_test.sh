@@ -179,22 +179,42 @@ shoot() {  # name x y w h, in the window
   import -display "$DISPLAY" -window root -crop "$4x$5+$((LEFT + $2))+$((TOP + $3))" +repage "$SHOTS/$1"
   echo "screenshot: $SHOTS/$1"
 }
-LEFT_BANNER=$(pixels 8 640 200 20) RIGHT_BANNER=$(pixels 563 641 350 20)
-shoot tarvex-banners-1.png 0 612 927 55
 shoot tarvex-main.png 0 0 927 667
 # The first row of slots: picked, picked, the game's two, nothing.
 looks_not 438 61 88 88 "$(pixels 630 61 88 88)" || fail "the slot of boot -15 shows nothing"
 shoot tarvex-slots.png 240 40 490 114
 
 # ---- both strips rotate: each shows another banner of its folder within
-# a rotation (3 s) and its fade.
-both_rotated() { looks_not 8 640 200 20 "$LEFT_BANNER" && looks_not 563 641 350 20 "$RIGHT_BANNER"; }
-wait_until 15 "both banner strips to show their next banner" both_rotated || fail "the banner strips did not rotate"
-LAST_STILL=""
-wait_until 10 "the left banner to fade in" settled 8 640 200 20 || fail "the left banner did not settle"
-LAST_STILL=""
-wait_until 10 "the right banner to fade in" settled 563 641 350 20 || fail "the right banner did not settle"
-shoot tarvex-banners-2.png 0 612 927 55
+# two rotations (3 s each; a banner can come again only first after a new
+# cycle began). The bottom of the window is shot twice in a row until both
+# shots agree (no fade under way); the strips are compared in those shots.
+BOTTOM="$WORK/bottom"
+still_bottom() {
+  local shot
+  for shot in 1 2; do
+    import -display "$DISPLAY" -window root -crop "927x55+$LEFT+$((TOP + 612))" +repage "PNG24:$BOTTOM-$shot.png"
+  done
+  [ "$(convert "$BOTTOM-1.png" rgb:- | md5sum)" = "$(convert "$BOTTOM-2.png" rgb:- | md5sum)" ]
+}
+strips() { echo "$(convert "$1" -crop 200x20+8+28 +repage rgb:- | md5sum) $(convert "$1" -crop 350x20+563+29 +repage rgb:- | md5sum)"; }
+wait_until 15 "the banner strips to hold still" still_bottom || fail "the banner strips never held still"
+cp "$BOTTOM-2.png" "$SHOTS/tarvex-banners-1.png"
+read -r LEFT_BEFORE _ RIGHT_BEFORE _ < <(strips "$BOTTOM-2.png")
+LEFT_MOVED="" RIGHT_MOVED=""
+both_rotated() {
+  still_bottom || return 1
+  local left right
+  read -r left _ right _ < <(strips "$BOTTOM-2.png")
+  [ "$left" != "$LEFT_BEFORE" ] && LEFT_MOVED=1
+  [ "$right" != "$RIGHT_BEFORE" ] && RIGHT_MOVED=1
+  [ -n "$LEFT_MOVED" ] && [ -n "$RIGHT_MOVED" ]
+}
+wait_until 30 "both banner strips to show another banner" both_rotated ||
+  fail "the banner strips did not rotate (left ${LEFT_MOVED:-still}, right ${RIGHT_MOVED:-still})"
+cp "$BOTTOM-2.png" "$SHOTS/tarvex-banners-2.png"
+convert "$SHOTS/tarvex-banners-1.png" -size 927x6 xc:white "$SHOTS/tarvex-banners-2.png" -append +repage \
+  "$SHOTS/tarvex-banners.png"
+echo "screenshots: $SHOTS/tarvex-banners-1.png, -2.png and both in tarvex-banners.png"
 
 # ---- hover and restore: a button keeps its hover picture when the pointer
 # goes on to another control, and gets its normal one back over a free spot.
