@@ -16,6 +16,7 @@
 #include "bench/bench_inputs.h"
 #include "bench/counting_files.h"
 #include "formats/big/big_builder.h"
+#include "formats/fsh/boot_package.h"
 #include "formats/refpack/refpack.h"
 #include "workspace/game_textures.h"
 #include "workspace/workspace.h"
@@ -127,8 +128,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "game textures benchmark did not run\n");
     return 1;
   }
-  std::printf("\na page of 35 in-game textures from a %.1f MB archive (fastest of 5 repetitions):\n",
-              static_cast<double>(kArchiveSize) / 1e6);
+  std::printf("\na page of 35 in-game textures from a %llu MiB archive (fastest of 5 repetitions):\n",
+              static_cast<unsigned long long>(kArchiveSize >> 20));
   std::printf("  %8.3f ms, %llu bytes read from the archive (target: at most 100 ms) %s\n", reporter.best * 1e3,
               static_cast<unsigned long long>(g_bytesPerPage), reporter.best <= 0.1 ? "met" : "NOT MET");
   return 0;

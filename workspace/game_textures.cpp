@@ -27,15 +27,28 @@ Result<PictureRef> GameTextureFromPackage(ByteSpan stored, const std::string& wh
   auto image = DecodeStoredTexture(stored, kBootTextureName, what,
                                    StoredTextureLimits{kMaxGamePackageUnpacked, kMaxGameTextureSide});
   if (!image) return image.error();
+  // A slot is 88 pixels wide: larger textures are shown from a copy of at
+  // least kGameTextureShownSide pixels a side, each pixel the mean of a
+  // square of the texture's.
+  int step = 1;
+  while (image->width / (2 * step) >= kGameTextureShownSide && image->height / (2 * step) >= kGameTextureShownSide)
+    step *= 2;
   auto picture = std::make_shared<Picture>();
-  picture->width = image->width;
-  picture->height = image->height;
-  picture->pixels.resize(image->rgba.size() / 4);
-  for (std::size_t i = 0; i < picture->pixels.size(); ++i) {
-    const std::uint8_t* p = &image->rgba[4 * i];
-    picture->pixels[i] = static_cast<std::uint32_t>(p[3]) << 24 | static_cast<std::uint32_t>(p[0]) << 16 |
-                         static_cast<std::uint32_t>(p[1]) << 8 | p[2];
-  }
+  picture->width = image->width / step;
+  picture->height = image->height / step;
+  picture->pixels.reserve(std::size_t(picture->width) * std::size_t(picture->height));
+  const std::size_t rowBytes = std::size_t(image->width) * 4;
+  const unsigned area = static_cast<unsigned>(step * step);
+  for (int y = 0; y < picture->height; ++y)
+    for (int x = 0; x < picture->width; ++x) {
+      unsigned sum[4] = {};
+      for (int dy = 0; dy < step; ++dy) {
+        const std::uint8_t* p = &image->rgba[std::size_t(y * step + dy) * rowBytes + std::size_t(x * step) * 4];
+        for (int dx = 0; dx < step; ++dx, p += 4)
+          for (int c = 0; c < 4; ++c) sum[c] += p[c];
+      }
+      picture->pixels.push_back((sum[3] / area) << 24 | (sum[0] / area) << 16 | (sum[1] / area) << 8 | sum[2] / area);
+    }
   return PictureRef(std::move(picture));
 }
 

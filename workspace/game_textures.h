@@ -28,14 +28,18 @@ namespace tarvex {
 inline constexpr std::uint32_t kMaxGamePackageBytes = 1u << 20;  // as stored in the archive
 inline constexpr std::size_t kMaxGamePackageUnpacked = 4u << 20;
 inline constexpr int kMaxGameTextureSide = 1024;
+// Textures are shown from copies no smaller than this a side, which is more
+// than a slot shows.
+inline constexpr int kGameTextureShownSide = 128;
 
 struct GameTexture {
   std::string package;  // "t20__175.fsh"
   PictureRef picture;   // null when the game has no texture of the boot
 };
 
-// The decoded texture of a package as the archive stores it (compressed or
-// plain), or why there is none.
+// The texture of a package as the archive stores it (compressed or plain),
+// as a slot shows it (halved while both sides stay at least
+// kGameTextureShownSide), or why there is none.
 Result<PictureRef> GameTextureFromPackage(ByteSpan stored, const std::string& what);
 
 class GameTextures {

@@ -101,6 +101,30 @@ TEST(GameTextures, WhatCannotBeReadGivesNoTexture) {
   EXPECT_EQ(Colours(game.ForBoots({"175"})), (std::vector<std::uint32_t>{kRed}));
 }
 
+// A slot is 88 pixels wide: a 256 x 256 texture is shown from a 128 x 128
+// copy whose pixels are the means of 2 x 2 squares; smaller ones as they are.
+TEST(GameTextures, LargeTexturesAreShownFromAHalvedCopy) {
+  struct Case {
+    int width, height, shownWidth, shownHeight;
+  } cases[] = {{256, 256, 128, 128}, {512, 256, 256, 128}, {300, 200, 300, 200}, {16, 16, 16, 16}};
+  for (const auto& c : cases) {
+    RgbaImage checker{c.width, c.height, {}};
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) {
+        const std::uint8_t v = (x + y) % 2 ? 200 : 100;
+        checker.rgba.insert(checker.rgba.end(), {v, static_cast<std::uint8_t>(v / 2), 0, 255});
+      }
+    auto package = WriteFsh("G264", {{"clet", kFsh8888, checker, 0, {}}});
+    ASSERT_TRUE(package.ok());
+    auto shown = GameTextureFromPackage(Packed(*package), "t20__175.fsh");
+    ASSERT_TRUE(shown.ok()) << shown.error().message;
+    EXPECT_EQ((*shown)->width, c.shownWidth);
+    EXPECT_EQ((*shown)->height, c.shownHeight);
+    const bool halved = c.shownWidth != c.width;
+    EXPECT_EQ((*shown)->pixels.at(0), halved ? 0xFF964B00u : 0xFF643200u) << c.width << " x " << c.height;
+  }
+}
+
 class SlotsWithGameTextures : public ::testing::Test {
  protected:
   SlotsWithGameTextures() {
