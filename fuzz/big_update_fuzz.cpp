@@ -80,6 +80,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!plan.ok()) return 0;
   auto head = ParseBigHead(file.data, file.data.size(), "zdata_04.big");
   FUZZ_CHECK(head->totalSize == file.data.size());
+  FUZZ_CHECK(std::equal(original.begin(), original.begin() + 4, file.data.begin()));  // the kind stays
+  // Every entry, an empty one too, points into the data area.
+  for (const auto& e : head->entries) FUZZ_CHECK(e.offset >= head->headerLength && e.offset <= file.data.size());
 
   // The index engine reads the updated table as the archive tool wrote it.
   const Bytes& a = file.data;

@@ -1,9 +1,10 @@
 // FSH packages as anyone may have left them: the reader checks the whole
-// structure; whatever it accepts decodes, takes new pixels in place without
-// changing any other byte, and writes out again as a new collection that
-// reads back with the same entries. What a texture slot makes of the same
-// bytes, stored in the game's archive, is a picture within the slot's
-// limits or nothing.
+// structure; an entry it finds damaged is neither decoded nor written, and
+// whatever it accepts decodes, takes new pixels in place without changing
+// any other byte or how the package reads, and writes out again as a new
+// collection that reads back with the same entries. What a texture slot
+// makes of the same bytes, stored in the game's archive, is a picture within
+// the slot's limits or nothing.
 #include "formats/fsh/fsh.h"
 #include "fuzz/fuzz_support.h"
 #include "workspace/game_textures.h"
@@ -40,8 +41,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (a.code == kFshTextAttachment)
         if (auto text = FshAttachmentText(file, a)) texts.push_back(*text);
     }
+    if (!e.problem.empty()) {
+      FUZZ_CHECK(!DecodeFshEntry(file, e, "t20__175.fsh").ok());
+      Bytes untouched = file;
+      FUZZ_CHECK(!ReplaceFshPixels(untouched, e, RgbaImage{e.width, e.height, {}}, "t20__175.fsh").ok());
+      FUZZ_CHECK(untouched == file);
+      continue;
+    }
     if (e.pixelBytes == 0 || e.compressed || std::uint64_t(e.width) * std::uint64_t(e.height) > kMaxPixels) continue;
     FUZZ_CHECK(e.pixelOffset + e.pixelBytes <= e.end);
+    for (const FshAttachment& a : e.attachments) FUZZ_CHECK(a.offset >= e.pixelOffset + e.pixelBytes);
     auto picture = DecodeFshEntry(file, e, "t20__175.fsh");
     if (!picture) continue;
     FUZZ_CHECK(picture->width == e.width && picture->height == e.height);
@@ -55,7 +64,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t pixelEnd = e.pixelOffset + e.pixelBytes;
     FUZZ_CHECK(std::equal(file.begin() + static_cast<std::ptrdiff_t>(pixelEnd), file.end(),
                           changed.begin() + static_cast<std::ptrdiff_t>(pixelEnd)));
-    FUZZ_CHECK(ParseFsh(changed, "t20__175.fsh").ok());
+    // The package reads as before: every entry keeps its problem or its
+    // attachments.
+    auto again = ParseFsh(changed, "t20__175.fsh");
+    FUZZ_CHECK(again.ok() && again->entries.size() == fsh->entries.size());
+    for (std::size_t k = 0; k < again->entries.size(); ++k) {
+      const FshEntry &before = fsh->entries[k], &after = again->entries[k];
+      FUZZ_CHECK(after.problem == before.problem && after.attachments.size() == before.attachments.size());
+    }
 
     if (e.name.size() == 4) rewritten.push_back({e.name, e.format, *picture, e.mipmaps, texts});
   }

@@ -18,12 +18,31 @@ Status ReplaceFile(FileSystem& fs, const std::string& path, ByteSpan data) {
   return ReplaceWhole(fs, path, path + ".tmp~", data);
 }
 
+// RefPack-compressed data, checked by decompressing it before it replaces
+// anything.
+Result<Bytes> CheckedRefPackCompress(ByteSpan data, const std::string& path) {
+  auto packed = RefPackCompress(data, path);
+  if (!packed) return packed.error();
+  auto check = RefPackDecompress(*packed, path);
+  if (!check || !std::equal(check->begin(), check->end(), data.begin(), data.end()))
+    return MakeError(path + ": compressed data did not decompress to the original; file left as it was");
+  return packed;
+}
+
 }  // namespace
 
 Status PutTexture(FileSystem& fs, const std::string& packagePath, const std::string& picturePath,
                   const std::string& textureName) {
   auto package = fs.ReadFile(packagePath);
   if (!package) return package.error();
+  // A package compressed already (by fifafs) is changed in its plain form
+  // and written back compressed.
+  const bool compressed = IsRefPack(*package);
+  if (compressed) {
+    auto plain = RefPackDecompress(*package, packagePath);
+    if (!plain) return plain.error();
+    *package = std::move(*plain);
+  }
   auto fsh = ParseFsh(*package, packagePath);
   if (!fsh) return fsh.error();
   const FshEntry* entry = fsh->Find(textureName);
@@ -34,7 +53,10 @@ Status PutTexture(FileSystem& fs, const std::string& packagePath, const std::str
   if (!picture) return picture.error();
   Bytes changed = *package;
   if (auto s = ReplaceFshPixels(changed, *entry, *picture, packagePath); !s) return s;
-  return ReplaceFile(fs, packagePath, changed);
+  if (!compressed) return ReplaceFile(fs, packagePath, changed);
+  auto packed = CheckedRefPackCompress(changed, packagePath);
+  if (!packed) return packed.error();
+  return ReplaceFile(fs, packagePath, *packed);
 }
 
 Result<BigPlan> StorePackages(FileSystem& fs, const std::string& archivePath, const std::vector<std::string>& packagePaths) {
@@ -66,14 +88,9 @@ CompressReport CompressMatching(FileSystem& fs, const std::string& folder, const
       report.skipped.push_back(name);
       continue;
     }
-    auto packed = RefPackCompress(*data, path);
+    auto packed = CheckedRefPackCompress(*data, path);
     if (!packed) {
       report.errors.push_back(packed.error().message);
-      continue;
-    }
-    auto check = RefPackDecompress(*packed, path);
-    if (!check || *check != *data) {
-      report.errors.push_back(path + ": compressed data did not decompress to the original; file left as it was");
       continue;
     }
     if (auto s = ReplaceFile(fs, path, *packed); !s) {

@@ -15,13 +15,16 @@ namespace tarvex {
 
 // gfxpak -r: the picture (PNG or BMP) becomes texture `textureName` of the
 // package, in the texture's own format; the package keeps its length and
-// every byte outside that texture's pixel data. The package is replaced
-// through a temporary file beside it (PACKAGE.tmp~); nothing changes on
-// error.
+// every byte outside that texture's pixel data. A RefPack-compressed
+// package is changed as it decompresses and written back compressed. The
+// package is replaced through a temporary file beside it (PACKAGE.tmp~);
+// nothing changes on error.
 Status PutTexture(FileSystem& fs, const std::string& packagePath, const std::string& picturePath, const std::string& textureName);
 
 // gfxpak -p: stores the packages in the archive under their file names.
-// All packages are read before the archive is touched.
+// All packages are read before the archive is touched. The archive's header
+// may say BIGF, BIG4 or BIGH (ea and the command line's unpack take the
+// same); it keeps its kind.
 Result<BigPlan> StorePackages(FileSystem& fs, const std::string& archivePath, const std::vector<std::string>& packagePaths);
 
 // fifafs -compress: compresses every file of `folder` whose name matches

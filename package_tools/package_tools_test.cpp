@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "formats/big/big_builder.h"
 #include "formats/fsh/fsh.h"
 #include "formats/pictures/picture_codec.h"
 #include "formats/pictures/testing/picture_fixtures.h"
@@ -134,6 +135,7 @@ TEST(Pictures, PngChunkLongerThanTheFileIsRefusedBeforeDecoding) {
 
 TEST_F(ToolsTest, PutTextureFailuresLeaveThePackageAsItWas) {
   const Bytes tmpl = Package();
+  const Bytes packed = *RefPackCompress(tmpl);
   Write("small.png", EncodePng(Picture(128, 128, 1)));
 
   Write("text.png", Bytes{'h', 'e', 'l', 'l', 'o'});
@@ -156,6 +158,7 @@ TEST_F(ToolsTest, PutTextureFailuresLeaveThePackageAsItWas) {
       {"picture larger than the program takes", tmpl, "bomb.png", "clet",
        "bomb.png: picture of 14337 x 8450 pixels is larger than 4096 x 4096"},
       {"damaged package", Bytes(tmpl.begin(), tmpl.end() - 200), "good.png", "clet", "cut short"},
+      {"damaged compressed package", Bytes(packed.begin(), packed.end() - 20), "good.png", "clet", "at compressed offset"},
   };
   for (const auto& c : cases) {
     Write("t20__1.fsh", c.package);
@@ -164,6 +167,60 @@ TEST_F(ToolsTest, PutTextureFailuresLeaveThePackageAsItWas) {
     EXPECT_NE(s.error().message.find(c.message), std::string::npos) << c.what << ": " << s.error().message;
     EXPECT_EQ(Read("t20__1.fsh"), c.package) << c.what;
     EXPECT_FALSE(files_.Exists(Path("t20__1.fsh.tmp~"))) << c.what;
+  }
+}
+
+// Once fifafs has compressed a package, gfxpak -r still takes a texture
+// into it, and leaves it compressed.
+TEST_F(ToolsTest, PutTextureIntoACompressedPackageKeepsItCompressed) {
+  const Bytes tmpl = Package();
+  const FshEntry clet = ParseFsh(tmpl, "t")->entries[0];
+  Write("t20__175.fsh", *RefPackCompress(tmpl));
+  Write("175.png", EncodePng(Picture(256, 256, 3)));
+  Status s = PutTexture(files_, Path("t20__175.fsh"), Path("175.png"), "clet");
+  ASSERT_TRUE(s.ok()) << s.error().message;
+  const Bytes after = Read("t20__175.fsh");
+  ASSERT_TRUE(IsRefPack(after));
+  auto plain = RefPackDecompress(after);
+  ASSERT_TRUE(plain.ok()) << plain.error().message;
+  ASSERT_EQ(plain->size(), tmpl.size());
+  for (std::size_t i = 0; i < tmpl.size(); ++i)
+    if (i < clet.pixelOffset || i >= clet.pixelOffset + clet.pixelBytes) {
+      ASSERT_EQ((*plain)[i], tmpl[i]) << "byte " << i;
+    }
+  EXPECT_GT(Psnr(*DecodeFshEntry(*plain, clet, "t"), Picture(256, 256, 3)), 35.0);
+  EXPECT_FALSE(files_.Exists(Path("t20__175.fsh.tmp~")));
+}
+
+// The engine lists archives whose header says BIG4 or BIGH as well as BIGF:
+// gfxpak -p, ea and unpack take them alike, and an update keeps the kind.
+// Any other header each of them refuses, with the same message.
+TEST_F(ToolsTest, EveryToolTakesTheSameArchiveKinds) {
+  Write("t20__175.fsh", Package());
+  for (const char* kind : {"BIGF", "BIG4", "BIGH", "BIGX", "SHPI"}) {
+    Bytes archive = synth::MakeArchive({{"script.bin", Bytes{'s', 'c', 'r'}}});
+    std::copy(kind, kind + 4, archive.begin());
+    Write("zdata_04.big", archive);
+    auto rows = ListArchive(files_, Path("zdata_04.big"));
+    auto unpacked = UnpackEntry(files_, Path("zdata_04.big"), "script.bin");
+    auto stored = StorePackages(files_, Path("zdata_04.big"), {Path("t20__175.fsh")});
+    const Bytes after = Read("zdata_04.big");
+    if (std::string(kind) == "BIGX" || std::string(kind) == "SHPI") {
+      const std::string message = Path("zdata_04.big") + ": not a BIG archive (its header begins with neither BIGF, BIG4 nor BIGH)";
+      ASSERT_FALSE(rows.ok() || unpacked.ok() || stored.ok()) << kind;
+      EXPECT_EQ(rows.error().message, message);
+      EXPECT_EQ(unpacked.error().message, message);
+      EXPECT_EQ(stored.error().message, message);
+      EXPECT_EQ(after, archive) << kind;
+      continue;
+    }
+    ASSERT_TRUE(rows.ok()) << kind << ": " << rows.error().message;
+    EXPECT_EQ(rows->size(), 1u) << kind;
+    ASSERT_TRUE(unpacked.ok()) << kind << ": " << unpacked.error().message;
+    EXPECT_EQ(*unpacked, (Bytes{'s', 'c', 'r'})) << kind;
+    ASSERT_TRUE(stored.ok()) << kind << ": " << stored.error().message;
+    EXPECT_EQ(std::string(after.begin(), after.begin() + 4), kind);
+    EXPECT_EQ(ListArchive(files_, Path("zdata_04.big"))->size(), 2u) << kind;
   }
 }
 

@@ -5,7 +5,9 @@
 // one entry per archived file, back to back: dataOffset (u32 BE), dataSize
 // (u32 BE) and the name ended by a zero byte. The system never writes an
 // archive; it reads the header for the loader and walks the table for the
-// index build.
+// index build. Of the header it reads the count alone: archives that say
+// BIGF, BIG4 or BIGH (big_update.h, the family tools' side) all have this
+// table.
 #pragma once
 
 #include <cstdint>

@@ -12,6 +12,8 @@ namespace {
 constexpr std::uint32_t kMaxHeaderLength = 64u << 20;  // far beyond 32767 entries of 111 bytes
 constexpr std::size_t kCopyChunk = 1u << 20;
 constexpr std::uint64_t kTableSlack = 2048;
+// Archives of these kinds have the same header and table.
+constexpr const char* kBigKinds[] = {"BIGF", "BIG4", "BIGH"};
 
 // Free space of the file that no entry and no table uses, handed out first
 // fit; what does not fit goes to the end of the file.
@@ -67,7 +69,9 @@ Result<std::uint32_t> BigHeaderLength(ByteSpan first16, std::uint64_t fileSize, 
   r.Skip(8);
   const std::uint32_t headerLength = r.U32BE();
   if (!r.ok() || fileSize < kBigHeaderBytes) return MakeError(what + ": too short for a BIG archive header");
-  if (std::memcmp(magic.data(), "BIGF", 4) != 0) return MakeError(what + ": not a BIG archive (no BIGF header)");
+  if (std::none_of(std::begin(kBigKinds), std::end(kBigKinds),
+                   [&](const char* kind) { return std::memcmp(magic.data(), kind, 4) == 0; }))
+    return MakeError(what + ": not a BIG archive (its header begins with neither BIGF, BIG4 nor BIGH)");
   if (headerLength < kBigHeaderBytes || headerLength > fileSize || headerLength > kMaxHeaderLength)
     return MakeError(what + ": header length " + std::to_string(headerLength) + " does not fit the file of " +
                      std::to_string(fileSize) + " bytes");
@@ -79,8 +83,10 @@ Result<BigHead> ParseBigHead(ByteSpan head, std::uint64_t fileSize, const std::s
   if (!length) return length.error();
   if (head.size() < *length) return MakeError(what + ": table cut short");
   if (fileSize > kBigMaxFileSize) return MakeError(what + ": archives of 2 GiB or more are not supported");
-  ByteReader r(head.first(*length), 4);
+  ByteReader r(head.first(*length));
   BigHead out;
+  ByteSpan kind = r.Take(4);
+  out.kind.assign(kind.begin(), kind.end());
   out.totalSize = r.U32LE();
   const std::uint32_t count = r.U32BE();
   out.headerLength = r.U32BE();
@@ -113,7 +119,10 @@ std::uint64_t BigTableEnd(const std::vector<BigEntry>& entries) {
 
 Bytes EncodeBigHead(const BigHead& head) {
   Bytes out(kBigHeaderBytes);
-  std::memcpy(out.data(), "BIGF", 4);
+  std::memcpy(out.data(), head.kind.size() == 4 ? head.kind.data() : "BIGF", 4);
+  // The total size goes in little-endian, as public descriptions of the
+  // format give it; other tools write it big-endian. Readers, ours too,
+  // never rely on it.
   StoreU32LE(&out[4], head.totalSize);
   StoreU32BE(&out[8], static_cast<std::uint32_t>(head.entries.size()));
   StoreU32BE(&out[12], head.headerLength);
@@ -185,6 +194,10 @@ Result<BigPlan> PlanBigUpdate(const BigHead& head, std::uint64_t fileSize, const
   }
   if (space.end() > kBigMaxFileSize) return MakeError(what + ": the archive would reach 2 GiB");
   plan.fileSize = space.end();
+  // An empty entry has no data, but other readers refuse one whose offset
+  // lies in the header or past the end: it points at the data area's start.
+  for (auto& e : entries)
+    if (e.size == 0 && (e.offset < reserved || e.offset > plan.fileSize)) e.offset = static_cast<std::uint32_t>(reserved);
   plan.head.headerLength = static_cast<std::uint32_t>(reserved);
   plan.head.totalSize = static_cast<std::uint32_t>(plan.fileSize);
   return plan;

@@ -1,9 +1,12 @@
-// Storing files in a BIG archive ("BIGF") in place, without rewriting it.
+// Storing files in a BIG archive in place, without rewriting it.
 //
-// Layout: "BIGF", the total size (32-bit little-endian), the entry count and
-// the header length (both 32-bit big-endian; the header length is where the
-// table ends), then the table of contents from offset 16: per entry the data
-// offset and size (32-bit big-endian) and the name ended by a zero byte.
+// Layout: the kind ("BIGF"; "BIG4" and "BIGH" have the same table), the
+// total size (32-bit; we write it little-endian, other tools big-endian,
+// and no reader may rely on it), the entry count and the header length
+// (both 32-bit big-endian; the header length is where the table's space
+// ends and the data area begins), then the table of contents from offset
+// 16: per entry the data offset and size (32-bit big-endian) and the name
+// ended by a zero byte.
 //
 // An update never leaves the archive inconsistent: new and moved data go
 // into space no entry uses (gaps first, then the end of the file) and are
@@ -12,8 +15,9 @@
 // game's index refers to them by position); new names are added at the end.
 // When the larger table would cover the first data, just the entries in the
 // way move; the table's space grows up to the next multiple of 2 KiB where
-// that moves nothing more. The work depends on the size of the table and the new data,
-// never on the size of the archive.
+// that moves nothing more. Empty entries point into the data area, as
+// other readers insist. The work depends on the size of the table and the
+// new data, never on the size of the archive.
 #pragma once
 
 #include <cstdint>
@@ -39,13 +43,17 @@ struct BigEntry {
 };
 
 struct BigHead {
+  std::string kind = "BIGF";  // the header's first 4 bytes, kept by an update
+  // Bytes 4-7 as stored, read little-endian; other tools write them
+  // big-endian, so nothing is taken from this when reading.
   std::uint32_t totalSize = 0;
   std::uint32_t headerLength = 0;
   std::vector<BigEntry> entries;
 };
 
 // The header length from the first 16 bytes, checked against the file size:
-// how many bytes ParseBigHead needs.
+// how many bytes ParseBigHead needs. Fails for a header that says neither
+// BIGF, BIG4 nor BIGH.
 Result<std::uint32_t> BigHeaderLength(ByteSpan first16, std::uint64_t fileSize, const std::string& what);
 
 // Parses header and table from the archive's first headerLength bytes and
@@ -55,7 +63,8 @@ Result<BigHead> ParseBigHead(ByteSpan head, std::uint64_t fileSize, const std::s
 // Bytes the header and table take for these entries.
 std::uint64_t BigTableEnd(const std::vector<BigEntry>& entries);
 
-// Header and table; the header length written is head.headerLength.
+// Header and table; the header length written is head.headerLength, the
+// total size head.totalSize, little-endian.
 Bytes EncodeBigHead(const BigHead& head);
 
 struct BigPackage {

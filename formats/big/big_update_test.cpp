@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 
 namespace tarvex {
@@ -121,7 +122,8 @@ TEST(BigUpdate, RefusesBrokenArchivesAndNamesWithoutWriting) {
     std::string name;
     const char* message;
   } cases[] = {
-      {"not BIGF", with(0, {'B', 'I', 'G', '4'}), "x", "not a BIG archive"},
+      {"another kind", with(0, {'B', 'I', 'G', 'X'}), "x",
+       "zdata_04.big: not a BIG archive (its header begins with neither BIGF, BIG4 nor BIGH)"},
       {"too short", Bytes(good.begin(), good.begin() + 12), "x", "too short"},
       {"header length past the end", with(12, {0, 0, 1, 0}), "x", "does not fit"},
       {"count beyond the table", with(8, {0, 0, 0, 9}), "x", "cannot fit"},
@@ -158,6 +160,59 @@ TEST(BigUpdate, PlanDependsOnTheTableNotTheArchiveSize) {
   auto tooBig = PlanBigUpdate(head, size, {{"t20__1.fsh", Bytes(8000000)}}, "a");
   ASSERT_FALSE(tooBig.ok());
   EXPECT_NE(tooBig.error().message.find("2 GiB"), std::string::npos);
+}
+
+// Archives that say BIG4 or BIGH have the table of BIGF ones, and the size
+// field (bytes 4-7) may hold the size big-endian, as other tools write it,
+// or anything else: the update reads them alike, keeps the kind and writes
+// the size little-endian.
+TEST(BigUpdate, UpdatesEveryKindWhateverItsSizeField) {
+  const Bytes a = Fill(40, 1), b = Fill(30, 2);
+  const Bytes ours = MakeArchive({{"a.bin", a}, {"t20__1.fsh", b}});
+  for (const char* kind : {"BIGF", "BIG4", "BIGH"}) {
+    for (std::uint32_t sizeField : {static_cast<std::uint32_t>(ours.size()), 0u, 0xFFFFFFFFu}) {
+      Bytes archive = ours;
+      std::memcpy(archive.data(), kind, 4);
+      StoreU32BE(&archive[4], sizeField);
+      MemoryArchiveFile file(archive);
+      auto plan = UpdateBigArchive(file, {{"t20__1.fsh", Fill(50, 3)}, {"t20__2.fsh", Fill(20, 4)}}, "zdata_04.big");
+      ASSERT_TRUE(plan.ok()) << kind << " " << sizeField << ": " << plan.error().message;
+      EXPECT_EQ(std::string(file.data.begin(), file.data.begin() + 4), kind);
+      ByteReader size(file.data, 4);
+      EXPECT_EQ(size.U32LE(), file.data.size()) << kind;
+      auto contents = Contents(file.data);
+      EXPECT_EQ(contents["a.bin"], a) << kind;
+      EXPECT_EQ(contents["t20__1.fsh"], Fill(50, 3)) << kind;
+      EXPECT_EQ(contents["t20__2.fsh"], Fill(20, 4)) << kind;
+    }
+  }
+}
+
+// Readers of the format refuse an entry whose offset lies in the header or
+// past the end even when it holds nothing: every empty entry an update
+// writes points into the data area, a new one, one whose place the growing
+// table took, and one another tool left at 0.
+TEST(BigUpdate, EmptyEntriesPointIntoTheDataArea) {
+  BigHead head;
+  head.entries = {{0, 0, "old_empty.bin"}, {0, 20, "a.bin"}, {0, 0, "zero.bin"}};
+  head.headerLength = static_cast<std::uint32_t>(BigTableEnd(head.entries));
+  head.entries[0].offset = head.headerLength;  // where a.bin's data begins: the table will grow over it
+  head.entries[1].offset = head.headerLength;
+  head.totalSize = head.headerLength + 20;
+  Bytes archive = EncodeBigHead(head);
+  const Bytes a = Fill(20, 1);
+  archive.insert(archive.end(), a.begin(), a.end());
+  MemoryArchiveFile file(archive);
+  auto plan = UpdateBigArchive(file, {{"t20__1.fsh", Bytes{}}, {"t20__2.fsh", Fill(10, 2)}}, "zdata_04.big");
+  ASSERT_TRUE(plan.ok()) << plan.error().message;
+  auto after = ParseBigHead(file.data, file.data.size(), "a");
+  ASSERT_TRUE(after.ok()) << after.error().message;
+  ASSERT_EQ(after->entries.size(), 5u);
+  for (const BigEntry& e : after->entries) {
+    EXPECT_GE(e.offset, after->headerLength) << e.name;
+    EXPECT_LE(e.offset, file.data.size()) << e.name;
+  }
+  EXPECT_EQ(Contents(file.data)["a.bin"], a);
 }
 
 // Found by fuzzing: a table of entries with empty names, which the reader

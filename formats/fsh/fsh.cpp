@@ -14,6 +14,70 @@ bool ValidName(const std::string& name) {
   return name.size() == 4 && std::none_of(name.begin(), name.end(), [](char c) { return c == '\0'; });
 }
 
+// Where the block that a 24-bit offset field points to begins, or 0 when
+// none follows. The field counts from `from`, the start of the entry
+// header or of an attachment. Our packages hold 0 after the last block;
+// other tools write the block's size there, which reaches the entry's end
+// (or, counted up to an alignment, beyond it), and may pad the entry with
+// zero bytes after it: neither is a block.
+std::uint32_t NextBlock(ByteSpan data, const FshEntry& e, std::uint32_t from, std::uint32_t field) {
+  if (field == 0 || field >= e.end - from) return 0;
+  const ByteSpan rest = data.subspan(from + field, e.end - from - field);
+  if (std::all_of(rest.begin(), rest.end(), [](std::uint8_t b) { return b == 0; })) return 0;
+  return from + field;
+}
+
+// The entry's header, the extent of its pixel data and its attachments.
+Status ReadEntry(ByteSpan data, FshEntry& e, const std::string& where) {
+  if (e.end - e.offset < kEntryHeaderBytes)
+    return MakeError(where + ": the next entry begins inside its header at " + HexOffset(e.end));
+  ByteReader h(data, e.offset);
+  const std::uint8_t code = h.U8();
+  const std::uint32_t firstField = h.U24LE();
+  e.width = h.U16LE();
+  e.height = h.U16LE();
+  h.Skip(6);
+  e.mipmaps = h.U16LE() >> 12;
+  e.format = code & 0x7F;
+  e.compressed = (code & 0x80) != 0;
+  e.pixelOffset = e.offset + kEntryHeaderBytes;
+  // A texture of no pixels has no pixel data this program could decode
+  // or write.
+  if (!e.compressed && e.width > 0 && e.height > 0) e.pixelBytes = FshPixelBytes(e.format, e.width, e.height, e.mipmaps);
+  const auto pixelData = [&](std::uint64_t room) {
+    return MakeError(where + ": " + std::to_string(e.width) + " x " + std::to_string(e.height) + " " +
+                     FshFormatName(e.format) + " pixel data needs " + std::to_string(e.pixelBytes) +
+                     " bytes, the entry holds " + std::to_string(room));
+  };
+  if (e.pixelBytes > e.end - e.pixelOffset) return pixelData(e.end - e.pixelOffset);
+  // An attachment may begin where the pixel data ends, not before: a field
+  // that points into the pixel data is refused before it looks for padding
+  // there, so that new pixels never change how the entry reads.
+  if (firstField != 0 && firstField < e.end - e.offset) {
+    if (firstField < kEntryHeaderBytes)
+      return MakeError(where + ": attachment offset " + HexOffset(firstField) + " points into the entry header");
+    if (firstField - kEntryHeaderBytes < e.pixelBytes) return pixelData(firstField - kEntryHeaderBytes);
+  }
+
+  // The attachment chain: each one begins with its code and the offset to
+  // the next; offsets only go forwards, so the walk ends.
+  std::uint32_t at = NextBlock(data, e, e.offset, firstField);
+  while (at != 0) {
+    if (e.end - at < 4) return MakeError(where + ": attachment at " + HexOffset(at) + " cut short");
+    ByteReader a(data, at);
+    FshAttachment att;
+    att.code = a.U8();
+    att.offset = at;
+    const std::uint32_t field = a.U24LE();
+    if (field != 0 && field < 4) return MakeError(where + ": attachment at " + HexOffset(at) + " points back into itself");
+    const std::uint32_t next = NextBlock(data, e, at, field);
+    att.end = next ? next : e.end;
+    e.attachments.push_back(att);
+    at = next;
+  }
+  return {};
+}
+
 }  // namespace
 
 const FshEntry* FshFile::Find(const std::string& name) const {
@@ -50,53 +114,11 @@ Result<FshFile> ParseFsh(ByteSpan data, const std::string& what) {
     fsh.entries.push_back(std::move(e));
   }
 
-  for (std::size_t i = 0; i < fsh.entries.size(); ++i) {
-    FshEntry& e = fsh.entries[i];
-    const std::string where = what + ": entry \"" + e.name + "\"";
+  for (FshEntry& e : fsh.entries) {
     e.end = static_cast<std::uint32_t>(data.size());
     for (const auto& other : fsh.entries)
       if (other.offset > e.offset && other.offset < e.end) e.end = other.offset;
-
-    if (e.end - e.offset < kEntryHeaderBytes)
-      return MakeError(where + ": the next entry begins inside its header at " + HexOffset(e.end));
-    ByteReader h(data, e.offset);
-    const std::uint8_t code = h.U8();
-    const std::uint32_t firstAttachment = h.U24LE();
-    e.width = h.U16LE();
-    e.height = h.U16LE();
-    h.Skip(6);
-    e.mipmaps = h.U16LE() >> 12;
-    e.format = code & 0x7F;
-    e.compressed = (code & 0x80) != 0;
-    e.pixelOffset = e.offset + kEntryHeaderBytes;
-    const std::uint32_t dataEnd = firstAttachment ? e.offset + firstAttachment : e.end;
-    if (firstAttachment && (firstAttachment < kEntryHeaderBytes || firstAttachment >= e.end - e.offset))
-      return MakeError(where + ": attachment offset " + HexOffset(firstAttachment) + " lies outside the entry");
-    // A texture of no pixels has no pixel data this program could decode
-    // or write.
-    if (!e.compressed && e.width > 0 && e.height > 0) e.pixelBytes = FshPixelBytes(e.format, e.width, e.height, e.mipmaps);
-    if (e.pixelBytes > dataEnd - e.pixelOffset)
-      return MakeError(where + ": " + std::to_string(e.width) + " x " + std::to_string(e.height) + " " + FshFormatName(e.format) +
-                       " pixel data needs " + std::to_string(e.pixelBytes) + " bytes, the entry holds " +
-                       std::to_string(dataEnd - e.pixelOffset));
-
-    // The attachment chain: each one begins with its code and the offset
-    // to the next; offsets only go forwards, so the walk ends.
-    std::uint32_t at = firstAttachment ? dataEnd : 0;
-    while (at != 0) {
-      if (e.end - at < 4) return MakeError(where + ": attachment at " + HexOffset(at) + " cut short");
-      ByteReader a(data, at);
-      FshAttachment att;
-      att.code = a.U8();
-      att.offset = at;
-      const std::uint32_t next = a.U24LE();
-      if (next != 0 && next >= e.end - at)
-        return MakeError(where + ": attachment at " + HexOffset(at) + " points past the entry");
-      att.end = next ? at + next : e.end;
-      if (next != 0 && next < 4) return MakeError(where + ": attachment at " + HexOffset(at) + " points back into itself");
-      e.attachments.push_back(att);
-      at = next ? at + next : 0;
-    }
+    if (auto s = ReadEntry(data, e, what + ": entry \"" + e.name + "\""); !s) e.problem = s.error().message;
   }
   return fsh;
 }
@@ -114,6 +136,7 @@ Result<std::string> FshAttachmentText(ByteSpan data, const FshAttachment& attach
 }
 
 Result<RgbaImage> DecodeFshEntry(ByteSpan data, const FshEntry& entry, const std::string& what) {
+  if (!entry.problem.empty()) return MakeError(entry.problem);
   if (entry.width == 0 || entry.height == 0)
     return MakeError(what + ": texture \"" + entry.name + "\" is " + std::to_string(entry.width) + " x " +
                      std::to_string(entry.height) + " pixels, which this program cannot decode");
@@ -126,6 +149,7 @@ Result<RgbaImage> DecodeFshEntry(ByteSpan data, const FshEntry& entry, const std
 }
 
 Status ReplaceFshPixels(Bytes& data, const FshEntry& entry, const RgbaImage& picture, const std::string& what) {
+  if (!entry.problem.empty()) return MakeError(entry.problem);
   if (entry.width == 0 || entry.height == 0)
     return MakeError(what + ": texture \"" + entry.name + "\" is " + std::to_string(entry.width) + " x " +
                      std::to_string(entry.height) + " pixels, which this program cannot write");

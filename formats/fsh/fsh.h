@@ -10,14 +10,17 @@
 //   16  directory: per entry a 4-character name and a 32-bit file offset
 // Each entry begins with a 16-byte header:
 //   +0  format code (bits 0-6; bit 7 marks a compressed entry)
-//   +1  24-bit offset from this header to the first attachment, 0 for none
+//   +1  24-bit offset from this header to the first attachment; we write
+//       0 where none follows, other tools the size of the entry's block
+//       (16 + pixel bytes), which reaches the entry's end
 //   +4  width, +6 height (16-bit)
 //   +8  centre x, +10 centre y, +12 left, +14 top; the top 4 bits of +14
 //       count the mipmap levels after the full-size picture
 //   +16 pixel data, then the attachments
 // An attachment begins with its code and the 24-bit offset from its own
-// start to the next attachment (0 for the last). A text attachment (code
-// 0x6F) follows that with a 32-bit text length and the text.
+// start to the next attachment (for the last, 0 or its own size). A text
+// attachment (code 0x6F) follows that with a 32-bit text length and the
+// text. Entries may be padded with zero bytes up to the next one.
 #pragma once
 
 #include <cstdint>
@@ -51,6 +54,9 @@ struct FshEntry {
   std::uint32_t pixelOffset = 0;  // offset + 16
   std::uint64_t pixelBytes = 0;   // 0 for formats this program does not know
   std::vector<FshAttachment> attachments;
+  // Empty when the entry reads whole; otherwise why not (its header, pixel
+  // data or attachments do not fit), and it is neither decoded nor written.
+  std::string problem;
 };
 
 struct FshFile {
@@ -62,15 +68,17 @@ struct FshFile {
   const FshEntry* Find(const std::string& name) const;
 };
 
-// Parses and checks the whole structure: header, directory, entry headers,
-// that known pixel data fits before the first attachment or the next entry,
-// and the attachment chain. `what` names the file in error messages.
+// Parses and checks the whole structure: header and directory, and of each
+// entry its header, that known pixel data fits before the first attachment
+// or the next entry, and the attachment chain. A fault of the header or the
+// directory fails the whole package; that of one entry goes into its
+// `problem` and leaves the others usable. `what` names the file in messages.
 Result<FshFile> ParseFsh(ByteSpan data, const std::string& what);
 
 // The text of a text attachment.
 Result<std::string> FshAttachmentText(ByteSpan data, const FshAttachment& attachment);
 
-// Decodes the full-size picture of an entry.
+// Decodes the full-size picture of an entry (fails for one with a problem).
 Result<RgbaImage> DecodeFshEntry(ByteSpan data, const FshEntry& entry, const std::string& what);
 
 // Encodes `picture` (and, when the entry has them, its mipmaps) in the

@@ -22,6 +22,12 @@ RgbaImage Gradient(int w, int h, bool alpha = false) {
   return img;
 }
 
+// `data` with `bytes` written over it from `at` on.
+Bytes Patched(Bytes data, std::size_t at, std::initializer_list<std::uint8_t> bytes) {
+  for (auto v : bytes) data[at++] = v;
+  return data;
+}
+
 int MaxDifference(const RgbaImage& a, const RgbaImage& b) {
   int worst = 0;
   for (std::size_t i = 0; i < a.rgba.size(); ++i) worst = std::max(worst, std::abs(a.rgba[i] - b.rgba[i]));
@@ -136,13 +142,7 @@ TEST(Fsh, ReplaceChangesOnlyThePixelsOfThatTexture) {
 
 TEST(Fsh, RejectsDamagedPackages) {
   auto good = *WriteFsh("G264", {{"clet", kFshDxt1, Gradient(16, 16), 0, {"text"}}});
-  auto with = [&](std::size_t at, std::initializer_list<std::uint8_t> bytes) {
-    Bytes b = good;
-    std::size_t i = at;
-    for (auto v : bytes) b[i++] = v;
-    return b;
-  };
-  const std::size_t entry = 32;  // header 16 + directory 8, padded to 16
+  auto with = [&](std::size_t at, std::initializer_list<std::uint8_t> bytes) { return Patched(good, at, bytes); };
   struct Case {
     const char* what;
     Bytes data;
@@ -154,16 +154,106 @@ TEST(Fsh, RejectsDamagedPackages) {
       {"directory beyond the file", with(8, {0xFF, 0xFF, 0, 0}), "does not fit"},
       {"entry offset beyond the file", with(20, {0xFF, 0xFF, 0, 0}), "outside the file"},
       {"entry over the directory", with(20, {8, 0, 0, 0}), "over the directory"},
-      {"pixels larger than the entry", with(entry + 4, {0, 1}), "pixel data needs"},
-      {"attachment outside the entry", with(entry + 1, {0xFF, 0xFF, 0}), "outside the entry"},
-      {"attachment chain past the entry", with(entry + 16 + 128 + 1, {0xFF, 0, 0}), "points past the entry"},
-      {"attachment pointing into itself", with(entry + 16 + 128 + 1, {2, 0, 0}), "into itself"},
   };
   for (const auto& c : cases) {
     auto fsh = ParseFsh(c.data, "t20__9.fsh");
     ASSERT_FALSE(fsh.ok()) << c.what;
     EXPECT_NE(fsh.error().message.find("t20__9.fsh"), std::string::npos) << c.what;
     EXPECT_NE(fsh.error().message.find(c.message), std::string::npos) << c.what << ": " << fsh.error().message;
+  }
+}
+
+// A damaged entry is neither decoded nor written, and says why; the
+// package's other entries stay usable.
+TEST(Fsh, DamagedEntryFailsAloneWithItsReason) {
+  // Header 16 + directory 16; the text after the pixels ends where "zzzz" begins.
+  const Bytes good = *WriteFsh("G264", {{"clet", kFshDxt1, Gradient(16, 16), 0, {"texttext"}},
+                                        {"zzzz", kFsh565, Gradient(4, 4), 0, {}}});
+  const std::size_t entry = 32, text = entry + 16 + 128;
+  auto with = [&](std::size_t at, std::initializer_list<std::uint8_t> bytes) { return Patched(good, at, bytes); };
+  struct Case {
+    const char* what;
+    Bytes data;
+    const char* message;
+  } cases[] = {
+      {"pixels larger than the entry", with(entry + 4, {0, 1}), "256 x 16 DXT1 pixel data needs 2048 bytes, the entry holds 144"},
+      {"attachment inside the header", with(entry + 1, {8, 0, 0}), "attachment offset 0x8 points into the entry header"},
+      {"attachment inside the pixels", with(entry + 1, {0x20, 0, 0}), "pixel data needs 128 bytes, the entry holds 16"},
+      {"attachment pointing into itself", with(text + 1, {2, 0, 0}), "into itself"},
+      {"attachment of two bytes", with(text + 1, {14, 0, 0}), "attachment at 0xBE cut short"},
+  };
+  for (const auto& c : cases) {
+    auto fsh = ParseFsh(c.data, "t20__9.fsh");
+    ASSERT_TRUE(fsh.ok()) << c.what << ": " << fsh.error().message;
+    const FshEntry& clet = *fsh->Find("clet");
+    auto decoded = DecodeFshEntry(c.data, clet, "t20__9.fsh");
+    ASSERT_FALSE(decoded.ok()) << c.what;
+    EXPECT_NE(decoded.error().message.find("t20__9.fsh: entry \"clet\": "), std::string::npos) << c.what;
+    EXPECT_NE(decoded.error().message.find(c.message), std::string::npos) << c.what << ": " << decoded.error().message;
+    Bytes changed = c.data;
+    EXPECT_FALSE(ReplaceFshPixels(changed, clet, Gradient(16, 16), "t20__9.fsh").ok()) << c.what;
+    EXPECT_EQ(changed, c.data) << c.what;
+
+    const FshEntry& other = *fsh->Find("zzzz");
+    EXPECT_TRUE(DecodeFshEntry(c.data, other, "t20__9.fsh").ok()) << c.what;
+    EXPECT_TRUE(ReplaceFshPixels(changed, other, Gradient(4, 4), "t20__9.fsh").ok()) << c.what;
+  }
+}
+
+// Other tools put into header bytes 1-3 the size of the entry's block
+// (16 + pixel bytes) where we write 0 when no attachment follows, into the
+// last attachment its own size where we write 0, and pad entries to 16
+// bytes: packages written either way read alike.
+TEST(Fsh, ReadsEntriesThatGiveTheSizeOfTheirBlock) {
+  // R8G8B8 5 x 1 ends 1 byte before a 16-byte boundary, R5G6B5 3 x 3 14
+  // bytes before one; "clet" (64 x 64 DXT1, a block of 0x810) is last.
+  const std::vector<FshNewEntry> entries = {{"aaaa", kFsh888, Gradient(5, 1), 0, {}},
+                                            {"bbbb", kFsh565, Gradient(3, 3), 0, {}},
+                                            {"clet", kFshDxt1, Gradient(64, 64), 0, {}}};
+  const Bytes ours = *WriteFsh("G264", entries);
+  const std::size_t at[] = {48, 80, 128};  // the entries, each on a 16-byte boundary
+  const std::uint32_t block[] = {16 + 15, 16 + 18, 16 + 2048};
+  auto theirs = [&](std::initializer_list<int> which, std::uint32_t roundUpTo) {
+    Bytes b = ours;
+    for (int i : which) StoreU24LE(&b[at[i] + 1], (block[i] + roundUpTo - 1) / roundUpTo * roundUpTo);
+    return b;
+  };
+  const Bytes withText = *WriteFsh("G264", {{"clet", kFshDxt1, Gradient(64, 64), 0, {"first", "second text"}}});
+  const std::size_t lastText = 32 + 16 + 2048 + 8 + 5;
+  Bytes textSized = withText;
+  StoreU24LE(&textSized[lastText + 1], 8 + 11);  // up to the end of the entry
+  Bytes textPastEnd = withText;
+  StoreU24LE(&textPastEnd[lastText + 1], 32);
+
+  struct Case {
+    const char* what;
+    Bytes data;
+    std::size_t texts;
+  } cases[] = {
+      {"only the last entry", theirs({2}, 1), 0},
+      {"every entry, into the padding", theirs({0, 1, 2}, 1), 0},
+      {"every entry, counted to 16 bytes", theirs({0, 1, 2}, 16), 0},
+      {"last attachment up to the entry's end", textSized, 2},
+      {"last attachment past the entry's end", textPastEnd, 2},
+  };
+  for (const auto& c : cases) {
+    auto fsh = ParseFsh(c.data, "t20__9.fsh");
+    ASSERT_TRUE(fsh.ok()) << c.what << ": " << fsh.error().message;
+    for (const FshEntry& e : fsh->entries) {
+      auto picture = DecodeFshEntry(c.data, e, "t20__9.fsh");
+      ASSERT_TRUE(picture.ok()) << c.what << ": " << picture.error().message;
+      EXPECT_EQ(e.attachments.size(), e.name == "clet" ? c.texts : 0) << c.what << ", entry " << e.name;
+    }
+    const FshEntry& clet = *fsh->Find("clet");
+    if (c.texts) {
+      EXPECT_EQ(*FshAttachmentText(c.data, clet.attachments[0]), "first") << c.what;
+      EXPECT_EQ(*FshAttachmentText(c.data, clet.attachments[1]), "second text") << c.what;
+    }
+    Bytes changed = c.data;
+    RgbaImage red{64, 64, {}};
+    for (int i = 0; i < 64 * 64; ++i) red.rgba.insert(red.rgba.end(), {200, 10, 10, 255});
+    ASSERT_TRUE(ReplaceFshPixels(changed, clet, red, "t20__9.fsh").ok()) << c.what;
+    EXPECT_LE(MaxDifference(*DecodeFshEntry(changed, clet, "t20__9.fsh"), red), 8) << c.what;
   }
 }
 

@@ -1,17 +1,18 @@
 #!/usr/bin/env python3
 """Checks what an import left in a game folder, deriving the index records
-of the archive anew from the archive itself (this code shares nothing with
-the program's index engine).
+of the archive anew from the archive itself and decoding the stored
+packages with independent_codecs.py (this code shares nothing with the
+program's index engine or codecs).
 
-usage: check_import.py GAME_ROOT BEFORE_FOLDER TARVEX_CLI PICTURE_FOLDER BOOT...
+usage: check_import.py GAME_ROOT BEFORE_FOLDER PICTURE_FOLDER BOOT...
 
 BEFORE_FOLDER holds copies of data/ from before the import. Each boot B must
 have its picture as PICTURE_FOLDER/B.png."""
 import os
 import struct
-import subprocess
 import sys
-import tempfile
+
+from independent_codecs import DXT1, Image, decode, fsh_texture, psnr, refpack_decompress
 
 SEED = 0x0047B8A2
 
@@ -35,6 +36,10 @@ FIXED_HASHES = {
     b"D:/cod/ReleasePC/PS2/pc/obj/compressed/fescene.cs": "data/fescene.cs",
 }
 
+# The PSNR of each sample boot's texture in dB, decoded by Pillow, when
+# these checks were written: the encoder may do better, never worse.
+MIN_PSNR = {"175": 49.32, "300": 49.55}
+
 failures = []
 
 
@@ -55,36 +60,6 @@ def stamp(name):
     h = name_hash(name.encode())
     text = struct.pack("<I", h).hex().upper() + "%02X" % ((h * 33) & 0xFF)
     return (text[:7] + text[9]).encode()
-
-
-def refpack_decompress(data):
-    size = (data[2] << 16) | (data[3] << 8) | data[4]
-    out = bytearray()
-    i = 5
-    while True:
-        b0 = data[i]
-        if b0 < 0x80:
-            b1 = data[i + 1]; i += 2
-            plain, length, offset = b0 & 3, ((b0 & 0x1C) >> 2) + 3, ((b0 & 0x60) << 3) + b1 + 1
-        elif b0 < 0xC0:
-            b1, b2 = data[i + 1], data[i + 2]; i += 3
-            plain, length, offset = b1 >> 6, (b0 & 0x3F) + 4, ((b1 & 0x3F) << 8) + b2 + 1
-        elif b0 < 0xE0:
-            b1, b2, b3 = data[i + 1], data[i + 2], data[i + 3]; i += 4
-            plain, length, offset = b0 & 3, ((b0 & 0x0C) << 6) + b3 + 5, ((b0 & 0x10) << 12) + (b1 << 8) + b2 + 1
-        elif b0 < 0xFC:
-            n = ((b0 & 0x1F) + 1) * 4
-            out += data[i + 1:i + 1 + n]; i += 1 + n
-            continue
-        else:
-            out += data[i + 1:i + 1 + (b0 & 3)]
-            break
-        out += data[i:i + plain]; i += plain
-        for _ in range(length):
-            out.append(out[-offset])
-    if len(out) != size:
-        raise ValueError("stream gives %d bytes, header says %d" % (len(out), size))
-    return bytes(out)
 
 
 def toc(archive):
@@ -116,8 +91,8 @@ def derive_records(archive, slot):
 
 
 def main():
-    root, before, cli, pictures = sys.argv[1:5]
-    boots = sys.argv[5:]
+    root, before, pictures = sys.argv[1:4]
+    boots = sys.argv[4:]
     data = os.path.join(root, "data")
     read = lambda *p: open(os.path.join(*p), "rb").read()
     fat, fat_before = read(data, "fifa.fat"), read(before, "fifa.fat")
@@ -159,7 +134,6 @@ def main():
         if name not in ["t20__%s.fsh" % b for b in boots]:
             o2, s2 = entries.get(name, (0, -1))
             check(archive[o2:o2 + s2] == old[offset:offset + size], "entry %s of zdata_04.big is unchanged" % name)
-    work = tempfile.mkdtemp()
     for b in boots:
         name = "t20__%s.fsh" % b
         if name not in entries:
@@ -171,14 +145,12 @@ def main():
         package = refpack_decompress(stored)
         check(package[:4] == b"SHPI", name + " decompresses to an FSH package")
         check(package[32974:32982] == stamp(name), name + " carries its name stamp " + stamp(name).decode())
-        unpacked, png = os.path.join(work, name), os.path.join(work, name + ".png")
-        open(unpacked, "wb").write(package)
-        subprocess.run([cli, "texture", unpacked, png], check=True)
-        result = subprocess.run(["compare", "-metric", "PSNR", png, os.path.join(pictures, b + ".png"), "null:"],
-                                capture_output=True, text=True)
-        psnr = float(result.stderr.split()[0]) if result.stderr.split()[0] != "inf" else 99.0
-        check(psnr >= 30, "texture clet of %s matches %s.png within DXT1 error (PSNR %.1f dB)" % (name, b, psnr))
-        print("%s: %d bytes stored, stamp %s, PSNR %.1f dB" % (name, size, stamp(name).decode(), psnr))
+        code, width, height, pixels = fsh_texture(package, "clet")
+        check((code, width, height) == (DXT1, 256, 256), "texture clet of %s is 256 x 256 DXT1" % name)
+        value = psnr(decode(code, width, height, pixels), Image.open(os.path.join(pictures, b + ".png")))
+        check(value >= MIN_PSNR[b], "texture clet of %s, decoded by Pillow, matches %s.png as closely as our encoder "
+              "first did (PSNR %.2f dB, at least %.2f)" % (name, b, value, MIN_PSNR[b]))
+        print("%s: %d bytes stored, stamp %s, PSNR %.2f dB" % (name, size, stamp(name).decode(), value))
     print("end-to-end check: %s" % ("FAILED" if failures else "passed"))
     return 1 if failures else 0
 

@@ -42,4 +42,5 @@ cmp t20__300.fsh "$WORK/t20__300.copy"
 "$BUILD/tools/fifafs" -compress '*.fsh'
 "$BUILD/tools/gfxpak" -p "$GAME/data/zdata_04.big" t20__175.fsh t20__300.fsh
 "$BUILD/cli/tarvex-cli" qfat "$GAME/data" zdata_04.big
-python3 "$HERE/check_import.py" "$GAME" "$WORK/before" "$BUILD/cli/tarvex-cli" "$WORK/pictures" 175 300
+# Debian's python, the one python3-pil serves.
+/usr/bin/python3 "$HERE/check_import.py" "$GAME" "$WORK/before" "$WORK/pictures" 175 300

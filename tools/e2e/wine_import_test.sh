@@ -2,7 +2,8 @@
 # End-to-end test under Xvfb and Wine: on a fresh synthetic game with
 # textures for boot 175 (its package is in zdata_04.big) and boot 300 (a new
 # number), tarvex.exe imports both; then the archive and fifa.fat are
-# checked against an independent derivation (check_import.py).
+# checked against an independent derivation (check_import.py), the
+# stored textures decoded by Pillow.
 #   wine_import_test.sh ROOT
 # Under ./run the display and the Wine session are the run's; alone, the
 # script starts its own.
@@ -36,4 +37,5 @@ if [ -z "${TARVEX_SESSION:-}" ]; then
 fi
 
 "$HERE/scripted_import.sh" "$GAME" "$PROBE" "$WORK/shot"
-python3 "$HERE/check_import.py" "$GAME" "$WORK/before" "$ROOT/build/native/cli/tarvex-cli" "$WORK/pictures" 175 300
+# Debian's python, the one python3-pil serves.
+/usr/bin/python3 "$HERE/check_import.py" "$GAME" "$WORK/before" "$WORK/pictures" 175 300

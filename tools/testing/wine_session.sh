@@ -13,7 +13,7 @@
 #       the private prefix $WINEPREFIX (created on first use) and a wine
 #       server kept running for the session.
 #   wait_for_desktop BUILD_DIR
-#       waits until Wine's desktop takes windows.
+#       holds Wine's desktop for the session and waits until it is whole.
 #   end_session
 #       ends the Wine session and the display this shell started.
 
@@ -69,12 +69,19 @@ start_wine_session() {
   TARVEX_WINE_STARTED=1
 }
 
-# Waits until Wine's desktop takes windows (a program of the Windows build
-# BUILD_DIR can open one): before that, the first window a program opens
-# may be refused.
-desktop_takes_windows() { wine "$1/tools/tarvex_wine_ready.exe" </dev/null >/dev/null 2>&1; }
+# Starts the desktop keeper of the Windows build BUILD_DIR in the background
+# and waits until Wine's desktop is whole. Wine's desktop process ends a
+# second after the last program on it and is started again by the next one;
+# a thread that first asks for the desktop while it is half made has its
+# message-only windows refused (tools/testing/desktop_keeper_win.cpp). The
+# keeper holds the desktop until the Wine server ends.
+keeper_ready() { grep -q '^ready' "$1"; }
 wait_for_desktop() {
-  wait_until 90 "Wine's desktop to take windows" desktop_takes_windows "$1"
+  local keeper="$1/tools/tarvex_desktop_keeper.exe" log
+  log="$(dirname "$WINEPREFIX")/desktop-keeper.log"
+  [ -f "$keeper" ] || { echo "no $keeper: build the Windows program first" >&2; return 1; }
+  wine "$keeper" >"$log" 2>&1 </dev/null &
+  wait_until 60 "Wine's desktop (see $log)" keeper_ready "$log"
 }
 
 end_session() {
