@@ -15,6 +15,7 @@
 
 #include "bench/bench_inputs.h"
 #include "bench/counting_files.h"
+#include "bench/min_time_reporter.h"
 #include "formats/big/big_builder.h"
 #include "formats/fsh/boot_package.h"
 #include "formats/refpack/refpack.h"
@@ -89,19 +90,6 @@ void PageOfGameTextures(benchmark::State& state) {
   state.counters["archive_bytes_read"] = static_cast<double>(g_bytesPerPage);
 }
 
-// The fastest repetition, the figure least disturbed by other work.
-class MinTimeReporter : public benchmark::ConsoleReporter {
- public:
-  double best = -1;  // seconds
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-      const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-      if (best < 0 || seconds < best) best = seconds;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
 
 }  // namespace
 }  // namespace tarvex
@@ -120,17 +108,18 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("GameTextures/page_of_35", PageOfGameTextures)
       ->Unit(benchmark::kMillisecond)
       ->Repetitions(5);
-  MinTimeReporter reporter;
+  bench::MinTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   std::filesystem::remove_all(folder);
-  if (reporter.best < 0) {
+  if (!reporter.best.count("page_of_35")) {
     std::fprintf(stderr, "game textures benchmark did not run\n");
     return 1;
   }
   std::printf("\na page of 35 in-game textures from a %llu MiB archive (fastest of 5 repetitions):\n",
               static_cast<unsigned long long>(kArchiveSize >> 20));
-  std::printf("  %8.3f ms, %llu bytes read from the archive (target: at most 100 ms) %s\n", reporter.best * 1e3,
-              static_cast<unsigned long long>(g_bytesPerPage), reporter.best <= 0.1 ? "met" : "NOT MET");
+  const double best = reporter.best["page_of_35"];
+  std::printf("  %8.3f ms, %llu bytes read from the archive (target: at most 100 ms) %s\n", best * 1e3,
+              static_cast<unsigned long long>(g_bytesPerPage), best <= 0.1 ? "met" : "NOT MET");
   return 0;
 }

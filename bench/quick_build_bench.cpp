@@ -13,6 +13,7 @@
 #include <string>
 
 #include "bench/counting_files.h"
+#include "bench/min_time_reporter.h"
 #include "index/quick_build.h"
 #include "index/synthetic_game.h"
 #include "index/archive_scan.h"
@@ -83,22 +84,6 @@ void QuickBuildOf(benchmark::State& state, const std::string& which) {
   state.counters["archive_MB"] = static_cast<double>(f.archiveSize) / 1e6;
 }
 
-// Keeps the fastest repetition of each benchmark, the figure least
-// disturbed by other work on the machine.
-class MinTimeReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> best;  // seconds
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-      double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-      std::string name = run.run_name.function_name;
-      name = name.substr(name.rfind('/') + 1);
-      if (!best.count(name) || seconds < best[name]) best[name] = seconds;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
 
 }  // namespace
 }  // namespace tarvex
@@ -114,7 +99,7 @@ int main(int argc, char** argv) {
                                  [w = std::string(which)](benchmark::State& s) { QuickBuildOf(s, w); })
         ->Unit(benchmark::kMillisecond)
         ->Repetitions(5);
-  MinTimeReporter reporter;
+  bench::MinTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   std::filesystem::remove_all(g_root);
