@@ -155,6 +155,7 @@ class MainController {
   // Every picture the window shows is checked by its header before the
   // decoder sees it.
   HeaderCheckedPictureDecoder decoder_;
+  GameTextures gameTextures_;
   Workspace workspace_;
   ImportPipeline import_;
   PlayerPanel players_;

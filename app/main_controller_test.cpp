@@ -5,6 +5,8 @@
 #include <stdexcept>
 
 #include "app/testing/main_rig.h"
+#include "formats/big/big_builder.h"
+#include "formats/fsh/fsh.h"
 #include "formats/pictures/testing/picture_fixtures.h"
 
 namespace tarvex {
@@ -26,6 +28,10 @@ bool BannersStarted(const TimerRecorder& t) {
 
 TEST(MainControllerLoad, StartsEveryPart) {
   MainRig r;
+  // The game's archive holds boot -16: its slot shows the game's texture.
+  auto package = WriteFsh("G264", {{"clet", kFshDxt1, RgbaImage{4, 4, Bytes(64, 200)}, 0, {}}});
+  ASSERT_TRUE(package.ok());
+  r.fs.Put(kRoot + "data\\zdata_04.big", synth::MakeArchive({{"t20__-16.fsh", *package}}));
   r.form().Load();
   EXPECT_TRUE(r.dialogs.messages.empty());
   EXPECT_FALSE(r.form().ended());
@@ -36,6 +42,8 @@ TEST(MainControllerLoad, StartsEveryPart) {
   EXPECT_EQ(r.wsView.list.size(), 54u);
   EXPECT_EQ(r.wsView.selectedRow, 0);
   EXPECT_EQ(r.wsView.labels[0], "-17");
+  EXPECT_EQ(r.wsView.gameTooltips[1], "In the game now: t20__-16.fsh. Click to replace it.");
+  EXPECT_EQ(r.wsView.slots[0], nullptr);
   EXPECT_EQ(r.form().packageTemplate(), *r.fs.Get(kTool + "\\temp.btm"));
   EXPECT_EQ(r.view.pictures.size(), kImageButtons.size());
   for (const auto& [id, p] : r.view.pictures) EXPECT_EQ(p, ButtonPicture::Normal) << id;

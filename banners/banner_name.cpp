@@ -1,5 +1,6 @@
 #include "banners/banner_name.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace tarvex {
@@ -32,15 +33,17 @@ std::vector<std::string_view> SplitFields(std::string_view text, char separator)
   }
 }
 
+// A character a field of a banner's file name can carry as it is.
+bool NameCharacter(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u >= 0x20 && u != 0x7F && std::string_view("<>:\"/\\|?*`").find(c) == std::string_view::npos;
+}
+
 // A family tool's name is used as a folder name and a file name below
 // QUOR\: it must stay one plain name component there.
 bool IsPlainToolName(std::string_view name) {
   if (name.empty() || name.back() == '.' || name.back() == ' ') return false;  // Windows drops these
-  for (char c : name) {
-    auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos) return false;
-  }
-  return true;
+  return std::all_of(name.begin(), name.end(), NameCharacter);
 }
 
 }  // namespace
@@ -87,6 +90,27 @@ std::optional<BannerLaunch> BannerLinkTarget(std::string_view link, const std::s
       break;
   }
   return std::nullopt;
+}
+
+std::optional<std::string> BannerFileName(int width, int height, std::string_view text, std::string_view address) {
+  if (width < 0 || height < 0) return std::nullopt;
+  for (char c : text)
+    if (!NameCharacter(c)) return std::nullopt;
+  std::string name = std::to_string(width) + "`" + std::to_string(height) + "`" + std::string(text);
+  if (address.empty()) return name + ".jpg";
+  for (std::string_view scheme : {"http://", "https://"})
+    if (address.substr(0, scheme.size()) == scheme) address.remove_prefix(scheme.size());
+  std::string field;
+  for (char c : address) {
+    if (c == '/') field += '!';
+    else if (c == '?') field += '$';
+    else if (c == '&') field += '@';
+    else if (c == '!' || c == '$' || c == '@' || !NameCharacter(c)) return std::nullopt;
+    else field += c;
+  }
+  field += ".jpg";
+  if (ClassifyBannerLink(DecodeBannerLink(field)) != BannerLinkKind::WebPage) return std::nullopt;
+  return name + "`" + field;
 }
 
 }  // namespace tarvex

@@ -44,4 +44,13 @@ struct BannerLaunch {
 std::optional<BannerLaunch> BannerLinkTarget(std::string_view link, const std::string& gameRoot,
                                              const std::string& toolFolder);
 
+// The file name of a banner of that size whose click opens the web page
+// `address` ("https://example.org/a?b=1&c=2", the scheme is dropped: a
+// click opens it with "http://"), or a banner without a link when `address`
+// is empty. Nothing when the text or the address holds a character the
+// name cannot carry ("`", the characters a file name cannot hold, and the
+// "!", "$" and "@" that stand for others), or when the link would be too
+// short to be read as a web page.
+std::optional<std::string> BannerFileName(int width, int height, std::string_view text, std::string_view address);
+
 }  // namespace tarvex

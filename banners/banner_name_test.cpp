@@ -71,5 +71,33 @@ TEST(BannerLink, FamilyToolNameCannotLeaveItsFolder) {
   EXPECT_NE(BannerLinkTarget(DecodeBannerLink("a.@b.jpg"), root, "T"), std::nullopt);  // dots inside are fine
 }
 
+TEST(BannerFileName, CarriesSizeAndAWebLinkThatReadsBack) {
+  const std::string root = "C:\\Games\\FIFA 10\\", tool = root + "QUOR\\BOOT";
+  struct Case {
+    const char* address;
+    const char* name;
+    const char* opens;
+  } cases[] = {
+      {"https://example.org/tarvex/", "350`20`home`example.org!tarvex!.jpg", "http://example.org/tarvex/"},
+      {"http://a.example/b?c=1&d=2", "350`20`home`a.example!b$c=1@d=2.jpg", "http://a.example/b?c=1&d=2"},
+  };
+  for (const auto& c : cases) {
+    auto name = BannerFileName(350, 20, "home", c.address);
+    ASSERT_EQ(name, c.name) << c.address;
+    const BannerName parsed = ParseBannerName(*name);
+    EXPECT_EQ(parsed.width, 350);
+    EXPECT_EQ(parsed.height, 20);
+    EXPECT_EQ(BannerLinkTarget(parsed.link, root, tool), (BannerLaunch{c.opens, tool})) << c.address;
+  }
+  EXPECT_EQ(BannerFileName(200, 20, "boots", ""), "200`20`boots.jpg");
+  EXPECT_EQ(ParseBannerName(*BannerFileName(200, 20, "boots", "")).link, "");
+  // What the name cannot carry, and a link short enough to pass for a
+  // family tool.
+  for (auto [text, address] : {std::pair{"a`b", ""}, {"a/b", ""}, {"x", "example.org:8080/"}, {"x", "a.org/!"},
+                               {"x", "a.org/$"}, {"x", "a.org/@"}, {"x", "a.org/`"}, {"x", "https://ab"},
+                               {"x", "http://a\\b.org"}})
+    EXPECT_EQ(BannerFileName(350, 20, text, address), std::nullopt) << text << " " << address;
+}
+
 }  // namespace
 }  // namespace tarvex

@@ -12,6 +12,8 @@
 #include <map>
 #include <string>
 
+#include "bench/counting_files.h"
+#include "bench/min_time_reporter.h"
 #include "index/quick_build.h"
 #include "index/synthetic_game.h"
 #include "index/archive_scan.h"
@@ -21,37 +23,6 @@ namespace tarvex {
 namespace {
 
 constexpr int kEntries = kMaxCompanionEntries;
-
-// Counts the bytes read from each file.
-class CountingFileSystem final : public FileSystem {
- public:
-  FileSystem& disk = SystemFiles();
-  std::map<std::string, std::uint64_t> bytesRead;
-
-  bool IsPlainFile(const std::string& p) override { return disk.IsPlainFile(p); }
-  Result<std::uint64_t> WritableFileSize(const std::string& p) override { return disk.WritableFileSize(p); }
-  Result<std::uint64_t> FileSize(const std::string& p) override { return disk.FileSize(p); }
-  Result<Bytes> ReadFile(const std::string& p) override { return Count(p, disk.ReadFile(p)); }
-  Result<Bytes> ReadRange(const std::string& p, std::uint64_t o, std::size_t n) override {
-    return Count(p, disk.ReadRange(p, o, n));
-  }
-  Status WriteFile(const std::string& p, ByteSpan d) override { return disk.WriteFile(p, d); }
-  Status Rename(const std::string& f, const std::string& t) override { return disk.Rename(f, t); }
-  Status CopyFile(const std::string& f, const std::string& t) override { return disk.CopyFile(f, t); }
-  Status DeleteFile(const std::string& p) override { return disk.DeleteFile(p); }
-  std::vector<DirEntry> List(const std::string& f, const std::string& pat) override {
-    return disk.List(f, pat);
-  }
-  Result<std::unique_ptr<RandomAccessFile>> Open(const std::string& p, OpenMode mode) override {
-    return disk.Open(p, mode);
-  }
-
- private:
-  Result<Bytes> Count(const std::string& p, Result<Bytes> r) {
-    if (r) bytesRead[p] += r->size();
-    return r;
-  }
-};
 
 struct Fixture {
   std::string data;
@@ -97,7 +68,7 @@ std::map<std::string, std::uint64_t> g_bytesPerBuild;
 
 void QuickBuildOf(benchmark::State& state, const std::string& which) {
   const Fixture& f = g_fixtures.at(which);
-  CountingFileSystem fs;
+  bench::CountingFileSystem fs;
   std::uint64_t builds = 0;
   for (auto _ : state) {
     auto built = QuickBuild(fs, f.data, "zdata_04.big");
@@ -113,22 +84,6 @@ void QuickBuildOf(benchmark::State& state, const std::string& which) {
   state.counters["archive_MB"] = static_cast<double>(f.archiveSize) / 1e6;
 }
 
-// Keeps the fastest repetition of each benchmark, the figure least
-// disturbed by other work on the machine.
-class MinTimeReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> best;  // seconds
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-      double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-      std::string name = run.run_name.function_name;
-      name = name.substr(name.rfind('/') + 1);
-      if (!best.count(name) || seconds < best[name]) best[name] = seconds;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
 
 }  // namespace
 }  // namespace tarvex
@@ -144,7 +99,7 @@ int main(int argc, char** argv) {
                                  [w = std::string(which)](benchmark::State& s) { QuickBuildOf(s, w); })
         ->Unit(benchmark::kMillisecond)
         ->Repetitions(5);
-  MinTimeReporter reporter;
+  bench::MinTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   std::filesystem::remove_all(g_root);

@@ -11,6 +11,7 @@
 //   tarvex-cli example DATA_FOLDER [BOOT...]  writes an example data folder;
 //                                           with boot numbers, only adds them
 //                                           to its zdata_04.big
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -22,8 +23,8 @@
 #include "cli/players_command.h"
 #include "index/name_hash.h"
 #include "index/quick_build.h"
-#include "platform/posix/files_posix.h"
 #include "base/path_text.h"
+#include "platform/system_files.h"
 
 namespace tarvex {
 namespace {
@@ -165,8 +166,11 @@ int Example(FileSystem& fs, const std::string& data, const std::vector<std::stri
     if (Status s = AddExampleBoots(fs, data, boots); !s) return Fail(s.error().message);
     return 0;
   }
+  // Forward slashes name folders on every system.
+  std::string folder = data;
+  std::replace(folder.begin(), folder.end(), '\\', '/');
   std::error_code ec;
-  std::filesystem::create_directories(PosixPath(data), ec);
+  std::filesystem::create_directories(folder, ec);
   if (ec) return Fail("cannot create " + data + ": " + ec.message());
   if (Status s = WriteExampleData(fs, data); !s) return Fail(s.error().message);
   return 0;
@@ -178,7 +182,7 @@ int Main(const std::vector<std::string>& args) {
   if (int code = RunPlayersCommand(args); code >= 0) return code == 2 ? Usage() : code;
   const std::string& cmd = args[0];
   std::vector<std::string> rest(args.begin() + 1, args.end());
-  PosixFileSystem fs;
+  FileSystem& fs = SystemFiles();
   if (cmd == "hash") return rest.empty() ? Usage() : Hash(rest);
   if (rest.empty()) return Usage();
   const std::string data = DataFolder(rest[0]);

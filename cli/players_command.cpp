@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/posix/files_posix.h"
+#include "platform/system_files.h"
 #include "players/player_table_import.h"
 
 namespace tarvex {
@@ -68,8 +68,7 @@ int RunPlayersCommand(const std::vector<std::string>& args) {
   }
   if (files.size() != 3) return 2;
 
-  PosixFileSystem fs;
-  auto list = WritePlayerList(fs, files[0], files[1], files[2], columns);
+  auto list = WritePlayerList(SystemFiles(), files[0], files[1], files[2], columns);
   if (!list) {
     std::fprintf(stderr, "tarvex-cli: %s; %s was not written\n", list.error().message.c_str(), files[2].c_str());
     return 1;

@@ -1,6 +1,7 @@
 // Banner file names as anyone may have named them: the strip size, the
 // link and what a click would open. A family tool's link must never lead
-// out of its folder below QUOR.
+// out of its folder below QUOR. The same bytes as a web address: a name
+// made for it reads back as a banner that opens that address.
 #include "banners/banner_name.h"
 #include "fuzz/fuzz_support.h"
 
@@ -37,6 +38,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(target && target->target == "http://" + link.substr(0, link.size() - 4));
         break;
     }
+  }
+
+  if (auto made = BannerFileName(350, 20, "x", name)) {
+    const BannerName back = ParseBannerName(*made);
+    FUZZ_CHECK(back.width == 350 && back.height == 20);
+    std::string address = name;
+    for (const char* scheme : {"http://", "https://"})
+      if (address.rfind(scheme, 0) == 0) address.erase(0, std::string(scheme).size());
+    auto target = BannerLinkTarget(back.link, root, tool);
+    FUZZ_CHECK(target && target->target == "http://" + address);
   }
   return 0;
 }

@@ -2,9 +2,12 @@
 // structure; an entry it finds damaged is neither decoded nor written, and
 // whatever it accepts decodes, takes new pixels in place without changing
 // any other byte or how the package reads, and writes out again as a new
-// collection that reads back with the same entries.
+// collection that reads back with the same entries. What a texture slot
+// makes of the same bytes, stored in the game's archive, is a picture within
+// the slot's limits or nothing.
 #include "formats/fsh/fsh.h"
 #include "fuzz/fuzz_support.h"
+#include "workspace/game_textures.h"
 
 using namespace tarvex;
 
@@ -18,6 +21,11 @@ constexpr std::uint64_t kMaxPixels = 64 * 64;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const Bytes file(data, data + size);
+  if (auto shown = GameTextureFromPackage(file, "zdata_04.big: t20__175.fsh")) {
+    const Picture& p = **shown;
+    FUZZ_CHECK(p.width > 0 && p.height > 0 && p.width <= kMaxGameTextureSide && p.height <= kMaxGameTextureSide);
+    FUZZ_CHECK(p.pixels.size() == std::size_t(p.width) * std::size_t(p.height));
+  }
   auto fsh = ParseFsh(file, "t20__175.fsh");
   if (!fsh) {
     FUZZ_CHECK(!fsh.error().message.empty());

@@ -5,8 +5,6 @@
 
 namespace tarvex {
 
-std::string PackageName(const std::string& boot) { return "t20__" + boot + ".fsh"; }
-
 std::array<std::uint8_t, kStampLength> NameStamp(const std::string& packageName) {
   const std::string h = HashName(packageName);
   std::array<std::uint8_t, kStampLength> stamp{};

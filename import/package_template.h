@@ -9,6 +9,7 @@
 
 #include "base/bytes.h"
 #include "base/result.h"
+#include "formats/fsh/boot_package.h"
 
 namespace tarvex {
 
@@ -17,9 +18,6 @@ namespace tarvex {
 inline constexpr std::size_t kStampOffset = 32974;
 inline constexpr std::size_t kStampLength = 8;
 inline constexpr std::size_t kMinTemplateSize = kStampOffset + kStampLength;  // 32982
-
-// "t20__" + boot + ".fsh".
-std::string PackageName(const std::string& boot);
 
 // The eight stamp bytes of a package name: the character codes of its hash
 // text's characters 1 to 7 and 10.

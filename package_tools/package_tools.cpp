@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "base/path_text.h"
+#include "formats/fsh/boot_package.h"
 #include "formats/fsh/fsh.h"
 #include "formats/pictures/picture_codec.h"
 #include "formats/refpack/refpack.h"
@@ -156,16 +157,7 @@ Result<Bytes> UnpackEntry(FileSystem& fs, const std::string& archivePath, const 
 Result<Bytes> TextureToPng(FileSystem& fs, const std::string& packagePath, const std::string& textureName) {
   auto data = fs.ReadFile(packagePath);
   if (!data) return data.error();
-  if (IsRefPack(*data)) {
-    auto unpacked = RefPackDecompress(*data, packagePath);
-    if (!unpacked) return unpacked.error();
-    *data = std::move(*unpacked);
-  }
-  auto fsh = ParseFsh(*data, packagePath);
-  if (!fsh) return fsh.error();
-  const FshEntry* entry = fsh->Find(textureName);
-  if (!entry) return MakeError(packagePath + ": no texture named \"" + textureName + "\"");
-  auto picture = DecodeFshEntry(*data, *entry, packagePath);
+  auto picture = DecodeStoredTexture(*data, textureName, packagePath);
   if (!picture) return picture.error();
   return EncodePng(*picture);
 }

@@ -30,6 +30,14 @@ class RandomAccessFile {
 
 enum class OpenMode { ReadOnly, ReadWrite };
 
+// Tells versions of a file apart without reading it: its length and the
+// time of its last change (in the file system's own units).
+struct FileStamp {
+  std::uint64_t size = 0;
+  std::int64_t modified = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
 struct DirEntry {
   std::string name;  // without the folder
   bool isFolder = false;
@@ -49,6 +57,9 @@ class FileSystem {
   virtual Result<std::uint64_t> WritableFileSize(const std::string& path) = 0;
 
   virtual Result<std::uint64_t> FileSize(const std::string& path) = 0;
+
+  // Length and last change of a file; fails as FileSize does.
+  virtual Result<FileStamp> Stamp(const std::string& path) = 0;
 
   // The whole file.
   virtual Result<Bytes> ReadFile(const std::string& path) = 0;

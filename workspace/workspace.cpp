@@ -39,6 +39,10 @@ std::string TextureFile(const std::string& toolFolder, const std::string& boot) 
   return toolFolder + "\\texture\\" + boot + ".png";
 }
 
+std::string InGameTooltip(const std::string& package) {
+  return "In the game now: " + package + ". Click to replace it.";
+}
+
 KeyVerdict FilterKey(int code) {
   switch (code) {
     case 1: return KeyVerdict::SelectAll;  // Ctrl+A
@@ -96,16 +100,30 @@ void Workspace::OnBootSelected(int position) {
 
 void Workspace::ShowPage() {
   const std::size_t p = static_cast<std::size_t>(selected_);
+  // Slots whose boot has no texture file, for the game's own textures.
+  std::vector<int> unpicked;
+  std::vector<std::string> unpickedBoots;
   for (int i = 0; i < kSlotCount; ++i) {
     const std::size_t at = p + static_cast<std::size_t>(i);
     const std::string boot = at < bootList_.size() ? bootList_[at] : std::string();
     view_.ClearSlot(i);
     // A slot past the end of the list has no texture file.
-    if (!boot.empty())
-      if (auto picture = ports_.decoder.Decode(TextureFile(toolFolder_, boot))) view_.DrawSlot(i, *picture);
+    if (!boot.empty()) {
+      const std::string texture = TextureFile(toolFolder_, boot);
+      if (auto picture = ports_.decoder.Decode(texture)) {
+        view_.DrawSlot(i, *picture);
+      } else if (!ports_.fs.FileSize(texture)) {
+        unpicked.push_back(i);
+        unpickedBoots.push_back(boot);
+      }
+    }
     labels_[static_cast<std::size_t>(i)] = boot;
     view_.SetSlotLabel(i, boot);
   }
+  if (!ports_.gameTextures || unpicked.empty()) return;
+  const std::vector<GameTexture> inGame = ports_.gameTextures->ForBoots(unpickedBoots);
+  for (std::size_t k = 0; k < unpicked.size(); ++k)
+    if (inGame[k].picture) view_.DrawGameTexture(unpicked[k], inGame[k].picture, InGameTooltip(inGame[k].package));
 }
 
 bool Workspace::CD() {

@@ -9,6 +9,7 @@
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/pictures.h"
+#include "workspace/game_textures.h"
 #include "workspace/slot_layout.h"
 #include "workspace/workspace_view.h"
 
@@ -41,10 +42,16 @@ inline constexpr std::int64_t kMaxNumbersPerAdd = 10000;
 inline constexpr const char* kEnterNumberText = "Please enter number !";
 inline constexpr const char* kAddLimitText = "At most 10000 numbers can be added at once !";
 
+// The tooltip of a slot that shows the game's own texture of its boot.
+std::string InGameTooltip(const std::string& package);
+
 struct WorkspacePorts {
   FileSystem& fs;
   Dialogs& dialogs;
   PictureDecoder& decoder;
+  // The game's own textures, shown in the slots of boots without a picked
+  // texture; none without it.
+  GameTextures* gameTextures = nullptr;
 };
 
 class Workspace {

@@ -193,6 +193,38 @@ void Slot::Draw(const Picture& picture) {
   Redraw();
 }
 
+void Slot::DrawInGame(const Picture& picture, HFONT tagFont) {
+  Draw(picture);
+  if (!kept_.valid()) return;
+  const int w = kept_.width(), h = kept_.height();
+  // Dimmed: a black layer over it at 45 % opacity.
+  Dib shade(w, h);
+  if (!shade.valid()) return;
+  BLENDFUNCTION blend{AC_SRC_OVER, 0, 115, 0};
+  AlphaBlend(kept_.dc(), 0, 0, w, h, shade.dc(), 0, 0, w, h, blend);
+  // The frame and the tag, in the grey of the slots' inactive labels.
+  const COLORREF muted = RGB(150, 160, 175);
+  HBRUSH frame = CreateSolidBrush(muted);
+  RECT all{0, 0, w, h};
+  FrameRect(kept_.dc(), &all, frame);
+  DeleteObject(frame);
+  HGDIOBJ oldFont = SelectObject(kept_.dc(), tagFont);
+  const char kTag[] = "in game";
+  SIZE text{};
+  GetTextExtentPoint32A(kept_.dc(), kTag, static_cast<int>(sizeof kTag - 1), &text);
+  RECT tag{2, h - text.cy - 4, 2 + text.cx + 6, h - 2};
+  HBRUSH back = CreateSolidBrush(RGB(12, 15, 20));
+  FillRect(kept_.dc(), &tag, back);
+  DeleteObject(back);
+  SetBkMode(kept_.dc(), TRANSPARENT);
+  SetTextColor(kept_.dc(), RGB(200, 255, 0));
+  DrawTextA(kept_.dc(), kTag, -1, &tag, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  SelectObject(kept_.dc(), oldFont);
+  GdiFlush();
+  kept_.MakeOpaque();
+  Redraw();
+}
+
 void Slot::Paint(HDC dc, const RECT& client) {
   EnsureKept();
   BitBlt(dc, 0, 0, client.right, client.bottom, kept_.dc(), 0, 0, SRCCOPY);

@@ -85,6 +85,9 @@ class Slot final : public Control {
   // Draws the picture scaled to the whole inner area, smoothly, alpha
   // blended over the window colour.
   void Draw(const Picture& picture);
+  // Draws the game's own texture as Draw does, then marks it: dimmed, with
+  // a thin frame and a small "in game" tag in `tagFont`.
+  void DrawInGame(const Picture& picture, HFONT tagFont);
 
  protected:
   void Paint(HDC dc, const RECT& client) override;

@@ -35,8 +35,10 @@ Focus ButtonFocus(int id) {
   }
 }
 
-// 9.75 pt and 9 pt at 96 dots per inch.
-constexpr int kFontPixels = 13, kLinkFontPixels = 12;
+// 9.75 pt and 9 pt at 96 dots per inch; the slots' "in game" tag.
+constexpr int kFontPixels = 13, kLinkFontPixels = 12, kTagFontPixels = 10;
+
+constexpr const char* kSlotTooltip = "Click to load the texture";
 
 }  // namespace
 
@@ -61,6 +63,7 @@ MainWindow::MainWindow(HINSTANCE instance) : instance_(instance) {
   font_ = MakeFont(kFontPixels, false);
   boldFont_ = MakeFont(kFontPixels, true);
   linkFont_ = MakeFont(kLinkFontPixels, true);
+  tagFont_ = MakeFont(kTagFontPixels, true);
   inputBrush_ = CreateSolidBrush(ToColorRef(kInputBackground));
   left_.handCursor = right_.handCursor = hand_;
 
@@ -95,6 +98,7 @@ MainWindow::~MainWindow() {
     DestroyWindow(hwnd_);
   }
   for (HGDIOBJ o : {static_cast<HGDIOBJ>(font_), static_cast<HGDIOBJ>(boldFont_), static_cast<HGDIOBJ>(linkFont_),
+                    static_cast<HGDIOBJ>(tagFont_),
                     static_cast<HGDIOBJ>(inputBrush_)})
     if (o) DeleteObject(o);
   if (iconBig_) DestroyIcon(iconBig_);
@@ -188,7 +192,8 @@ void MainWindow::CreateControls() {
     slot->onClick = [this, i] {
       if (form_) form_->workspace().OnSlotClick(i);
     };
-    AddTooltip(slot->hwnd(), "Click to load the texture");
+    AddTooltip(slot->hwnd(), kSlotTooltip);
+    SetWindowTextA(slot->hwnd(), kSlotTooltip);
     slot->Clear();
     slots_[static_cast<std::size_t>(i)] = std::move(slot);
   }
@@ -289,12 +294,35 @@ std::string MainWindow::TextOf(HWND control) const {
 std::string MainWindow::FromText() { return TextOf(from_); }
 std::string MainWindow::ToText() { return TextOf(to_); }
 
+void MainWindow::SetSlotTooltip(int slot, const std::string& text) {
+  HWND control = slots_[static_cast<std::size_t>(slot)]->hwnd();
+  TOOLINFOA tool{};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = hwnd_;
+  tool.uId = reinterpret_cast<UINT_PTR>(control);
+  tool.lpszText = const_cast<char*>(text.c_str());
+  SendMessageA(tooltip_, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&tool));
+  SetWindowTextA(control, text.c_str());
+}
+
 void MainWindow::ClearSlot(int slot) {
-  if (slot >= 0 && slot < kSlotCount) slots_[static_cast<std::size_t>(slot)]->Clear();
+  if (slot < 0 || slot >= kSlotCount) return;
+  slots_[static_cast<std::size_t>(slot)]->Clear();
+  if (slotInGame_[static_cast<std::size_t>(slot)]) {
+    slotInGame_[static_cast<std::size_t>(slot)] = false;
+    SetSlotTooltip(slot, kSlotTooltip);
+  }
 }
 
 void MainWindow::DrawSlot(int slot, const PictureRef& picture) {
   if (slot >= 0 && slot < kSlotCount && picture) slots_[static_cast<std::size_t>(slot)]->Draw(*picture);
+}
+
+void MainWindow::DrawGameTexture(int slot, const PictureRef& picture, const std::string& tooltip) {
+  if (slot < 0 || slot >= kSlotCount || !picture) return;
+  slots_[static_cast<std::size_t>(slot)]->DrawInGame(*picture, tagFont_);
+  slotInGame_[static_cast<std::size_t>(slot)] = true;
+  SetSlotTooltip(slot, tooltip);
 }
 
 void MainWindow::SetSlotLabel(int slot, const std::string& text) {

@@ -55,6 +55,7 @@ class MainWindow final : public MainView,
   std::string ToText() override;
   void ClearSlot(int slot) override;
   void DrawSlot(int slot, const PictureRef& picture) override;
+  void DrawGameTexture(int slot, const PictureRef& picture, const std::string& tooltip) override;
   void SetSlotLabel(int slot, const std::string& text) override;
 
   // ImportView
@@ -84,6 +85,9 @@ class MainWindow final : public MainView,
   void CreateControls();
   HWND CreateChild(const char* cls, const char* text, DWORD style, const Rect& place, int id, DWORD exStyle = 0);
   void AddTooltip(HWND control, const char* text);
+  // A slot's tooltip, also its window text so that screen readers (and the
+  // smoke test) can read it.
+  void SetSlotTooltip(int slot, const std::string& text);
   LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
   void OnCommand(int id, int code);
   static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
@@ -108,7 +112,7 @@ class MainWindow final : public MainView,
   Dib background_;
   HCURSOR hand_ = nullptr;
   HICON iconBig_ = nullptr, iconSmall_ = nullptr;
-  HFONT font_ = nullptr, boldFont_ = nullptr, linkFont_ = nullptr;
+  HFONT font_ = nullptr, boldFont_ = nullptr, linkFont_ = nullptr, tagFont_ = nullptr;
   HBRUSH inputBrush_ = nullptr;
   HWND tooltip_ = nullptr;
 
@@ -119,6 +123,7 @@ class MainWindow final : public MainView,
   std::array<std::unique_ptr<Label>, kLinkCount> links_;
   std::array<std::unique_ptr<Slot>, kSlotCount> slots_;
   std::array<std::unique_ptr<Label>, kSlotCount> slotLabels_;
+  std::array<bool, kSlotCount> slotInGame_{};  // shows the game's texture
   Strip left_, right_;
 };
 

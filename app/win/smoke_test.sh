@@ -2,7 +2,9 @@
 # Smoke test of tarvex.exe under Wine on a virtual display, on a small
 # fixture install that this script builds:
 #   - the window "Tarvex" appears centred at 927 x 667 with its controls in
-#     place, and a screenshot of it is saved as build/tarvex-main.png;
+#     place; slots show picked textures, the game's own textures (marked)
+#     and nothing; both banner strips rotate the drop-in's banners;
+#     screenshots of all this go to build/screenshots/ for the user guide;
 #   - a second start shows "Already running !" and ends;
 #   - the close button ends the program;
 #   - with data\fifa.fat removed, "Missing " + its path and then
@@ -15,7 +17,8 @@ EXE="$BUILD/app/win/tarvex.exe"
 PROBE="$BUILD/app/win/tarvex_probe.exe"
 WORK="$BUILD/smoke"
 GAME="$WORK/game"
-SHOT="$ROOT/build/tarvex-main.png"
+SHOTS="$ROOT/build/screenshots"
+NATIVE="$ROOT/dist"  # the native tools, to make the game's archive
 export WINEDEBUG=-all
 
 source "$ROOT/tools/testing/wine_session.sh"
@@ -64,16 +67,32 @@ done
 cp "$EXE" "$GAME/QUOR/BOOT/tarvex.exe"
 cp "$ROOT/app/win/dropin/id.txt" "$GAME/QUOR/BOOT/id.txt"
 head -c 33000 /dev/zero >"$GAME/QUOR/BOOT/temp.btm"
-# Two textures and one banner per strip, so that the screenshot shows them.
-FONT=/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf
+# Two picked textures (boots -17 and -16) and the drop-in's banners.
 convert -size 256x256 gradient:'#1d6fd6-#0b1e3a' -fill '#ffd23c' -draw 'rectangle 0,110 256,146' \
   "PNG32:$GAME/QUOR/BOOT/texture/-17.png"
 convert -size 256x256 gradient:'#e0202a-#3a0608' -fill white -draw 'rectangle 118,0 138,256' \
   "PNG32:$GAME/QUOR/BOOT/texture/-16.png"
-convert -size 200x20 gradient:'#2b5d2b-#122512' -font "$FONT" -fill white -pointsize 12 -gravity center \
-  -annotate 0 'FIFA 10 BOOT PACK' "$GAME/QUOR/_com/200\`20\`pack.jpg"
-convert -size 350x20 gradient:'#5a3a00-#201400' -font "$FONT" -fill '#ffbe00' -pointsize 12 -gravity center \
-  -annotate 0 'More boots on the community site' "$GAME/QUOR/_adv/350\`20\`site\`example.org!boots.jpg"
+cp "$BUILD"/tools/banners/_com/*.jpg "$GAME/QUOR/_com/"
+cp "$BUILD"/tools/banners/_adv/*.jpg "$GAME/QUOR/_adv/"
+# The game's archive holds boots -17, -15 and -14, as an import leaves
+# them: packages from the template with a texture put in, compressed and
+# stored in an example archive by the native tools. Slot 0 (-17) shows the
+# pick, slots 2 and 3 the game's textures, slot 4 (-13) nothing.
+PACKAGES="$WORK/packages"
+mkdir -p "$PACKAGES"
+convert -size 256x256 xc:'#f4f4f0' -fill '#111111' -draw 'polygon 0,150 256,60 256,100 0,190' \
+  -fill '#c8102e' -draw 'rectangle 0,226 256,256' "PNG32:$PACKAGES/-15.png"
+convert -size 256x256 gradient:'#ff8a00-#7a2e00' -fill '#101010' -draw 'rectangle 0,40 256,62' \
+  -draw 'rectangle 0,194 256,216' "PNG32:$PACKAGES/-14.png"
+cp "$PACKAGES/-15.png" "$PACKAGES/-17.png"
+for boot in -17 -15 -14; do
+  cp "$NATIVE/share/tarvex/temp.btm" "$PACKAGES/t20__$boot.fsh"
+  "$NATIVE/bin/gfxpak" -r "$PACKAGES/t20__$boot.fsh" "$PACKAGES/$boot.png" clet >/dev/null
+done
+(cd "$PACKAGES" && "$NATIVE/bin/fifafs" -compress 't20__*.fsh' >/dev/null)
+"$NATIVE/bin/tarvex-cli" example "$WORK/example"
+cp "$WORK/example/zdata_04.big" "$GAME/data/zdata_04.big"
+"$NATIVE/bin/gfxpak" -p "$GAME/data/zdata_04.big" "$PACKAGES"/t20__*.fsh >/dev/null
 
 # ---- display and Wine: those of ./run when it runs this, otherwise our own
 export WINEPREFIX=${WINEPREFIX:-$BUILD/wineprefix}
@@ -119,7 +138,11 @@ expect_control TarvexControl 117 370 75 22
 expect_control TarvexControl 150 176 75 22
 expect_control TarvexControl 150 200 75 22
 expect_control TarvexControl 150 224 75 22
-expect_control TarvexControl 245 61 88 88
+expect_control TarvexControl 245 61 88 88 "Click to load the texture"
+expect_control TarvexControl 342 61 88 88 "Click to load the texture"
+expect_control TarvexControl 438 61 88 88 "In the game now: t20__-15.fsh. Click to replace it."
+expect_control TarvexControl 535 61 88 88 "In the game now: t20__-14.fsh. Click to replace it."
+expect_control TarvexControl 630 61 88 88 "Click to load the texture"
 expect_control TarvexControl 823 509 88 88
 expect_control TarvexControl 246 45 25 17 -17
 expect_control TarvexControl 822 493 25 17 198
@@ -151,9 +174,47 @@ settled() {
 xdotool mousemove 1 1  # off the window: no tooltip in the picture
 wait_until 20 "the left banner to fade in" settled 8 640 200 20 || fail "the left banner did not show"
 wait_until 20 "the right banner to fade in" settled 563 641 350 20 || fail "the right banner did not show"
-mkdir -p "$(dirname "$SHOT")"
-import -display "$DISPLAY" -window root -crop "927x667+$LEFT+$TOP" +repage "$SHOT"
-echo "screenshot: $SHOT"
+mkdir -p "$SHOTS"
+shoot() {  # name x y w h, in the window
+  import -display "$DISPLAY" -window root -crop "$4x$5+$((LEFT + $2))+$((TOP + $3))" +repage "$SHOTS/$1"
+  echo "screenshot: $SHOTS/$1"
+}
+shoot tarvex-main.png 0 0 927 667
+# The first row of slots: picked, picked, the game's two, nothing.
+looks_not 438 61 88 88 "$(pixels 630 61 88 88)" || fail "the slot of boot -15 shows nothing"
+shoot tarvex-slots.png 240 40 490 114
+
+# ---- both strips rotate: each shows another banner of its folder within
+# two rotations (3 s each; a banner can come again only first after a new
+# cycle began). The bottom of the window is shot twice in a row until both
+# shots agree (no fade under way); the strips are compared in those shots.
+BOTTOM="$WORK/bottom"
+still_bottom() {
+  local shot
+  for shot in 1 2; do
+    import -display "$DISPLAY" -window root -crop "927x55+$LEFT+$((TOP + 612))" +repage "PNG24:$BOTTOM-$shot.png"
+  done
+  [ "$(convert "$BOTTOM-1.png" rgb:- | md5sum)" = "$(convert "$BOTTOM-2.png" rgb:- | md5sum)" ]
+}
+strips() { echo "$(convert "$1" -crop 200x20+8+28 +repage rgb:- | md5sum) $(convert "$1" -crop 350x20+563+29 +repage rgb:- | md5sum)"; }
+wait_until 15 "the banner strips to hold still" still_bottom || fail "the banner strips never held still"
+cp "$BOTTOM-2.png" "$SHOTS/tarvex-banners-1.png"
+read -r LEFT_BEFORE _ RIGHT_BEFORE _ < <(strips "$BOTTOM-2.png")
+LEFT_MOVED="" RIGHT_MOVED=""
+both_rotated() {
+  still_bottom || return 1
+  local left right
+  read -r left _ right _ < <(strips "$BOTTOM-2.png")
+  [ "$left" != "$LEFT_BEFORE" ] && LEFT_MOVED=1
+  [ "$right" != "$RIGHT_BEFORE" ] && RIGHT_MOVED=1
+  [ -n "$LEFT_MOVED" ] && [ -n "$RIGHT_MOVED" ]
+}
+wait_until 30 "both banner strips to show another banner" both_rotated ||
+  fail "the banner strips did not rotate (left ${LEFT_MOVED:-still}, right ${RIGHT_MOVED:-still})"
+cp "$BOTTOM-2.png" "$SHOTS/tarvex-banners-2.png"
+convert "$SHOTS/tarvex-banners-1.png" -size 927x6 xc:white "$SHOTS/tarvex-banners-2.png" -append +repage \
+  "$SHOTS/tarvex-banners.png"
+echo "screenshots: $SHOTS/tarvex-banners-1.png, -2.png and both in tarvex-banners.png"
 
 # ---- hover and restore: a button loses its hover picture when the pointer
 # leaves it for another control; a link keeps its hover colour until the
@@ -241,8 +302,8 @@ xdotool mousemove 1 1
 about_still() { settled $((AX - LEFT)) $((AY - TOP)) "$AW" "$AH"; }
 LAST_STILL=""
 wait_until 10 "the about box to hold still" about_still || fail "the about box does not show"
-import -display "$DISPLAY" -window root -crop "${AW}x${AH}+$AX+$AY" +repage "$ROOT/build/tarvex-about.png"
-echo "about box screenshot: $ROOT/build/tarvex-about.png"
+import -display "$DISPLAY" -window root -crop "${AW}x${AH}+$AX+$AY" +repage "$SHOTS/tarvex-about.png"
+echo "screenshot: $SHOTS/tarvex-about.png"
 
 # ---- the close button ends the program (and takes the about box along)
 MAIN=$(x_window 927 667) || fail "no X window for the main window"

@@ -217,6 +217,18 @@ Result<BigHead> ReadBigHead(RandomAccessFile& file, const std::string& what) {
   return ParseBigHead(head, *size, what);
 }
 
+Result<BigHead> ReadBigHead(FileSystem& fs, const std::string& path) {
+  auto size = fs.FileSize(path);
+  if (!size) return size.error();
+  auto first = fs.ReadRange(path, 0, kBigHeaderBytes);
+  if (!first) return first.error();
+  auto length = BigHeaderLength(*first, *size, path);
+  if (!length) return length.error();
+  auto head = fs.ReadRange(path, 0, *length);
+  if (!head) return head.error();
+  return ParseBigHead(*head, *size, path);
+}
+
 Result<BigPlan> UpdateBigArchive(RandomAccessFile& file, const std::vector<BigPackage>& packages, const std::string& what) {
   auto head = ReadBigHead(file, what);
   if (!head) return head.error();

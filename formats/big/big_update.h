@@ -99,5 +99,8 @@ Result<BigPlan> UpdateBigArchive(RandomAccessFile& file, const std::vector<BigPa
 
 // Reads and parses the header and table of an open archive.
 Result<BigHead> ReadBigHead(RandomAccessFile& file, const std::string& what);
+// The same through the file port without opening the archive for longer
+// than a read: its first 16 bytes, then the table; nothing of the data.
+Result<BigHead> ReadBigHead(FileSystem& fs, const std::string& path);
 
 }  // namespace tarvex

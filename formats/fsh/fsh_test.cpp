@@ -1,4 +1,5 @@
 #include "formats/fsh/fsh.h"
+#include "formats/fsh/boot_package.h"
 
 #include <gtest/gtest.h>
 
@@ -288,6 +289,40 @@ TEST(Fsh, TextureWithoutPixelsIsReadButNeitherDecodedNorWritten) {
         << s.error().message;
     EXPECT_EQ(file, before);
   }
+}
+
+// A package as an archive stores it, compressed or plain, gives its texture;
+// what costs more than the caller allows is refused before decoding.
+TEST(BootPackage, DecodesStoredTexturesWithinTheLimits) {
+  auto package = WriteFsh("G264", {{"clet", kFsh8888, Gradient(16, 8), 0, {}}, {"wide", kFsh8888, Gradient(64, 4), 0, {}}});
+  ASSERT_TRUE(package.ok());
+  auto packed = RefPackCompress(*package);
+  ASSERT_TRUE(packed.ok());
+  for (const Bytes* stored : {&*package, &*packed}) {
+    auto clet = DecodeStoredTexture(*stored, "clet", "t20__175.fsh");
+    ASSERT_TRUE(clet.ok()) << clet.error().message;
+    EXPECT_EQ(MaxDifference(*clet, Gradient(16, 8)), 0);
+  }
+  struct Case {
+    const char* what;
+    const Bytes& stored;
+    const char* texture;
+    StoredTextureLimits limits;
+    ErrorKind kind;
+  } cases[] = {
+      {"no such texture", *packed, "nope", {}, ErrorKind::NotFound},
+      {"texture wider than allowed", *packed, "wide", {kRefPackMaxSize, 32}, ErrorKind::OutOfLimits},
+      {"compressed package larger than allowed", *packed, "clet", {package->size() - 1, 64}, ErrorKind::OutOfLimits},
+      {"plain package larger than allowed", *package, "clet", {package->size() - 1, 64}, ErrorKind::OutOfLimits},
+  };
+  for (const auto& c : cases) {
+    auto r = DecodeStoredTexture(c.stored, c.texture, "t20__175.fsh", c.limits);
+    ASSERT_FALSE(r.ok()) << c.what;
+    EXPECT_EQ(r.error().kind, c.kind) << c.what << ": " << r.error().message;
+  }
+  Bytes cut(packed->begin(), packed->begin() + static_cast<std::ptrdiff_t>(packed->size() / 2));
+  EXPECT_FALSE(DecodeStoredTexture(cut, "clet", "t20__175.fsh").ok());
+  EXPECT_EQ(PackageName("-3"), "t20__-3.fsh");
 }
 
 }  // namespace

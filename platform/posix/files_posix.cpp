@@ -59,6 +59,14 @@ Result<std::uint64_t> PosixFileSystem::FileSize(const std::string& path) {
   return static_cast<std::uint64_t>(st.st_size);
 }
 
+Result<FileStamp> PosixFileSystem::Stamp(const std::string& path) {
+  struct stat st {};
+  if (::stat(PosixPath(path).c_str(), &st) != 0) return SysError("cannot read the size of", path);
+  if (!S_ISREG(st.st_mode)) return MakeError(ErrorKind::NotFound, path + " is not a file");
+  const std::int64_t modified = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return FileStamp{static_cast<std::uint64_t>(st.st_size), modified};
+}
+
 Result<Bytes> PosixFileSystem::ReadRange(const std::string& path, std::uint64_t offset,
                                          std::size_t length) {
   Fd f(::open(PosixPath(path).c_str(), O_RDONLY));

@@ -43,6 +43,7 @@ void MemoryFileSystem::Put(const std::string& path, Bytes data, bool hidden) {
   n.path = path;
   n.data = std::move(data);
   n.hidden = hidden;
+  n.modified = ++clock_;
 }
 
 void MemoryFileSystem::PutText(const std::string& path, const std::string& text) {
@@ -106,6 +107,13 @@ Result<std::uint64_t> MemoryFileSystem::FileSize(const std::string& path) {
   return static_cast<std::uint64_t>(n->data.size());
 }
 
+Result<FileStamp> MemoryFileSystem::Stamp(const std::string& path) {
+  Touch("size", path);
+  Node* n = Find(path);
+  if (!n) return MakeError(ErrorKind::NotFound, "cannot read the size of " + path + ": no such file");
+  return FileStamp{static_cast<std::uint64_t>(n->data.size()), n->modified};
+}
+
 Result<Bytes> MemoryFileSystem::ReadRange(const std::string& path, std::uint64_t offset,
                                           std::size_t length) {
   Touch("read", path);
@@ -134,6 +142,7 @@ Status MemoryFileSystem::WriteFile(const std::string& path, ByteSpan data) {
   ++writes;
   Node& n = files_[k];
   if (n.path.empty()) n.path = path;
+  n.modified = ++clock_;
   if (data.size() > failWriteAfter) {
     n.data.assign(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(failWriteAfter));
     return MakeError(ErrorKind::WriteFailed, "cannot write " + path + ": not enough space on the disk");
@@ -226,6 +235,7 @@ class MemoryFileSystem::OpenFile final : public RandomAccessFile {
     if (offset > fs_.failWriteAfter || data.size() > fs_.failWriteAfter - offset)
       return MakeError(ErrorKind::WriteFailed, path_ + ": cannot write " + std::to_string(data.size()) +
                                                    " bytes at " + HexOffset(offset) + ": not enough space on the disk");
+    n->modified = ++fs_.clock_;
     if (n->data.size() < offset + data.size()) n->data.resize(static_cast<std::size_t>(offset + data.size()));
     std::copy(data.begin(), data.end(), n->data.begin() + static_cast<std::ptrdiff_t>(offset));
     return {};

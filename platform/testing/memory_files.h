@@ -21,6 +21,7 @@ class MemoryFileSystem final : public FileSystem {
     Bytes data;
     bool hidden = false;
     bool readOnly = false;  // also stands for "locked by another program"
+    std::int64_t modified = 0;  // a new value at every change
   };
 
   // Setting up.
@@ -52,6 +53,7 @@ class MemoryFileSystem final : public FileSystem {
   bool IsPlainFile(const std::string& path) override;
   Result<std::uint64_t> WritableFileSize(const std::string& path) override;
   Result<std::uint64_t> FileSize(const std::string& path) override;
+  Result<FileStamp> Stamp(const std::string& path) override;
   Result<Bytes> ReadFile(const std::string& path) override;
   Result<Bytes> ReadRange(const std::string& path, std::uint64_t offset, std::size_t length) override;
   Status WriteFile(const std::string& path, ByteSpan data) override;
@@ -73,6 +75,7 @@ class MemoryFileSystem final : public FileSystem {
 
   std::map<std::string, Node> files_;  // by Key
   std::set<std::string> folders_;      // by Key, without trailing separator
+  std::int64_t clock_ = 0;             // the last change's time
 };
 
 }  // namespace tarvex

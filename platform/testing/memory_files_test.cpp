@@ -29,6 +29,23 @@ TEST(MemoryFileSystem, FaultsLeaveWhatARealDiskLeaves) {
   EXPECT_FALSE(fs.WriteFile("D\\f", data).ok());
 }
 
+TEST(MemoryFileSystem, StampChangesWithEveryChangeOfTheFile) {
+  MemoryFileSystem fs;
+  fs.Put("D\\a.big", Bytes{1, 2, 3});
+  const FileStamp first = *fs.Stamp("D\\a.big");
+  EXPECT_EQ(first.size, 3u);
+  EXPECT_EQ(*fs.Stamp("d/A.BIG"), first);
+  // The same length written again, in place or whole, is another version.
+  auto file = fs.Open("D\\a.big", OpenMode::ReadWrite);
+  ASSERT_TRUE(file.ok());
+  ASSERT_TRUE((*file)->WriteAt(0, Bytes{9}).ok());
+  const FileStamp second = *fs.Stamp("D\\a.big");
+  EXPECT_NE(second, first);
+  ASSERT_TRUE(fs.WriteFile("D\\a.big", Bytes{1, 2, 3}).ok());
+  EXPECT_NE(*fs.Stamp("D\\a.big"), second);
+  EXPECT_EQ(fs.Stamp("D\\b.big").error().kind, ErrorKind::NotFound);
+}
+
 TEST(MemoryFileSystem, ListMatchesPatternAndShowsFolders) {
   MemoryFileSystem fs;
   fs.PutText("R\\_com\\1.jpg", "");

@@ -24,6 +24,11 @@ class SizedFileSystem final : public FileSystem {
     if (r && sizes.count(p)) return sizes.at(p);
     return r;
   }
+  Result<FileStamp> Stamp(const std::string& p) override {
+    auto r = mem.Stamp(p);
+    if (r && sizes.count(p)) r->size = sizes.at(p);
+    return r;
+  }
   Result<Bytes> ReadFile(const std::string& p) override { return mem.ReadFile(p); }
   Result<Bytes> ReadRange(const std::string& p, std::uint64_t o, std::size_t n) override {
     return mem.ReadRange(p, o, n);

@@ -65,6 +65,17 @@ Result<std::uint64_t> Win32FileSystem::FileSize(const std::string& path) {
   return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
+Result<FileStamp> Win32FileSystem::Stamp(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
+    return LastWin32Error("cannot read the size of", path);
+  if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return MakeError(ErrorKind::NotFound, path + " is not a file");
+  const std::uint64_t size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+  const std::uint64_t written =
+      (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+  return FileStamp{size, static_cast<std::int64_t>(written)};
+}
+
 Result<Bytes> Win32FileSystem::ReadRange(const std::string& path, std::uint64_t offset, std::size_t length) {
   Handle f(CreateFileA(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                        nullptr));

@@ -15,6 +15,7 @@ class FakeWorkspaceView final : public WorkspaceView {
   std::string fromText = "1", toText = "101";
   std::array<PictureRef, kSlotCount> slots{};  // what each slot shows, null when blank
   std::array<std::string, kSlotCount> labels;
+  std::array<std::string, kSlotCount> gameTooltips;  // set while a slot shows the game's texture
   int draws = 0;
 
   FakeWorkspaceView() { labels.fill("00"); }
@@ -23,10 +24,17 @@ class FakeWorkspaceView final : public WorkspaceView {
   void SelectBoot(int position) override { selectedRow = position; }
   std::string FromText() override { return fromText; }
   std::string ToText() override { return toText; }
-  void ClearSlot(int slot) override { slots.at(static_cast<std::size_t>(slot)) = nullptr; }
+  void ClearSlot(int slot) override {
+    slots.at(static_cast<std::size_t>(slot)) = nullptr;
+    gameTooltips.at(static_cast<std::size_t>(slot)).clear();
+  }
   void DrawSlot(int slot, const PictureRef& picture) override {
     slots.at(static_cast<std::size_t>(slot)) = picture;
     ++draws;
+  }
+  void DrawGameTexture(int slot, const PictureRef& picture, const std::string& tooltip) override {
+    slots.at(static_cast<std::size_t>(slot)) = picture;
+    gameTooltips.at(static_cast<std::size_t>(slot)) = tooltip;
   }
   void SetSlotLabel(int slot, const std::string& text) override { labels.at(static_cast<std::size_t>(slot)) = text; }
 };

@@ -1,0 +1,103 @@
+#include "workspace/game_textures.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "formats/fsh/boot_package.h"
+
+namespace tarvex {
+
+namespace {
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// Entries are matched by their file name, whatever folder the archive
+// files them under.
+std::string EntryKey(const std::string& name) {
+  const auto slash = name.find_last_of("/\\");
+  return Lower(slash == std::string::npos ? name : name.substr(slash + 1));
+}
+
+}  // namespace
+
+Result<PictureRef> GameTextureFromPackage(ByteSpan stored, const std::string& what) {
+  auto image = DecodeStoredTexture(stored, kBootTextureName, what,
+                                   StoredTextureLimits{kMaxGamePackageUnpacked, kMaxGameTextureSide});
+  if (!image) return image.error();
+  // A slot is 88 pixels wide: larger textures are shown from a copy of at
+  // least kGameTextureShownSide pixels a side, each pixel the mean of a
+  // square of the texture's.
+  int step = 1;
+  while (image->width / (2 * step) >= kGameTextureShownSide && image->height / (2 * step) >= kGameTextureShownSide)
+    step *= 2;
+  auto picture = std::make_shared<Picture>();
+  picture->width = image->width / step;
+  picture->height = image->height / step;
+  picture->pixels.reserve(std::size_t(picture->width) * std::size_t(picture->height));
+  const std::size_t rowBytes = std::size_t(image->width) * 4;
+  const unsigned area = static_cast<unsigned>(step * step);
+  for (int y = 0; y < picture->height; ++y)
+    for (int x = 0; x < picture->width; ++x) {
+      unsigned sum[4] = {};
+      for (int dy = 0; dy < step; ++dy) {
+        const std::uint8_t* p = &image->rgba[std::size_t(y * step + dy) * rowBytes + std::size_t(x * step) * 4];
+        for (int dx = 0; dx < step; ++dx, p += 4)
+          for (int c = 0; c < 4; ++c) sum[c] += p[c];
+      }
+      picture->pixels.push_back((sum[3] / area) << 24 | (sum[0] / area) << 16 | (sum[1] / area) << 8 | sum[2] / area);
+    }
+  return PictureRef(std::move(picture));
+}
+
+GameTextures::GameTextures(FileSystem& fs, std::string archivePath) : fs_(fs), archivePath_(std::move(archivePath)) {}
+
+bool GameTextures::TableIsCurrent() {
+  auto stamp = fs_.Stamp(archivePath_);
+  if (!stamp) {
+    stamp_.reset();
+    table_.clear();
+    page_.clear();
+    return false;
+  }
+  if (stamp_ == *stamp) return true;
+  stamp_ = *stamp;
+  table_.clear();
+  page_.clear();
+  // A table that cannot be read stands for an archive without boots, until
+  // the archive changes.
+  if (auto head = ReadBigHead(fs_, archivePath_))
+    for (auto& entry : head->entries) table_.try_emplace(EntryKey(entry.name), std::move(entry));
+  return true;
+}
+
+std::vector<GameTexture> GameTextures::ForBoots(const std::vector<std::string>& boots) {
+  std::vector<GameTexture> out;
+  out.reserve(boots.size());
+  const bool haveTable = TableIsCurrent();
+  std::map<std::string, PictureRef> page;
+  for (const std::string& boot : boots) {
+    GameTexture texture{PackageName(boot), nullptr};
+    if (auto known = page_.find(boot); known != page_.end()) {
+      texture.picture = known->second;
+    } else if (auto seen = page.find(boot); seen != page.end()) {
+      texture.picture = seen->second;
+    } else if (haveTable) {
+      const auto entry = table_.find(EntryKey(texture.package));
+      if (entry != table_.end() && entry->second.size <= kMaxGamePackageBytes) {
+        auto stored = fs_.ReadRange(archivePath_, entry->second.offset, entry->second.size);
+        if (stored && stored->size() == entry->second.size)
+          if (auto picture = GameTextureFromPackage(*stored, archivePath_ + ": " + entry->second.name))
+            texture.picture = *picture;
+      }
+    }
+    page[boot] = texture.picture;
+    out.push_back(std::move(texture));
+  }
+  page_ = std::move(page);
+  return out;
+}
+
+}  // namespace tarvex

@@ -1,0 +1,65 @@
+// The textures the game has now. For a boot without a picked texture the
+// slot shows the boot's package t20__<boot>.fsh from the game's archive
+// zdata_04.big, its texture "clet" decoded, so that the player sees what
+// the game shows before replacing it.
+//
+// A page costs the archive's table (its header and table of contents, read
+// again only when the archive's length or last change differ from the last
+// read) and the data of the page's own packages; boots of the page before
+// are taken from it without reading. Nothing here ever reports an error: an
+// archive or a package that cannot be read gives no texture, and the slot
+// stays empty.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "formats/big/big_update.h"
+#include "platform/files.h"
+#include "platform/pictures.h"
+
+namespace tarvex {
+
+// What one package may cost before it is skipped. A boot package is about
+// 44 KB (256 x 256 DXT1 and a text attachment), less once compressed.
+inline constexpr std::uint32_t kMaxGamePackageBytes = 1u << 20;  // as stored in the archive
+inline constexpr std::size_t kMaxGamePackageUnpacked = 4u << 20;
+inline constexpr int kMaxGameTextureSide = 1024;
+// Textures are shown from copies no smaller than this a side, which is more
+// than a slot shows.
+inline constexpr int kGameTextureShownSide = 128;
+
+struct GameTexture {
+  std::string package;  // "t20__175.fsh"
+  PictureRef picture;   // null when the game has no texture of the boot
+};
+
+// The texture of a package as the archive stores it (compressed or plain),
+// as a slot shows it (halved while both sides stay at least
+// kGameTextureShownSide), or why there is none.
+Result<PictureRef> GameTextureFromPackage(ByteSpan stored, const std::string& what);
+
+class GameTextures {
+ public:
+  // `archivePath`: the game's data folder + "\zdata_04.big".
+  GameTextures(FileSystem& fs, std::string archivePath);
+
+  // For each boot, in order, its package name and the game's texture of it.
+  std::vector<GameTexture> ForBoots(const std::vector<std::string>& boots);
+
+ private:
+  // Whether `table_` is the table of the archive as it is now; reads it
+  // when not.
+  bool TableIsCurrent();
+
+  FileSystem& fs_;
+  std::string archivePath_;
+  std::optional<FileStamp> stamp_;                // of the archive the table and page came from
+  std::map<std::string, BigEntry> table_;         // by lower-case entry name, the first of a name
+  std::map<std::string, PictureRef> page_;        // the last page's boots
+};
+
+}  // namespace tarvex
