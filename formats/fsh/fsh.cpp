@@ -135,27 +135,32 @@ Result<std::string> FshAttachmentText(ByteSpan data, const FshAttachment& attach
   return std::string(text.begin(), text.end());
 }
 
-Result<RgbaImage> DecodeFshEntry(ByteSpan data, const FshEntry& entry, const std::string& what) {
+namespace {
+
+// Whether this program can decode or write the entry's pixels at all; `verb`
+// ("decode", "write") says which, in the message.
+Status CheckPixelsUsable(const FshEntry& entry, const std::string& what, const char* verb) {
   if (!entry.problem.empty()) return MakeError(entry.problem);
   if (entry.width == 0 || entry.height == 0)
     return MakeError(what + ": texture \"" + entry.name + "\" is " + std::to_string(entry.width) + " x " +
-                     std::to_string(entry.height) + " pixels, which this program cannot decode");
+                     std::to_string(entry.height) + " pixels, which this program cannot " + verb);
   if (entry.compressed || entry.pixelBytes == 0)
     return MakeError(what + ": texture \"" + entry.name + "\" is " + (entry.compressed ? "compressed " : "") +
-                     FshFormatName(entry.format) + ", which this program cannot decode");
+                     FshFormatName(entry.format) + ", which this program cannot " + verb);
+  return {};
+}
+
+}  // namespace
+
+Result<RgbaImage> DecodeFshEntry(ByteSpan data, const FshEntry& entry, const std::string& what) {
+  if (Status usable = CheckPixelsUsable(entry, what, "decode"); !usable) return usable.error();
   if (entry.pixelOffset > data.size() || data.size() - entry.pixelOffset < entry.pixelBytes)
     return MakeError(what + ": texture \"" + entry.name + "\" pixel data outside the file");
   return DecodeFshPixels(entry.format, data.subspan(entry.pixelOffset, entry.pixelBytes), entry.width, entry.height);
 }
 
 Status ReplaceFshPixels(Bytes& data, const FshEntry& entry, const RgbaImage& picture, const std::string& what) {
-  if (!entry.problem.empty()) return MakeError(entry.problem);
-  if (entry.width == 0 || entry.height == 0)
-    return MakeError(what + ": texture \"" + entry.name + "\" is " + std::to_string(entry.width) + " x " +
-                     std::to_string(entry.height) + " pixels, which this program cannot write");
-  if (entry.compressed || entry.pixelBytes == 0)
-    return MakeError(what + ": texture \"" + entry.name + "\" is " + (entry.compressed ? "compressed " : "") +
-                     FshFormatName(entry.format) + ", which this program cannot write");
+  if (Status usable = CheckPixelsUsable(entry, what, "write"); !usable) return usable;
   if (picture.width != entry.width || picture.height != entry.height)
     return MakeError(what + ": the picture is " + std::to_string(picture.width) + " x " + std::to_string(picture.height) +
                      ", texture \"" + entry.name + "\" is " + std::to_string(entry.width) + " x " + std::to_string(entry.height));
