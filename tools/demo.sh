@@ -20,18 +20,14 @@ if [ ! -f "$GAME/QUOR/BOOT/tarvex.exe" ]; then
   exit 1
 fi
 source "$ROOT/tools/testing/wine_session.sh"
-export WINEPREFIX=${WINEPREFIX:-$ROOT/build/win/wineprefix}
-wine_environment
 if [ "${TARVEX_DEMO_SCRIPTED:-0}" != 1 ]; then
+  export WINEPREFIX=${WINEPREFIX:-$ROOT/build/win/wineprefix}
+  wine_environment
   echo "starting Tarvex on $DISPLAY; pick textures from QUOR\\BOOT\\samples"
   cd "$GAME/QUOR/BOOT" && exec wine tarvex.exe
 fi
-if [ -z "${TARVEX_SESSION:-}" ]; then
-  trap end_session EXIT
-  start_display
-  start_wine_session
-  wait_for_desktop "$ROOT/build/win"
-fi
+trap end_session EXIT
+join_or_start_session "$ROOT/build/win"
 for b in 175 300; do cp "$GAME/QUOR/BOOT/samples/boot_$b.png" "$GAME/QUOR/BOOT/texture/$b.png"; done
 "$HERE/e2e/scripted_import.sh" "$GAME" "$ROOT/build/win/app/win/tarvex_probe.exe" "$DEMO/demo"
 echo "screenshots: $DEMO/demo-before.png $DEMO/demo-after.png"

@@ -95,19 +95,13 @@ cp "$WORK/example/zdata_04.big" "$GAME/data/zdata_04.big"
 "$NATIVE/bin/gfxpak" -p "$GAME/data/zdata_04.big" "$PACKAGES"/t20__*.fsh >/dev/null
 
 # ---- display and Wine: those of ./run when it runs this, otherwise our own
-export WINEPREFIX=${WINEPREFIX:-$BUILD/wineprefix}
-wine_environment
-if [ -z "${TARVEX_SESSION:-}" ]; then
-  start_display
-  start_wine_session
-  wait_for_desktop "$BUILD"
-fi
 TARVEX=""
 cleanup() {
   [ -n "$TARVEX" ] && kill "$TARVEX" 2>/dev/null || true
   end_session
 }
 trap cleanup EXIT
+join_or_start_session "$BUILD"
 
 # ---- the main window
 wine "$GAME/QUOR/BOOT/tarvex.exe" >/dev/null 2>&1 </dev/null &

@@ -27,14 +27,8 @@ for b in 175 300; do
 done
 
 source "$ROOT/tools/testing/wine_session.sh"
-export WINEPREFIX=${WINEPREFIX:-$ROOT/build/win/wineprefix}
-wine_environment
-if [ -z "${TARVEX_SESSION:-}" ]; then
-  trap end_session EXIT
-  start_display
-  start_wine_session
-  wait_for_desktop "$ROOT/build/win"
-fi
+trap end_session EXIT
+join_or_start_session "$ROOT/build/win"
 
 "$HERE/scripted_import.sh" "$GAME" "$PROBE" "$WORK/shot"
 # Debian's python, the one python3-pil serves.

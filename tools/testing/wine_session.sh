@@ -14,6 +14,11 @@
 #       server kept running for the session.
 #   wait_for_desktop BUILD_DIR
 #       holds Wine's desktop for the session and waits until it is whole.
+#   join_or_start_session BUILD_DIR
+#       for a script that ./run may run: the prefix $WINEPREFIX (by default
+#       BUILD_DIR/wineprefix, the run's) and, unless the script runs in the
+#       session of ./run (TARVEX_SESSION), a display, a session and the
+#       desktop of its own.
 #   end_session
 #       ends the Wine session and the display this shell started.
 
@@ -82,6 +87,13 @@ wait_for_desktop() {
   [ -f "$keeper" ] || { echo "no $keeper: build the Windows program first" >&2; return 1; }
   wine "$keeper" >"$log" 2>&1 </dev/null &
   wait_until 60 "Wine's desktop (see $log)" keeper_ready "$log"
+}
+
+join_or_start_session() {
+  export WINEPREFIX=${WINEPREFIX:-$1/wineprefix}
+  wine_environment
+  [ -n "${TARVEX_SESSION:-}" ] && return 0
+  start_display && start_wine_session && wait_for_desktop "$1"
 }
 
 end_session() {
