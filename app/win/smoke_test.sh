@@ -22,36 +22,19 @@ NATIVE="$ROOT/dist"  # the native tools, to make the game's archive
 export WINEDEBUG=-all
 
 source "$ROOT/tools/testing/wine_session.sh"
+TARVEX_PROBE=$PROBE TARVEX_PROBE_LIST="$WORK/probe.txt" TARVEX_PROBE_WAITING="the probe to show"
 
 fail() { echo "SMOKE FAIL: $*" >&2; [ -f "$WORK/probe.txt" ] && cat "$WORK/probe.txt" >&2; exit 1; }
-probe() { wine "$PROBE" "$@" >"$WORK/probe.txt" 2>/dev/null </dev/null || true; tr -d '\r' <"$WORK/probe.txt" >"$WORK/p" && mv "$WORK/p" "$WORK/probe.txt"; }
-# True when the probe's listing matches a pattern (grep -E).
-shows() { probe; grep -Eq -- "$1" "$WORK/probe.txt"; }
 shows_not() { ! shows "$1"; }
-# Waits until the probe's listing matches a pattern, up to $2 seconds.
-wait_for() { wait_until "${2:-20}" "the probe to show: $1" shows "$1"; }
 ended() { ! kill -0 "$1" 2>/dev/null; }
-# The X window id of the Tarvex window (or message box) of a given size.
-x_window() {
-  local w=$1 h=$2 id
-  for id in $(xdotool search --onlyvisible --name '^Tarvex$' 2>/dev/null); do
-    eval "$(xdotool getwindowgeometry --shell "$id")"
-    if [ "$WIDTH" = "$w" ] && [ "$HEIGHT" = "$h" ]; then echo "$id"; return 0; fi
-  done
-  return 1
-}
 # Answers the message box that shows TEXT with its default button (Return)
 # and waits until it has closed; a key press that went elsewhere is tried
 # again.
 answer_box() {
-  local text=$1 id attempt
+  local text=$1 box attempt
   for attempt in 1 2 3; do
-    id=$(xdotool search --onlyvisible --name '^Tarvex$' 2>/dev/null | while read -r w; do
-      eval "$(xdotool getwindowgeometry --shell "$w")"
-      [ "$WIDTH" != 927 ] && echo "$w"
-    done | head -1)
-    [ -n "$id" ] || fail "no message box to answer"
-    xdotool windowfocus --sync "$id" 2>/dev/null || true
+    box=$(tarvex_window 'w != 927') || fail "no message box to answer"
+    xdotool windowfocus --sync "${box%% *}" 2>/dev/null || true
     xdotool key Return
     wait_until 5 "the message box \"$text\" to close" shows_not "\"$text\"" 2>/dev/null && return 0
   done
@@ -300,8 +283,8 @@ import -display "$DISPLAY" -window root -crop "${AW}x${AH}+$AX+$AY" +repage "$SH
 echo "screenshot: $SHOTS/tarvex-about.png"
 
 # ---- the close button ends the program (and takes the about box along)
-MAIN=$(x_window 927 667) || fail "no X window for the main window"
-eval "$(xdotool getwindowgeometry --shell "$MAIN")"
+MAIN=$(tarvex_window 'w == 927 && h == 667') || fail "no X window for the main window"
+read -r _ X Y <<<"$MAIN"
 xdotool mousemove $((X + 910)) $((Y + 15)) click 1
 wait_until 30 "the program to end" ended "$TARVEX" || fail "the close button did not end the program"
 TARVEX=""

@@ -17,28 +17,10 @@ BOOT="$GAME/QUOR/BOOT"
 LOG=$(mktemp)
 source "$(cd "$(dirname "$0")/.." && pwd)/testing/wine_session.sh"
 wine_environment
+TARVEX_PROBE=$PROBE TARVEX_PROBE_LIST=$LOG TARVEX_PROBE_WAITING="the window to show"
 
-probe() { wine "$PROBE" 2>/dev/null </dev/null | tr -d '\r' >"$LOG" || true; }
-shows() { probe; grep -Eq -- "$1" "$LOG"; }
-wait_for() {  # pattern, seconds
-  wait_until "$2" "the window to show: $1" shows "$1" || { cat "$LOG" >&2; return 1; }
-}
-main_window() {
-  local id
-  for id in $(xdotool search --onlyvisible --name '^Tarvex$' 2>/dev/null); do
-    eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)"
-    if [ "$WIDTH" -gt 800 ]; then echo "$X $Y"; return 0; fi
-  done
-  return 1
-}
-question_box() {
-  local id
-  for id in $(xdotool search --onlyvisible --name '^Tarvex$' 2>/dev/null); do
-    eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)"
-    if [ "$WIDTH" -lt 800 ]; then echo "$id"; return 0; fi
-  done
-  return 1
-}
+main_window() { tarvex_window 'w > 800'; }  # "ID X Y"
+question_box() { local box; box=$(tarvex_window 'w < 800') && echo "${box%% *}"; }
 question_box_gone() { ! question_box >/dev/null; }
 click() { xdotool mousemove $((WX + $1)) $((WY + $2)) click 1; }
 type_into() {  # x, y, text, expected field line: replaces the field's text
@@ -50,9 +32,11 @@ type_into() {  # x, y, text, expected field line: replaces the field's text
 
 (cd "$BOOT" && exec wine tarvex.exe >/dev/null 2>&1) &
 TARVEX=$!
-trap 'kill $TARVEX 2>/dev/null || true; rm -f "$LOG"' EXIT
+# A wait that timed out ends the script: the probe's last listing follows
+# its message.
+trap 'status=$?; kill $TARVEX 2>/dev/null || true; ((status == 0)) || cat "$LOG" >&2; rm -f "$LOG"' EXIT
 wait_until 60 "the Tarvex window" main_window >/dev/null || { echo "scripted import: no Tarvex window" >&2; exit 1; }
-read -r WX WY < <(main_window)
+read -r _ WX WY < <(main_window)
 wait_for '    items 54 selected 0' 30  # the boot list is filled
 
 # ADD 300 to 300 (FROM at 167,93 and TO at 167,144; ADD at 150,176).

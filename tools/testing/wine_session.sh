@@ -1,7 +1,8 @@
 # What the scripts that drive tarvex.exe under Wine share: a virtual
-# display, one Wine session for the whole run, and waiting for a condition
-# with a time limit. Sourced by ./run, app/win/smoke_test.sh,
-# tools/e2e/wine_import_test.sh and tools/demo.sh.
+# display, one Wine session for the whole run, waiting for a condition
+# with a time limit, and finding Tarvex's windows. Sourced by ./run,
+# app/win/smoke_test.sh, tools/e2e/wine_import_test.sh,
+# tools/e2e/scripted_import.sh and tools/demo.sh.
 #
 #   wait_until SECONDS WHAT COMMAND...
 #       runs COMMAND until it succeeds; after SECONDS it prints
@@ -21,6 +22,24 @@
 #       desktop of its own.
 #   end_session
 #       ends the Wine session and the display this shell started.
+#
+# The probe, tarvex_probe.exe, lists the visible Tarvex windows and their
+# controls. A script that uses it sets TARVEX_PROBE (its path),
+# TARVEX_PROBE_LIST (the file for the listing) and TARVEX_PROBE_WAITING
+# (what wait_for says it waited for).
+#   probe
+#       a fresh listing in $TARVEX_PROBE_LIST.
+#   shows PATTERN
+#       a fresh listing matches PATTERN (grep -E).
+#   wait_for PATTERN [SECONDS]
+#       until it does, up to SECONDS (20 by default); then it prints
+#       "timed out after SECONDS s waiting for $TARVEX_PROBE_WAITING: PATTERN"
+#       and fails.
+#   tarvex_window CONDITION
+#       "ID X Y" of the first visible X window named "Tarvex" (the main
+#       window or a message box) whose width w and height h meet CONDITION,
+#       a shell arithmetic test such as 'w == 927 && h == 667'; fails when
+#       there is none.
 
 wait_until() {
   local seconds=$1 what=$2 deadline
@@ -100,4 +119,23 @@ end_session() {
   if [ -n "$TARVEX_WINE_STARTED" ]; then wineserver -k 2>/dev/null || true; fi
   if [ -n "$TARVEX_XVFB_PID" ]; then kill "$TARVEX_XVFB_PID" 2>/dev/null || true; fi
   TARVEX_WINE_STARTED="" TARVEX_XVFB_PID=""
+}
+
+probe() { wine "$TARVEX_PROBE" 2>/dev/null </dev/null | tr -d '\r' >"$TARVEX_PROBE_LIST" || true; }
+shows() { probe; grep -Eq -- "$1" "$TARVEX_PROBE_LIST"; }
+wait_for() { wait_until "${2:-20}" "$TARVEX_PROBE_WAITING: $1" shows "$1"; }
+
+tarvex_window() {
+  local id geometry WINDOW X Y WIDTH HEIGHT SCREEN w h
+  for id in $(xdotool search --onlyvisible --name '^Tarvex$' 2>/dev/null); do
+    # A window that has gone since the search is passed over.
+    geometry=$(xdotool getwindowgeometry --shell "$id" 2>/dev/null) || continue
+    eval "$geometry"
+    w=$WIDTH h=$HEIGHT
+    if (($1)); then
+      echo "$id $X $Y"
+      return 0
+    fi
+  done
+  return 1
 }
