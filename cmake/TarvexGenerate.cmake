@@ -7,8 +7,9 @@
 # the build machine: given TARVEX_HOST_BUILD, a native build of the same
 # sources that has written HOST_OUTPUT (a path inside it), it copies that
 # file, or with FOLDER (a tool that writes more files beside OUTPUT) the
-# whole folder that holds it; otherwise it runs the Windows program under
-# the emulator (Wine).
+# whole folder that holds it, and leaves the cross-built tool out of the
+# default build (nothing runs it); otherwise it runs the Windows program
+# under the emulator (Wine).
 set(TARVEX_HOST_BUILD "" CACHE PATH "Native build whose generated files a cross build takes")
 
 function(tarvex_generate)
@@ -24,6 +25,7 @@ function(tarvex_generate)
     endif()
     add_custom_command(OUTPUT ${G_OUTPUT} COMMAND ${CMAKE_COMMAND} -E ${copy}
                        DEPENDS ${host_file} COMMENT "${G_COMMENT} (from the native build)")
+    set_target_properties(${G_TOOL} PROPERTIES EXCLUDE_FROM_ALL ON)
   elseif(CMAKE_CROSSCOMPILING)
     add_custom_command(OUTPUT ${G_OUTPUT}
                        COMMAND ${CMAKE_COMMAND} -E env WINEDEBUG=-all ${CMAKE_CROSSCOMPILING_EMULATOR}
