@@ -130,18 +130,20 @@ expect_control TarvexControl 563 641 350 20
 grep -q '    items 54 selected 0' "$WORK/probe.txt" || fail "the boot list does not hold the 54 default boots"
 grep -A1 'items 54' "$WORK/probe.txt" | grep -q 'item "-17"' || fail "the boot list does not start with -17"
 
-# What the screen shows in an area of the window (x y w h), as a hash.
-pixels() {
-  import -display "$DISPLAY" -window root -crop "$3x$4+$((LEFT + $1))+$((TOP + $2))" +repage rgb:- | md5sum
+# `grab X Y W H IMPORT_ARGS...`: the screen's area of W x H at X,Y in the
+# window, taken by ImageMagick's import, which writes it as IMPORT_ARGS say.
+grab() {
+  import -display "$DISPLAY" -window root -crop "$3x$4+$((LEFT + $1))+$((TOP + $2))" +repage "${@:5}"
 }
+# What the screen shows in an area of the window (x y w h), as a hash.
+pixels() { grab "$@" rgb:- | md5sum; }
 looks() { [ "$(pixels "$1" "$2" "$3" "$4")" = "$5" ]; }
 looks_not() { ! looks "$@"; }
 # An area that shows a picture (not one flat colour) and holds still.
 LAST_STILL=""
 settled() {
   local now
-  [ "$(import -display "$DISPLAY" -window root -crop "$3x$4+$((LEFT + $1))+$((TOP + $2))" +repage \
-    -format '%[fx:standard_deviation>0]' info:)" = 1 ] || return 1
+  [ "$(grab "$@" -format '%[fx:standard_deviation>0]' info:)" = 1 ] || return 1
   now=$(pixels "$@")
   [ "$now" = "$LAST_STILL" ] && return 0
   LAST_STILL=$now
@@ -153,7 +155,7 @@ wait_until 20 "the left banner to fade in" settled 8 640 200 20 || fail "the lef
 wait_until 20 "the right banner to fade in" settled 563 641 350 20 || fail "the right banner did not show"
 mkdir -p "$SHOTS"
 shoot() {  # name x y w h, in the window
-  import -display "$DISPLAY" -window root -crop "$4x$5+$((LEFT + $2))+$((TOP + $3))" +repage "$SHOTS/$1"
+  grab "$2" "$3" "$4" "$5" "$SHOTS/$1"
   echo "screenshot: $SHOTS/$1"
 }
 shoot tarvex-main.png 0 0 927 667
@@ -169,7 +171,7 @@ BOTTOM="$WORK/bottom"
 still_bottom() {
   local shot
   for shot in 1 2; do
-    import -display "$DISPLAY" -window root -crop "927x55+$LEFT+$((TOP + 612))" +repage "PNG24:$BOTTOM-$shot.png"
+    grab 0 612 927 55 "PNG24:$BOTTOM-$shot.png"
   done
   [ "$(convert "$BOTTOM-1.png" rgb:- | md5sum)" = "$(convert "$BOTTOM-2.png" rgb:- | md5sum)" ]
 }
@@ -279,7 +281,7 @@ xdotool mousemove 1 1
 about_still() { settled $((AX - LEFT)) $((AY - TOP)) "$AW" "$AH"; }
 LAST_STILL=""
 wait_until 10 "the about box to hold still" about_still || fail "the about box does not show"
-import -display "$DISPLAY" -window root -crop "${AW}x${AH}+$AX+$AY" +repage "$SHOTS/tarvex-about.png"
+grab $((AX - LEFT)) $((AY - TOP)) "$AW" "$AH" "$SHOTS/tarvex-about.png"
 echo "screenshot: $SHOTS/tarvex-about.png"
 
 # ---- the close button ends the program (and takes the about box along)
