@@ -19,7 +19,6 @@ WORK="$BUILD/smoke"
 GAME="$WORK/game"
 SHOTS="$ROOT/build/screenshots"
 NATIVE="$ROOT/dist"  # the native tools, to make the game's archive
-export WINEDEBUG=-all
 
 source "$ROOT/tools/testing/wine_session.sh"
 TARVEX_PROBE=$PROBE TARVEX_PROBE_LIST="$WORK/probe.txt" TARVEX_PROBE_WAITING="the probe to show"
