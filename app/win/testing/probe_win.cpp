@@ -3,17 +3,13 @@
 // (the main window, its message boxes and the about box), with its size,
 // whether it is enabled, and each child control: class, place in the
 // window's client area, text and list items, and the control with the
-// keyboard focus.
-//
-//   tarvex_probe.exe            one listing
-//   tarvex_probe.exe wait N     repeats until such a window shows, up to N ms
+// keyboard focus. It exits with 1 when there is no such window.
 //
 // The first lines give the screen size the system reports and the font it
 // uses for Arial.
 #include <windows.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -110,15 +106,10 @@ std::string FaceFor(const char* face) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  int waitMs = argc >= 3 && std::string(argv[1]) == "wait" ? std::atoi(argv[2]) : 0;
-  DWORD start = GetTickCount();
-  for (;;) {
-    int found = 0;
-    std::printf("screen %d %d\n", GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
-    std::printf("font Arial %s\n", FaceFor("Arial").c_str());
-    EnumWindows(PrintWindow, reinterpret_cast<LPARAM>(&found));
-    if (found || static_cast<int>(GetTickCount() - start) >= waitMs) return found ? 0 : 1;
-    Sleep(200);
-  }
+int main() {
+  int found = 0;
+  std::printf("screen %d %d\n", GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+  std::printf("font Arial %s\n", FaceFor("Arial").c_str());
+  EnumWindows(PrintWindow, reinterpret_cast<LPARAM>(&found));
+  return found ? 0 : 1;
 }
