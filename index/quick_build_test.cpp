@@ -86,7 +86,7 @@ TEST_F(QuickBuildOf, RewritesOnlyTheQueuedArchivesGroup) {
   EXPECT_EQ(built->recordsBefore, 20u);
   EXPECT_EQ(built->firstRecord, 150u);
   EXPECT_EQ(built->indexRecords, 170u);
-  EXPECT_GT(built->archiveBytesRead, 16u);  // tarvex-bench-qfat shows it does not grow with the archive
+  EXPECT_GT(built->archiveBytesRead, 16u);  // tarvex-bench-quick-build shows it does not grow with the archive
 
   Bytes now = game.Fat();
   ASSERT_EQ(now.size(), old.size());
