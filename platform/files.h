@@ -101,4 +101,10 @@ Status CheckSize(FileSystem& fs, const std::string& path, std::uint64_t expected
 // failure `path` is as it was and `tempPath` is gone.
 Status ReplaceWhole(FileSystem& fs, const std::string& path, const std::string& tempPath, ByteSpan data);
 
+// What ReplaceFile appends to a file's name for the copy it writes first.
+inline constexpr const char* kReplacingSuffix = ".tmp~";
+
+// ReplaceWhole through PATH.tmp~ beside the file.
+Status ReplaceFile(FileSystem& fs, const std::string& path, ByteSpan data);
+
 }  // namespace tarvex

@@ -102,7 +102,7 @@ Bytes Packed(const Bytes& data) { return *RefPackCompress(data); }
 
 Status Write(const fs::path& path, const Bytes& data) {
   fs::create_directories(path.parent_path());
-  return ReplaceWhole(SystemFiles(), path.string(), path.string() + ".tmp~", data);
+  return ReplaceFile(SystemFiles(), path.string(), data);
 }
 
 Status WriteText(const fs::path& path, const std::string& text) { return Write(path, Bytes(text.begin(), text.end())); }
