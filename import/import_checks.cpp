@@ -13,14 +13,12 @@ namespace tarvex {
 
 namespace {
 
-constexpr const char* kTexture = "clet";
-
 // The pixel bytes of the package's "clet" texture, or why there are none.
 Result<ByteSpan> TexturePixels(ByteSpan package, const std::string& what) {
   auto fsh = ParseFsh(package, what);
   if (!fsh) return fsh.error();
-  const FshEntry* entry = fsh->Find(kTexture);
-  if (!entry || entry->pixelBytes == 0) return MakeError(what + " has no texture " + kTexture);
+  const FshEntry* entry = fsh->Find(kBootTextureName);
+  if (!entry || entry->pixelBytes == 0) return MakeError(what + " has no texture " + kBootTextureName);
   return package.subspan(entry->pixelOffset, static_cast<std::size_t>(entry->pixelBytes));
 }
 
