@@ -56,10 +56,16 @@ class FileSystem {
   // missing, read-only or locked.
   virtual Result<std::uint64_t> WritableFileSize(const std::string& path) = 0;
 
-  virtual Result<std::uint64_t> FileSize(const std::string& path) = 0;
-
-  // Length and last change of a file; fails as FileSize does.
+  // Length and last change of a file. Fails for a missing path and for a
+  // folder.
   virtual Result<FileStamp> Stamp(const std::string& path) = 0;
+
+  // Length of a file; fails as Stamp does.
+  Result<std::uint64_t> FileSize(const std::string& path) {
+    auto stamp = Stamp(path);
+    if (!stamp) return stamp.error();
+    return stamp->size;
+  }
 
   // The whole file.
   virtual Result<Bytes> ReadFile(const std::string& path) = 0;

@@ -52,13 +52,6 @@ Result<std::uint64_t> PosixFileSystem::WritableFileSize(const std::string& path)
   return static_cast<std::uint64_t>(st.st_size);
 }
 
-Result<std::uint64_t> PosixFileSystem::FileSize(const std::string& path) {
-  struct stat st {};
-  if (::stat(PosixPath(path).c_str(), &st) != 0) return SysError("cannot read the size of", path);
-  if (!S_ISREG(st.st_mode)) return MakeError(ErrorKind::NotFound, path + " is not a file");
-  return static_cast<std::uint64_t>(st.st_size);
-}
-
 Result<FileStamp> PosixFileSystem::Stamp(const std::string& path) {
   struct stat st {};
   if (::stat(PosixPath(path).c_str(), &st) != 0) return SysError("cannot read the size of", path);

@@ -57,14 +57,6 @@ Result<std::uint64_t> Win32FileSystem::WritableFileSize(const std::string& path)
   return static_cast<std::uint64_t>(size.QuadPart);
 }
 
-Result<std::uint64_t> Win32FileSystem::FileSize(const std::string& path) {
-  WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
-    return LastWin32Error("cannot read the size of", path);
-  if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return MakeError(ErrorKind::NotFound, path + " is not a file");
-  return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-}
-
 Result<FileStamp> Win32FileSystem::Stamp(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
   if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
