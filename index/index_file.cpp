@@ -70,9 +70,12 @@ std::size_t ArchiveList::Total() const {
 }
 
 ArchiveList LoadIndex(FileSystem& fs, const std::string& dataFolder) {
+  return ListArchives(fs, dataFolder, fs.ReadFile(JoinPath(dataFolder, kFatFileName)));
+}
+
+ArchiveList ListArchives(FileSystem& fs, const std::string& dataFolder, const Result<Bytes>& fat) {
   ArchiveList list;
-  std::string fatPath = JoinPath(dataFolder, kFatFileName);
-  auto fat = fs.ReadFile(fatPath);
+  const std::string fatPath = JoinPath(dataFolder, kFatFileName);
   if (!fat) {
     list.stoppedEarly = fat.error();
     return list;
