@@ -219,19 +219,18 @@ Result<ArchiveScan> ScanArchive(FileSystem& fs, const std::string& dataFolder,
     return {};
   });
   if (!read) return read.error();
-  const std::uint64_t* size = &read->fileSize;
   const Bytes& toc = read->toc;
-  const std::vector<TocEntry>* entries = &read->entries;
+  const std::vector<TocEntry>& entries = read->entries;
 
   ArchiveScan scan;
   scan.bytesRead = read->bytesRead;
-  scan.rows.reserve(entries->size());
-  const std::size_t length = 16 + 8 * entries->size();
+  scan.rows.reserve(entries.size());
+  const std::size_t length = 16 + 8 * entries.size();
   scan.companion.assign(length, 0);
-  for (const TocEntry& t : *entries) {
+  for (const TocEntry& t : entries) {
     Bytes data;
     if (t.dataSize != 0) {
-      auto got = ReadAsScanned(fs, path, t.dataOffset, kDataProbeSize, *size, scan.bytesRead);
+      auto got = ReadAsScanned(fs, path, t.dataOffset, kDataProbeSize, read->fileSize, scan.bytesRead);
       if (!got) return got.error();
       data = std::move(*got);
     }

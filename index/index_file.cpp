@@ -1,8 +1,6 @@
 #include "index/index_file.h"
 
 #include <algorithm>
-#include <cctype>
-#include <string_view>
 
 #include "base/path_text.h"
 #include "formats/big/big_archive.h"

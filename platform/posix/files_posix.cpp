@@ -10,10 +10,12 @@
 #include <cstring>
 
 #include "base/text_match.h"
+#include "platform/system_files.h"
 
 namespace tarvex {
 
-std::string PosixPath(const std::string& path) {
+// The path with every backslash turned into a slash.
+static std::string PosixPath(const std::string& path) {
   std::string p = path;
   std::replace(p.begin(), p.end(), '\\', '/');
   return p;
@@ -202,13 +204,6 @@ Result<std::unique_ptr<RandomAccessFile>> PosixFileSystem::Open(const std::strin
                      path + (write ? ": cannot open for writing: " : ": cannot open: ") + std::strerror(errno));
   return std::unique_ptr<RandomAccessFile>(new PosixOpenFile(fd, path));
 }
-
-}  // namespace tarvex
-
-#include "platform/system_files.h"
-#include "base/text_match.h"
-
-namespace tarvex {
 
 FileSystem& SystemFiles() {
   static PosixFileSystem files;

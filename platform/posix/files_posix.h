@@ -20,7 +20,4 @@ class PosixFileSystem final : public FileSystem {
   Result<std::unique_ptr<RandomAccessFile>> Open(const std::string& path, OpenMode mode) override;
 };
 
-// The path with every backslash turned into a slash.
-std::string PosixPath(const std::string& path);
-
 }  // namespace tarvex

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/text_match.h"
+#include "platform/system_files.h"
 #include "platform/win/win_error.h"
 #include "platform/win/windows_lean.h"
 
@@ -218,13 +219,6 @@ Result<std::unique_ptr<RandomAccessFile>> Win32FileSystem::Open(const std::strin
   }
   return std::unique_ptr<RandomAccessFile>(new Win32OpenFile(h, path));
 }
-
-}  // namespace tarvex
-
-#include "platform/system_files.h"
-#include "base/text_match.h"
-
-namespace tarvex {
 
 FileSystem& SystemFiles() {
   static Win32FileSystem files;
