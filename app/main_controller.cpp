@@ -170,23 +170,6 @@ void MainController::View() {
                     view.folder, view.show);
 }
 
-namespace {
-
-// The command of a focused command button, or -1.
-int CommandOf(Focus control) {
-  switch (control) {
-    case Focus::Add: return kAddButton;
-    case Focus::Reset: return kResetButton;
-    case Focus::Clear: return kClearButton;
-    case Focus::Import: return kImportButton;
-    case Focus::View: return kViewButton;
-    case Focus::BootId: return kBootIdButton;
-    default: return -1;
-  }
-}
-
-}  // namespace
-
 KeyOutcome MainController::OnKey(Focus focused, Key key, bool shift) {
   if (ended_) return {};
   if (key == Key::Tab) {
@@ -199,7 +182,7 @@ KeyOutcome MainController::OnKey(Focus focused, Key key, bool shift) {
       next = (static_cast<int>(at - kTabOrder.begin()) + (shift ? n - 1 : 1)) % n;
     return {true, kTabOrder[static_cast<std::size_t>(next)]};
   }
-  const int command = CommandOf(focused);
+  const int command = CommandOfFocus(focused);
   if (command < 0) return {};
   OnButtonClick(command);
   return {true, Focus::None};

@@ -1,5 +1,5 @@
-// MainController, the main window's controller: start-up, the installation check
-// the installation check, the command bar (hover, restore, dispatch by command id), the window
+// MainController, the main window's controller: start-up, the installation
+// check, the command bar (hover, restore, dispatch by command id), the window
 // drag, the link labels and VIEW. It owns the main window's shared state
 // and composes the boot workspace, the import pipeline, the player panel,
 // the banner strips and the about box.

@@ -23,6 +23,32 @@ inline constexpr std::array<Focus, 12> kTabOrder{Focus::BootList, Focus::From,  
                                                  Focus::Reset,    Focus::Clear,  Focus::Import, Focus::View,
                                                  Focus::BootId,   Focus::Names,  Focus::Search, Focus::Results};
 
+// The command buttons that take the keyboard focus, with their command ids.
+struct FocusableCommand {
+  Focus focus;
+  int command;
+};
+inline constexpr std::array<FocusableCommand, 6> kFocusableCommands{{{Focus::Add, kAddButton},
+                                                                     {Focus::Reset, kResetButton},
+                                                                     {Focus::Clear, kClearButton},
+                                                                     {Focus::Import, kImportButton},
+                                                                     {Focus::View, kViewButton},
+                                                                     {Focus::BootId, kBootIdButton}}};
+
+// The focus of a command button, or None for a button that takes none.
+constexpr Focus FocusOfCommand(int command) {
+  for (const auto& c : kFocusableCommands)
+    if (c.command == command) return c.focus;
+  return Focus::None;
+}
+
+// The command of a focused command button, or -1.
+constexpr int CommandOfFocus(Focus focus) {
+  for (const auto& c : kFocusableCommands)
+    if (c.focus == focus) return c.command;
+  return -1;
+}
+
 // Keys the window hands to the controller before the focused control sees
 // them.
 enum class Key { Tab, Space, Enter };

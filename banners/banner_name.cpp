@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/path_text.h"
+
 namespace tarvex {
 
 namespace {
@@ -33,11 +35,9 @@ std::vector<std::string_view> SplitFields(std::string_view text, char separator)
   }
 }
 
-// A character a field of a banner's file name can carry as it is.
-bool NameCharacter(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  return u >= 0x20 && u != 0x7F && std::string_view("<>:\"/\\|?*`").find(c) == std::string_view::npos;
-}
+// A character a field of a banner's file name can carry as it is; the
+// backtick separates the fields.
+bool NameCharacter(char c) { return IsFileNameCharacter(c) && c != '`'; }
 
 // A family tool's name is used as a folder name and a file name below
 // QUOR\: it must stay one plain name component there.

@@ -1,5 +1,6 @@
 #include "base/path_text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string_view>
 #include <vector>
@@ -43,13 +44,14 @@ std::string RelativeFolder(const std::string& from, const std::string& to) {
   return relative.empty() ? ".\\" : relative;
 }
 
+bool IsFileNameCharacter(char ch) {
+  const auto c = static_cast<unsigned char>(ch);
+  return c >= 0x20 && c != 0x7F && std::string_view("\\/:*?\"<>|").find(ch) == std::string_view::npos;
+}
+
 bool IsPlainFileName(const std::string& name) {
   if (name.empty() || name.back() == '.' || name.back() == ' ') return false;  // also "." and ".."
-  for (char ch : name) {
-    auto c = static_cast<unsigned char>(ch);
-    if (c < 0x20 || c == 0x7F) return false;
-    if (std::string_view("\\/:*?\"<>|").find(ch) != std::string_view::npos) return false;
-  }
+  if (!std::all_of(name.begin(), name.end(), IsFileNameCharacter)) return false;
   // Windows opens devices for these names, whatever the extension.
   std::string stem = name.substr(0, name.find('.'));
   for (char& ch : stem) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));

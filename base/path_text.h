@@ -19,6 +19,10 @@ std::string RelativeFolder(const std::string& from, const std::string& to);
 // The last component of a path written with "\" or "/".
 std::string BaseName(const std::string& path);
 
+// A character Windows takes in a file name: no control character and none
+// of \ / : * ? " < > |.
+bool IsFileNameCharacter(char c);
+
 // True for a name that stays inside its folder: not empty, not "." or "..",
 // free of path separators, drive colons, wildcard characters and control
 // characters, not ending in a dot or a blank, and no device name such as

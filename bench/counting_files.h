@@ -16,7 +16,6 @@ class CountingFileSystem final : public FileSystem {
 
   bool IsPlainFile(const std::string& p) override { return disk.IsPlainFile(p); }
   Result<std::uint64_t> WritableFileSize(const std::string& p) override { return disk.WritableFileSize(p); }
-  Result<std::uint64_t> FileSize(const std::string& p) override { return disk.FileSize(p); }
   Result<FileStamp> Stamp(const std::string& p) override { return disk.Stamp(p); }
   Result<Bytes> ReadFile(const std::string& p) override { return Count(p, disk.ReadFile(p)); }
   Result<Bytes> ReadRange(const std::string& p, std::uint64_t o, std::size_t n) override {

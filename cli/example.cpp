@@ -4,6 +4,7 @@
 #include "index/synthetic_game.h"
 #include "index/archive_scan.h"
 #include "base/path_text.h"
+#include "formats/fsh/boot_package.h"
 
 namespace tarvex {
 
@@ -36,7 +37,7 @@ std::vector<ArchiveFile> Zdata04Files() {
       {"empty.dat", {}},
   };
   for (int boot = 175; files.size() < 20; ++boot)
-    files.push_back({"t20__" + std::to_string(boot) + ".fsh", synth::RefPackData(0x15000u + static_cast<std::uint32_t>(boot))});
+    files.push_back({PackageName(std::to_string(boot)), synth::RefPackData(0x15000u + static_cast<std::uint32_t>(boot))});
   return files;
 }
 
@@ -84,7 +85,7 @@ Status AddExampleBoots(FileSystem& fs, const std::string& dataFolder,
                        const std::vector<std::string>& bootNumbers) {
   std::vector<ArchiveFile> files = Zdata04Files();
   for (std::size_t i = 0; i < bootNumbers.size(); ++i)
-    files.push_back({"t20__" + bootNumbers[i] + ".fsh", synth::RefPackData(0x15800u + static_cast<std::uint32_t>(i))});
+    files.push_back({PackageName(bootNumbers[i]), synth::RefPackData(0x15800u + static_cast<std::uint32_t>(i))});
   return PutFile(fs, dataFolder, "zdata_04.big", synth::MakeArchive(files));
 }
 

@@ -13,7 +13,7 @@ int Report(const Result<Bytes>& data, const std::string& output) {
     std::fprintf(stderr, "tarvex-cli: %s\n", data.error().message.c_str());
     return 1;
   }
-  if (Status s = ReplaceWhole(SystemFiles(), output, output + ".tmp~", *data); !s) {
+  if (Status s = ReplaceFile(SystemFiles(), output, *data); !s) {
     std::fprintf(stderr, "tarvex-cli: %s\n", s.error().message.c_str());
     return 1;
   }

@@ -38,12 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto walked = WalkToc(padded, *count, "zdata_04.big");
   if (walked) {
     FUZZ_CHECK(walked->size() == *count);
-    std::size_t next = kTocStart;
+    std::size_t next = kBigHeaderBytes;
     for (std::size_t k = 0; k < walked->size(); ++k) {
       const TocEntry& e = (*walked)[k];
       FUZZ_CHECK(e.tocIndex == static_cast<std::int16_t>(k));
       FUZZ_CHECK(static_cast<std::size_t>(e.entryPosition) == next);
-      FUZZ_CHECK(e.name.size() <= kMaxTocNameLength);
+      FUZZ_CHECK(e.name.size() <= kBigMaxNameLength);
       FUZZ_CHECK(e.name.find('\0') == std::string::npos);
       next += 8 + e.name.size() + 1;
       FUZZ_CHECK(next <= padded.size());

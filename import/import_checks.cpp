@@ -13,14 +13,12 @@ namespace tarvex {
 
 namespace {
 
-constexpr const char* kTexture = "clet";
-
 // The pixel bytes of the package's "clet" texture, or why there are none.
 Result<ByteSpan> TexturePixels(ByteSpan package, const std::string& what) {
   auto fsh = ParseFsh(package, what);
   if (!fsh) return fsh.error();
-  const FshEntry* entry = fsh->Find(kTexture);
-  if (!entry || entry->pixelBytes == 0) return MakeError(what + " has no texture " + kTexture);
+  const FshEntry* entry = fsh->Find(kBootTextureName);
+  if (!entry || entry->pixelBytes == 0) return MakeError(what + " has no texture " + kBootTextureName);
   return package.subspan(entry->pixelOffset, static_cast<std::size_t>(entry->pixelBytes));
 }
 
@@ -39,6 +37,8 @@ std::optional<Bytes> Content(ByteSpan data) {
 std::vector<PackageFault> TexturesNotPut(FileSystem& fs, const std::string& bootsFolder,
                                          const std::vector<std::string>& boots, const Bytes& packageTemplate) {
   std::vector<PackageFault> faults;
+  // The template as each boot's package began, its stamp put in per boot.
+  Bytes stamped = packageTemplate;
   for (const std::string& boot : boots) {
     const std::string name = PackageName(boot);
     auto package = fs.ReadFile(bootsFolder + "\\" + name);
@@ -51,7 +51,6 @@ std::vector<PackageFault> TexturesNotPut(FileSystem& fs, const std::string& boot
       faults.push_back({boot, pixels.error().message});
       continue;
     }
-    Bytes stamped = packageTemplate;
     if (stamped.size() >= kMinTemplateSize) StampPackage(stamped, name);
     auto templatePixels = TexturePixels(stamped, "the package template");
     if (templatePixels ? SameSpan(*pixels, *templatePixels) : *package == stamped)

@@ -207,6 +207,4 @@ void ImportPipeline::Snap() {
   }
 }
 
-std::string ImportPipeline::ShortPath(const std::string& path) { return ports_.processes.ShortPath(path); }
-
 }  // namespace tarvex

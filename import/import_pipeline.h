@@ -21,7 +21,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -90,8 +89,6 @@ class ImportPipeline {
   bool ToolRunning(const std::string& name);
   // The process snapshot into processNames() and processIds().
   void Snap();
-  // The short (8.3) form of a path, whatever its length; empty if none.
-  std::string ShortPath(const std::string& path);
 
   ImportStage stage() const { return stage_; }
   // The boots of the current import, each once, in the boot list's order.

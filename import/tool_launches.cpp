@@ -12,7 +12,7 @@ std::string PackageList(const std::vector<std::string>& boots) {
 
 ToolCommand PutTextureCommand(const std::string& toolFolder, const std::string& boot) {
   return {toolFolder + "\\gfxpak.exe",
-          {{"-r", ""}, {PackageName(boot), ""}, {boot + ".png", toolFolder + "\\texture\\"}, {"clet", ""}},
+          {{"-r", ""}, {PackageName(boot), ""}, {boot + ".png", toolFolder + "\\texture\\"}, {kBootTextureName, ""}},
           toolFolder + "\\boots\\",
           ShowMode::Hidden};
 }

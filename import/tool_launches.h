@@ -3,12 +3,9 @@
 // argument unsplit.
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "base/bytes.h"
 #include "platform/processes.h"
 
 namespace tarvex {

@@ -165,16 +165,16 @@ Result<ArchiveToc> ReadArchiveToc(FileSystem& fs, const std::string& path,
                                   const std::function<Status(int count)>& checkCount) {
   auto size = fs.FileSize(path);
   if (!size) return size.error();
-  if (*size >= kArchiveSizeLimit)
+  if (*size >= kBigSizeLimit)
     return MakeError(ErrorKind::OutOfLimits, path + " is " + std::to_string(*size) +
                      " bytes long: archives of 2 GiB or more are not supported");
 
   std::uint64_t bytesRead = 0;
-  auto header = ReadAsScanned(fs, path, 0, kArchiveHeaderSize, *size, bytesRead);
+  auto header = ReadAsScanned(fs, path, 0, kBigHeaderBytes, *size, bytesRead);
   if (!header) return header.error();
   auto count = ReadArchiveCount(*header, path);
   if (!count) return count.error();
-  if (*count > kMaxTocEntries)
+  if (*count > kBigMaxEntries)
     return MakeError(ErrorKind::OutOfLimits, path + ": the header counts " + std::to_string(*count) +
                      " entries, more than the 32767 an archive can hold");
   if (checkCount)
@@ -182,9 +182,9 @@ Result<ArchiveToc> ReadArchiveToc(FileSystem& fs, const std::string& path,
 
   // Read the table of contents and little more: start from a typical
   // length and grow towards the most the table can take.
-  const std::size_t tocBound = kTocStart + kMaxTocEntryBytes * *count;
+  const std::size_t tocBound = kBigHeaderBytes + kMaxTocEntryBytes * *count;
   Bytes toc = std::move(*header);
-  std::size_t want = std::min(tocBound, kTocStart + kTypicalTocEntryBytes * *count);
+  std::size_t want = std::min(tocBound, kBigHeaderBytes + kTypicalTocEntryBytes * *count);
   Result<std::vector<TocEntry>> entries = std::vector<TocEntry>{};
   for (;;) {
     // The header read may already hold the padding zero; reread from there.
@@ -219,19 +219,18 @@ Result<ArchiveScan> ScanArchive(FileSystem& fs, const std::string& dataFolder,
     return {};
   });
   if (!read) return read.error();
-  const std::uint64_t* size = &read->fileSize;
   const Bytes& toc = read->toc;
-  const std::vector<TocEntry>* entries = &read->entries;
+  const std::vector<TocEntry>& entries = read->entries;
 
   ArchiveScan scan;
   scan.bytesRead = read->bytesRead;
-  scan.rows.reserve(entries->size());
-  const std::size_t length = 16 + 8 * entries->size();
+  scan.rows.reserve(entries.size());
+  const std::size_t length = 16 + 8 * entries.size();
   scan.companion.assign(length, 0);
-  for (const TocEntry& t : *entries) {
+  for (const TocEntry& t : entries) {
     Bytes data;
     if (t.dataSize != 0) {
-      auto got = ReadAsScanned(fs, path, t.dataOffset, kDataProbeSize, *size, scan.bytesRead);
+      auto got = ReadAsScanned(fs, path, t.dataOffset, kDataProbeSize, read->fileSize, scan.bytesRead);
       if (!got) return got.error();
       data = std::move(*got);
     }

@@ -1,8 +1,6 @@
 #include "index/index_file.h"
 
 #include <algorithm>
-#include <cctype>
-#include <string_view>
 
 #include "base/path_text.h"
 #include "formats/big/big_archive.h"
@@ -70,9 +68,12 @@ std::size_t ArchiveList::Total() const {
 }
 
 ArchiveList LoadIndex(FileSystem& fs, const std::string& dataFolder) {
+  return ListArchives(fs, dataFolder, fs.ReadFile(JoinPath(dataFolder, kFatFileName)));
+}
+
+ArchiveList ListArchives(FileSystem& fs, const std::string& dataFolder, const Result<Bytes>& fat) {
   ArchiveList list;
-  std::string fatPath = JoinPath(dataFolder, kFatFileName);
-  auto fat = fs.ReadFile(fatPath);
+  const std::string fatPath = JoinPath(dataFolder, kFatFileName);
   if (!fat) {
     list.stoppedEarly = fat.error();
     return list;

@@ -92,6 +92,9 @@ struct ArchiveList {
 // archive it reads only the first 17 bytes. Never writes.
 ArchiveList LoadIndex(FileSystem& fs, const std::string& dataFolder);
 
+// The same for fifa.fat as read already (or the reason it could not be).
+ArchiveList ListArchives(FileSystem& fs, const std::string& dataFolder, const Result<Bytes>& fat);
+
 // Where item `index` of the list has its group of records, as the list
 // places the groups one after another: the group's first byte, its length,
 // where the rest of the index begins, and the length of the index file

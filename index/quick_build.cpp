@@ -120,7 +120,10 @@ Status ReplaceIndexFile(FileSystem& fs, const std::string& dataFolder, ByteSpan 
 }
 
 Result<QuickBuildReport> QuickBuild(FileSystem& fs, const std::string& dataFolder, const std::string& archiveName) {
-  const ArchiveList list = LoadIndex(fs, dataFolder);
+  // fifa.fat is read once: the archive list and the splice see the same bytes.
+  const std::string fatPath = JoinPath(dataFolder, kFatFileName);
+  const auto fat = fs.ReadFile(fatPath);
+  const ArchiveList list = ListArchives(fs, dataFolder, fat);
   const ArchiveListItem* item = list.Find(archiveName);
   if (!item) {
     std::string why = archiveName + " is not in the archive list";
@@ -130,8 +133,6 @@ Result<QuickBuildReport> QuickBuild(FileSystem& fs, const std::string& dataFolde
     return MakeError(ErrorKind::NotListed, why);
   }
 
-  const std::string fatPath = JoinPath(dataFolder, kFatFileName);
-  auto fat = fs.ReadFile(fatPath);
   if (!fat) return fat.error();
   auto layout = ReadFatLayout(*fat, fatPath);
   if (!layout) return layout.error();

@@ -78,15 +78,21 @@ TEST_F(QuickBuildOf, RewritesOnlyTheQueuedArchivesGroup) {
   EXPECT_EQ(p.total, static_cast<std::int64_t>(old.size()));
 
   game.fs.bytesRead = 0;
+  int indexReads = 0;
+  game.fs.onAccess = [&](const std::string& op, const std::string& path) {
+    if (op == "read" && path == kData + "\\fifa.fat") ++indexReads;
+  };
   auto built = QuickBuild(game.fs, kData, "zdata_04.big");
+  game.fs.onAccess = nullptr;
   ASSERT_TRUE(built) << built.error().message;
+  EXPECT_EQ(indexReads, 1);  // the list and the splice share one reading
   EXPECT_EQ(built->archive, "zdata_04.big");
   EXPECT_EQ(built->archiveNumber, 3);
   EXPECT_EQ(built->entries, 20u);
   EXPECT_EQ(built->recordsBefore, 20u);
   EXPECT_EQ(built->firstRecord, 150u);
   EXPECT_EQ(built->indexRecords, 170u);
-  EXPECT_GT(built->archiveBytesRead, 16u);  // tarvex-bench-qfat shows it does not grow with the archive
+  EXPECT_GT(built->archiveBytesRead, 16u);  // tarvex-bench-quick-build shows it does not grow with the archive
 
   Bytes now = game.Fat();
   ASSERT_EQ(now.size(), old.size());

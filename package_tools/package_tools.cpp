@@ -13,11 +13,6 @@ namespace tarvex {
 
 namespace {
 
-// Replaced files are written whole beside themselves first.
-Status ReplaceFile(FileSystem& fs, const std::string& path, ByteSpan data) {
-  return ReplaceWhole(fs, path, path + ".tmp~", data);
-}
-
 // RefPack-compressed data, checked by decompressing it before it replaces
 // anything.
 Result<Bytes> CheckedRefPackCompress(ByteSpan data, const std::string& path) {
@@ -75,7 +70,7 @@ CompressReport CompressMatching(FileSystem& fs, const std::string& folder, const
   CompressReport report;
   std::vector<std::string> names;
   for (const DirEntry& item : fs.List(folder, pattern))
-    if (!item.isFolder && item.name.find(".tmp~") == std::string::npos) names.push_back(item.name);
+    if (!item.isFolder && item.name.find(kReplacingSuffix) == std::string::npos) names.push_back(item.name);
   std::sort(names.begin(), names.end());
   for (const auto& name : names) {
     const std::string path = JoinPath(folder, name);

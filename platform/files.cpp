@@ -23,4 +23,8 @@ Status ReplaceWhole(FileSystem& fs, const std::string& path, const std::string& 
   return s;
 }
 
+Status ReplaceFile(FileSystem& fs, const std::string& path, ByteSpan data) {
+  return ReplaceWhole(fs, path, path + kReplacingSuffix, data);
+}
+
 }  // namespace tarvex

@@ -56,10 +56,16 @@ class FileSystem {
   // missing, read-only or locked.
   virtual Result<std::uint64_t> WritableFileSize(const std::string& path) = 0;
 
-  virtual Result<std::uint64_t> FileSize(const std::string& path) = 0;
-
-  // Length and last change of a file; fails as FileSize does.
+  // Length and last change of a file. Fails for a missing path and for a
+  // folder.
   virtual Result<FileStamp> Stamp(const std::string& path) = 0;
+
+  // Length of a file; fails as Stamp does.
+  Result<std::uint64_t> FileSize(const std::string& path) {
+    auto stamp = Stamp(path);
+    if (!stamp) return stamp.error();
+    return stamp->size;
+  }
 
   // The whole file.
   virtual Result<Bytes> ReadFile(const std::string& path) = 0;
@@ -100,5 +106,11 @@ Status CheckSize(FileSystem& fs, const std::string& path, std::uint64_t expected
 // or the new file: writes `tempPath` whole, then renames it over `path`. On
 // failure `path` is as it was and `tempPath` is gone.
 Status ReplaceWhole(FileSystem& fs, const std::string& path, const std::string& tempPath, ByteSpan data);
+
+// What ReplaceFile appends to a file's name for the copy it writes first.
+inline constexpr const char* kReplacingSuffix = ".tmp~";
+
+// ReplaceWhole through PATH.tmp~ beside the file.
+Status ReplaceFile(FileSystem& fs, const std::string& path, ByteSpan data);
 
 }  // namespace tarvex

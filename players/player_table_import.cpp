@@ -125,18 +125,16 @@ Result<PlayerList> BuildPlayerList(FileSystem& fs, const std::string& playersPat
   }
 
   enum Cell { kPlayerId, kFirst, kLast, kCommon, kBoot };
-  auto players = ReadExportedTable(
-      fs, playersPath,
-      {columns.playerId, columns.firstNameId, columns.lastNameId, columns.commonNameId, columns.boot});
+  const std::vector<std::string> columnOf{columns.playerId, columns.firstNameId, columns.lastNameId,
+                                          columns.commonNameId, columns.boot};
+  auto players = ReadExportedTable(fs, playersPath, columnOf);
   if (!players) return players.error();
 
   PlayerList list;
   for (const auto& row : players->rows) {
-    const std::string* columnOf[] = {&columns.playerId, &columns.firstNameId, &columns.lastNameId,
-                                     &columns.commonNameId, &columns.boot};
     std::int64_t n[5];
     for (int c = kPlayerId; c <= kBoot; ++c) {
-      auto value = NumberCell(playersPath, row, static_cast<std::size_t>(c), *columnOf[c]);
+      auto value = NumberCell(playersPath, row, static_cast<std::size_t>(c), columnOf[c]);
       if (!value) return value.error();
       n[c] = *value;
     }
@@ -145,7 +143,7 @@ Result<PlayerList> BuildPlayerList(FileSystem& fs, const std::string& playersPat
     auto part = [&](Cell c) -> std::u32string {
       if (auto it = nameById.find(n[c]); it != nameById.end()) return it->second;
       list.warnings.push_back(Where(playersPath, row.line) + ": player " + std::to_string(n[kPlayerId]) + ": " +
-                              *columnOf[c] + " " + std::to_string(n[c]) + " is not in " + namesPath +
+                              columnOf[c] + " " + std::to_string(n[c]) + " is not in " + namesPath +
                               (c == kCommon ? "; first and last name are used" : "; that part of the name is empty"));
       return {};
     };

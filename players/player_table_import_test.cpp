@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "base/testing/fixture_files.h"
 #include "platform/testing/memory_files.h"
 #include "players/player_list.h"
 #include "players/text_encoding.h"
@@ -12,19 +13,11 @@ namespace {
 
 using ::testing::ElementsAre;
 
-struct Fixture {
-  const char* name;
-  Bytes bytes;
-};
-const Fixture kFixtures[] = {
-#include "testdata/export_fixtures.inc"
-};
-
+// The exports in testdata/.
 Bytes FixtureBytes(const std::string& name) {
-  for (const auto& f : kFixtures)
-    if (name == f.name) return f.bytes;
-  ADD_FAILURE() << "no fixture " << name;
-  return {};
+  Bytes bytes = ReadFixture(TARVEX_PLAYERS_TESTDATA, name);
+  if (bytes.empty()) ADD_FAILURE() << "no fixture " << name;
+  return bytes;
 }
 
 const char kPlayers[] = "C:\\Exports\\players.txt";

@@ -21,6 +21,7 @@
 
 #include "banners/banner_name.h"
 #include "banners/banner_strip.h"
+#include "base/bytes.h"
 #include "base/link_settings.h"
 #include "platform/system_files.h"
 
@@ -100,13 +101,10 @@ class Canvas {
 class Font {
  public:
   bool Load(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    char buffer[65536];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) data_.insert(data_.end(), buffer, buffer + n);
-    std::fclose(f);
-    const auto* bytes = reinterpret_cast<const unsigned char*>(data_.data());
-    return stbtt_InitFont(&info_, bytes, stbtt_GetFontOffsetForIndex(bytes, 0)) != 0;
+    auto data = SystemFiles().ReadFile(path);
+    if (!data) return false;
+    data_ = std::move(*data);
+    return stbtt_InitFont(&info_, data_.data(), stbtt_GetFontOffsetForIndex(data_.data(), 0)) != 0;
   }
 
   float Width(const std::string& text, float pixels) const {
@@ -153,7 +151,7 @@ class Font {
   }
 
  private:
-  std::string data_;
+  Bytes data_;
   stbtt_fontinfo info_{};
 };
 
@@ -196,12 +194,11 @@ int Run(const fs::path& listing, const std::string& fontPath) {
     std::error_code ec;
     fs::create_directories(folder / banner.folder, ec);
     const fs::path path = folder / banner.folder / *name;
-    if (Status s = ReplaceWhole(SystemFiles(), path.string(), path.string() + ".tmp~", Jpeg(Draw(banner, strip, font))); !s)
+    if (Status s = ReplaceFile(SystemFiles(), path.string(), Jpeg(Draw(banner, strip, font))); !s)
       return std::fprintf(stderr, "make-banners: %s\n", s.error().message.c_str()), 1;
     lines += std::string(banner.folder) + "/" + *name + "\n";
   }
-  const fs::path temp = listing.string() + ".tmp~";
-  if (Status s = ReplaceWhole(SystemFiles(), listing.string(), temp.string(), Bytes(lines.begin(), lines.end())); !s)
+  if (Status s = ReplaceFile(SystemFiles(), listing.string(), Bytes(lines.begin(), lines.end())); !s)
     return std::fprintf(stderr, "make-banners: %s\n", s.error().message.c_str()), 1;
   return 0;
 }

@@ -18,12 +18,10 @@
 #include <stb_image_write.h>
 
 #include "formats/fsh/fsh.h"
-#include "index/name_hash.h"
 #include "index/quick_build.h"
 #include "formats/refpack/refpack.h"
 #include "index/synthetic_game.h"
 #include "index/archive_scan.h"
-#include "platform/posix/files_posix.h"
 #include "formats/pictures/picture_codec.h"
 #include "import/package_template.h"
 #include "platform/system_files.h"
@@ -83,12 +81,10 @@ Bytes Jpeg(int w, int h, int seed) {
 // A package from the template: name stamp and texture.
 Bytes BootPackage(const Bytes& tmpl, int number) {
   Bytes package = tmpl;
-  const std::string name = "t20__" + std::to_string(number) + ".fsh";
-  const std::string hash = HashName(name);
-  for (int i = 0; i < 7; ++i) package[kStampOffset + i] = static_cast<std::uint8_t>(hash[i]);
-  package[kStampOffset + 7] = static_cast<std::uint8_t>(hash[9]);
+  const std::string name = PackageName(std::to_string(number));
+  StampPackage(package, name);
   const auto fsh = ParseFsh(package, name);
-  (void)ReplaceFshPixels(package, *fsh->Find("clet"), BootPicture(number), name);
+  (void)ReplaceFshPixels(package, *fsh->Find(kBootTextureName), BootPicture(number), name);
   return package;
 }
 
@@ -102,7 +98,7 @@ Bytes Packed(const Bytes& data) { return *RefPackCompress(data); }
 
 Status Write(const fs::path& path, const Bytes& data) {
   fs::create_directories(path.parent_path());
-  return ReplaceWhole(SystemFiles(), path.string(), path.string() + ".tmp~", data);
+  return ReplaceFile(SystemFiles(), path.string(), data);
 }
 
 Status WriteText(const fs::path& path, const std::string& text) { return Write(path, Bytes(text.begin(), text.end())); }
@@ -138,10 +134,10 @@ int Run(const fs::path& root) {
   archives[2] = {{"data/audio/crowd_home.bin", Filler(7000, 19)}, {"data/audio/crowd_away.bin", Packed(Filler(7000, 20))}};
   const Bytes tmpl = *BuildPackageTemplate();
   for (int b : DefaultBoots())
-    archives[3].push_back({"t20__" + std::to_string(b) + ".fsh", Packed(BootPackage(tmpl, b))});
+    archives[3].push_back({PackageName(std::to_string(b)), Packed(BootPackage(tmpl, b))});
   archives[3].push_back({"m316__boots.o", Filler(1500, 21)});
 
-  PosixFileSystem files;
+  FileSystem& files = SystemFiles();
   std::vector<std::pair<int, std::string>> slots;
   std::vector<FatEntry> records;
   for (int i = 0; i < 4; ++i) {

@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "make-template: %s\n", data.error().message.c_str());
     return 1;
   }
-  if (Status s = ReplaceWhole(SystemFiles(), argv[1], std::string(argv[1]) + ".tmp~", *data); !s) {
+  if (Status s = ReplaceFile(SystemFiles(), argv[1], *data); !s) {
     std::fprintf(stderr, "make-template: %s\n", s.error().message.c_str());
     return 1;
   }

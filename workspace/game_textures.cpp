@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/path_text.h"
 #include "formats/fsh/boot_package.h"
 
 namespace tarvex {
@@ -16,10 +17,7 @@ std::string Lower(std::string text) {
 
 // Entries are matched by their file name, whatever folder the archive
 // files them under.
-std::string EntryKey(const std::string& name) {
-  const auto slash = name.find_last_of("/\\");
-  return Lower(slash == std::string::npos ? name : name.substr(slash + 1));
-}
+std::string EntryKey(const std::string& name) { return Lower(BaseName(name)); }
 
 }  // namespace
 

@@ -148,18 +148,20 @@ bool Workspace::RightSize(const Picture& picture) const {
   return w && h && picture.width == *w && picture.height == *h;
 }
 
+std::string Workspace::BootOfSlot(int slot) const {
+  return slot < 0 || slot >= kSlotCount ? std::string() : labels_[static_cast<std::size_t>(slot)];
+}
+
 void Workspace::OnSlotClick(int slot) {
-  if (slot < 0 || slot >= kSlotCount) return;
   // A slot that stands for no boot has no texture file to write.
-  const std::string boot = labels_[static_cast<std::size_t>(slot)];
+  const std::string boot = BootOfSlot(slot);
   if (boot.empty()) return;
   if (!CD()) return;
   LoadPicked(slot, boot);
 }
 
 bool Workspace::OnFileDrop(int slot, const std::string& path) {
-  if (slot < 0 || slot >= kSlotCount) return false;
-  const std::string boot = labels_[static_cast<std::size_t>(slot)];
+  const std::string boot = BootOfSlot(slot);
   if (boot.empty()) return false;
   // What the open dialog offers: PNG or BMP files by their names.
   const std::string name = AnsiLowerText(path);

@@ -95,6 +95,9 @@ class Workspace {
   bool RightSize(const Picture& picture) const;
   // Fname, FTitle and Fpath from a picked path.
   void SetPicked(std::string path);
+  // The boot a slot stands for; empty past the list's end or outside the
+  // slots.
+  std::string BootOfSlot(int slot) const;
   // The picked file (Fname) becomes the texture of the slot's boot.
   void LoadPicked(int slot, const std::string& boot);
 

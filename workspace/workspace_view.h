@@ -1,5 +1,5 @@
-// What the boot workspace needs from the main window: the boot list
-// the boot list, the FROM and TO fields, and the 35 slots with their labels.
+// What the boot workspace needs from the main window: the boot list,
+// the FROM and TO fields, and the 35 slots with their labels.
 //
 // The window code forwards its events to Workspace (selection changes,
 // slot clicks, typed characters through FilterKey) and draws what these

@@ -22,19 +22,6 @@ enum : UINT_PTR { kSubclassFromTo = 1, kSubclassSearch = 2 };
 
 COLORREF ToColorRef(Rgb c) { return RGB(c.r, c.g, c.b); }
 
-// The command buttons that take the keyboard focus.
-Focus ButtonFocus(int id) {
-  switch (id) {
-    case kAddButton: return Focus::Add;
-    case kResetButton: return Focus::Reset;
-    case kClearButton: return Focus::Clear;
-    case kImportButton: return Focus::Import;
-    case kViewButton: return Focus::View;
-    case kBootIdButton: return Focus::BootId;
-    default: return Focus::None;
-  }
-}
-
 // 9.75 pt and 9 pt at 96 dots per inch; the slots' "in game" tag.
 constexpr int kFontPixels = 13, kLinkFontPixels = 12, kTagFontPixels = 10;
 
@@ -158,7 +145,7 @@ void MainWindow::CreateControls() {
     button->onLeave = [this, id] {
       if (form_) form_->OnButtonLeave(id);
     };
-    button->onFocus = [this, focus = ButtonFocus(id)] { OnFocused(focus); };
+    button->onFocus = [this, focus = FocusOfCommand(id)] { OnFocused(focus); };
     button->onClick = [this, id] {
       if (form_) form_->OnButtonClick(id);
     };
@@ -539,7 +526,7 @@ Focus MainWindow::FocusOf(HWND control) const {
   if (control == search_) return Focus::Search;
   if (control == results_) return Focus::Results;
   for (std::size_t i = 0; i < kImageButtons.size(); ++i)
-    if (buttons_[i]->hwnd() == control) return ButtonFocus(kImageButtons[i].id);
+    if (buttons_[i]->hwnd() == control) return FocusOfCommand(kImageButtons[i].id);
   return Focus::None;
 }
 
@@ -555,7 +542,7 @@ HWND MainWindow::ControlOf(Focus focus) const {
     default: break;
   }
   for (std::size_t i = 0; i < kImageButtons.size(); ++i)
-    if (ButtonFocus(kImageButtons[i].id) == focus) return buttons_[i]->hwnd();
+    if (FocusOfCommand(kImageButtons[i].id) == focus) return buttons_[i]->hwnd();
   return nullptr;
 }
 

@@ -1,6 +1,6 @@
-// The main window MainController: a borderless 927 x 667 window over its background
+// The main window: a borderless 927 x 667 window over its background
 // picture, with every control at its place. It turns window messages into
-// calls on the MainController controller and draws what the controller's views say.
+// calls on MainController and draws what the controller's views say.
 #pragma once
 
 #include <array>

@@ -10,7 +10,7 @@ Result<std::uint64_t> UsableArchiveSize(FileSystem& fs, const std::string& path)
   if (*size < kMinUsableArchiveSize)
     return MakeError(ErrorKind::Truncated, *size, path + " is " + std::to_string(*size) +
                      " bytes long: an archive needs more than 32 bytes");
-  if (*size >= kArchiveSizeLimit)
+  if (*size >= kBigSizeLimit)
     return MakeError(ErrorKind::OutOfLimits, path + " is " + std::to_string(*size) +
                      " bytes long: archives of 2 GiB or more are not supported");
   return size;
@@ -30,28 +30,28 @@ Result<std::uint16_t> ReadArchiveCount(ByteSpan header, const std::string& archi
 }
 
 Result<std::vector<TocEntry>> WalkToc(ByteSpan archive, int count, const std::string& archiveName) {
-  if (count < 0 || count > kMaxTocEntries)
+  if (count < 0 || count > kBigMaxEntries)
     return MakeError(ErrorKind::OutOfLimits, archiveName + ": the header counts " + std::to_string(count) +
                      " entries, more than the 32767 an archive can hold");
   std::vector<TocEntry> entries;
   entries.reserve(static_cast<std::size_t>(count));
-  std::size_t pos = kTocStart;
+  std::size_t pos = kBigHeaderBytes;
   for (int k = 0; k < count; ++k) {
     std::string where = archiveName + ": table of contents entry " + std::to_string(k) + " at " +
                         HexOffset(pos);
     ByteReader r(archive, pos);
     TocEntry e;
     e.tocIndex = static_cast<std::int16_t>(k);
-    e.entryPosition = static_cast<std::int32_t>(std::min<std::size_t>(pos, kArchiveSizeLimit - 1));
+    e.entryPosition = static_cast<std::int32_t>(std::min<std::size_t>(pos, kBigSizeLimit - 1));
     e.dataOffset = r.U32BE();
     e.dataSize = r.U32BE();
     if (!r.ok()) return MakeError(ErrorKind::Truncated, pos, where + " runs past the end of the archive");
     // The name ends at the first zero byte within 103 bytes.
-    std::size_t avail = std::min(r.remaining(), kMaxTocNameLength + 1);
+    std::size_t avail = std::min(r.remaining(), kBigMaxNameLength + 1);
     ByteSpan window = archive.subspan(r.pos(), avail);
     auto zero = std::find(window.begin(), window.end(), std::uint8_t{0});
     if (zero == window.end()) {
-      if (avail > kMaxTocNameLength)
+      if (avail > kBigMaxNameLength)
         return MakeError(ErrorKind::OutOfLimits, pos, where + " has a name longer than 102 characters");
       return MakeError(ErrorKind::Truncated, pos, where + " runs past the end of the archive (its name has no end)");
     }

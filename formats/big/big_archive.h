@@ -16,19 +16,13 @@
 
 #include "base/bytes.h"
 #include "base/result.h"
+#include "formats/big/big_limits.h"
 #include "platform/files.h"
 
 namespace tarvex {
 
-inline constexpr std::size_t kArchiveHeaderSize = 16;
-inline constexpr std::size_t kTocStart = 16;
-// The walk counts entries in 16-bit signed arithmetic.
-inline constexpr int kMaxTocEntries = 32767;
-inline constexpr std::size_t kMaxTocNameLength = 102;
 // The most bytes one table entry can take: two numbers, name, zero byte.
-inline constexpr std::size_t kMaxTocEntryBytes = 8 + kMaxTocNameLength + 1;
-// Sizes and offsets are signed 32-bit numbers: archives stay below 2 GiB.
-inline constexpr std::uint64_t kArchiveSizeLimit = 0x80000000u;
+inline constexpr std::size_t kMaxTocEntryBytes = 8 + kBigMaxNameLength + 1;
 // An archive of 32 bytes or less is not usable.
 inline constexpr std::uint64_t kMinUsableArchiveSize = 33;
 

@@ -7,14 +7,14 @@
 namespace tarvex::synth {
 
 Bytes MakeArchiveHead(const std::vector<TocRow>& rows, std::uint32_t archiveSize) {
-  std::size_t tocEnd = kTocStart;
+  std::size_t tocEnd = kBigHeaderBytes;
   for (const auto& r : rows) tocEnd += 8 + r.name.size() + 1;
   Bytes out(tocEnd, 0);
   std::memcpy(out.data(), "BIGF", 4);
   StoreU32LE(out.data() + 4, archiveSize);
   StoreU32BE(out.data() + 8, static_cast<std::uint32_t>(rows.size()));
   StoreU32BE(out.data() + 12, static_cast<std::uint32_t>(tocEnd));
-  std::size_t pos = kTocStart;
+  std::size_t pos = kBigHeaderBytes;
   for (const auto& r : rows) {
     StoreU32BE(out.data() + pos, r.dataOffset);
     StoreU32BE(out.data() + pos + 4, r.dataSize);
@@ -29,7 +29,7 @@ Bytes MakeArchiveHead(const std::vector<TocRow>& rows, std::uint32_t archiveSize
 constexpr std::size_t kFillerSize = 24;
 
 Bytes MakeArchive(const std::vector<ArchiveFile>& files) {
-  std::size_t offset = kTocStart + kFillerSize;
+  std::size_t offset = kBigHeaderBytes + kFillerSize;
   for (const auto& f : files) offset += 8 + f.name.size() + 1;
   std::vector<TocRow> rows;
   for (const auto& f : files) {

@@ -82,7 +82,7 @@ Result<BigHead> ParseBigHead(ByteSpan head, std::uint64_t fileSize, const std::s
   auto length = BigHeaderLength(head.first(std::min<std::size_t>(head.size(), kBigHeaderBytes)), fileSize, what);
   if (!length) return length.error();
   if (head.size() < *length) return MakeError(what + ": table cut short");
-  if (fileSize > kBigMaxFileSize) return MakeError(what + ": archives of 2 GiB or more are not supported");
+  if (fileSize >= kBigSizeLimit) return MakeError(what + ": archives of 2 GiB or more are not supported");
   ByteReader r(head.first(*length));
   BigHead out;
   ByteSpan kind = r.Take(4);
@@ -151,7 +151,7 @@ Result<BigPlan> PlanBigUpdate(const BigHead& head, std::uint64_t fileSize, const
   std::map<std::size_t, std::size_t> packageAt;  // table position -> package
   for (std::size_t p = 0; p < packages.size(); ++p) {
     if (auto s = CheckName(packages[p].name, what); !s) return s.error();
-    if (packages[p].data.size() > kBigMaxFileSize) return MakeError(what + ": " + packages[p].name + " is too large");
+    if (packages[p].data.size() >= kBigSizeLimit) return MakeError(what + ": " + packages[p].name + " is too large");
     auto [it, isNew] = position.emplace(packages[p].name, entries.size());
     if (isNew) {
       entries.push_back({0, 0, packages[p].name});
@@ -192,7 +192,7 @@ Result<BigPlan> PlanBigUpdate(const BigHead& head, std::uint64_t fileSize, const
     entries[index].offset = static_cast<std::uint32_t>(to);
     entries[index].size = size;
   }
-  if (space.end() > kBigMaxFileSize) return MakeError(what + ": the archive would reach 2 GiB");
+  if (space.end() >= kBigSizeLimit) return MakeError(what + ": the archive would reach 2 GiB");
   plan.fileSize = space.end();
   // An empty entry has no data, but other readers refuse one whose offset
   // lies in the header or past the end: it points at the data area's start.

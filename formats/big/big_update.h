@@ -27,14 +27,10 @@
 
 #include "base/bytes.h"
 #include "base/result.h"
+#include "formats/big/big_limits.h"
 #include "platform/files.h"
 
 namespace tarvex {
-
-inline constexpr std::size_t kBigHeaderBytes = 16;
-inline constexpr std::size_t kBigMaxEntries = 32767;     // the engine counts in 16-bit signed
-inline constexpr std::size_t kBigMaxNameLength = 102;    // the engine's name scan
-inline constexpr std::uint64_t kBigMaxFileSize = 0x7FFFFFFF;  // offsets are signed 32-bit
 
 struct BigEntry {
   std::uint32_t offset = 0;

@@ -38,8 +38,7 @@ std::optional<std::size_t> OversizedPngChunk(ByteSpan file) {
 }  // namespace
 
 Result<RgbaImage> DecodePicture(ByteSpan file, const std::string& what) {
-  static const std::uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  const bool png = file.size() >= 8 && std::memcmp(file.data(), kPng, 8) == 0;
+  const bool png = file.size() >= 8 && std::memcmp(file.data(), kPngSignature, 8) == 0;
   const bool bmp = file.size() >= 2 && file[0] == 'B' && file[1] == 'M';
   if (!png && !bmp) return MakeError(ErrorKind::NotAPicture, what + ": not a PNG or BMP picture");
   // Sizes come from the file: check them before the decoder allocates.

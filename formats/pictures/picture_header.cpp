@@ -149,12 +149,11 @@ Result<PictureHeader> ReadPictureHeader(const ReadAtFn& read, std::uint64_t file
   if (fileSize > kMaxPictureFileSize)
     return MakeError(ErrorKind::PictureOutOfLimits, name + ": the picture file is larger than 2 GiB");
   BlockReader in(read, fileSize);
-  static const std::uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   const Bytes magic = in.At(0, std::min<std::uint64_t>(8, fileSize));
   auto startsWith = [&](std::initializer_list<std::uint8_t> bytes) {
     return magic.size() >= bytes.size() && std::equal(bytes.begin(), bytes.end(), magic.begin());
   };
-  if (magic.size() == 8 && std::memcmp(magic.data(), kPng, 8) == 0) return PngHeader(in, name);
+  if (magic.size() == 8 && std::memcmp(magic.data(), kPngSignature, 8) == 0) return PngHeader(in, name);
   if (startsWith({'B', 'M'})) return BmpHeader(in, name);
   if (startsWith({0xFF, 0xD8, 0xFF})) return JpegHeader(in, name);
   return NotAPicture(name, "not a PNG, BMP or JPEG picture");

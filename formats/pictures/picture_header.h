@@ -23,6 +23,9 @@ inline constexpr std::uint64_t kMaxPictureFileSize = 0x7FFFFFFF;
 
 enum class PictureKind { Png, Bmp, Jpeg };
 
+// The eight bytes every PNG file begins with.
+inline constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
 struct PictureHeader {
   PictureKind kind = PictureKind::Png;
   int width = 0;

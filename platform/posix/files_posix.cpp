@@ -10,10 +10,12 @@
 #include <cstring>
 
 #include "base/text_match.h"
+#include "platform/system_files.h"
 
 namespace tarvex {
 
-std::string PosixPath(const std::string& path) {
+// The path with every backslash turned into a slash.
+static std::string PosixPath(const std::string& path) {
   std::string p = path;
   std::replace(p.begin(), p.end(), '\\', '/');
   return p;
@@ -49,13 +51,6 @@ Result<std::uint64_t> PosixFileSystem::WritableFileSize(const std::string& path)
   if (f.fd < 0) return SysError("cannot open for writing", path);
   struct stat st {};
   if (::fstat(f.fd, &st) != 0) return SysError("cannot read the size of", path);
-  return static_cast<std::uint64_t>(st.st_size);
-}
-
-Result<std::uint64_t> PosixFileSystem::FileSize(const std::string& path) {
-  struct stat st {};
-  if (::stat(PosixPath(path).c_str(), &st) != 0) return SysError("cannot read the size of", path);
-  if (!S_ISREG(st.st_mode)) return MakeError(ErrorKind::NotFound, path + " is not a file");
   return static_cast<std::uint64_t>(st.st_size);
 }
 
@@ -209,13 +204,6 @@ Result<std::unique_ptr<RandomAccessFile>> PosixFileSystem::Open(const std::strin
                      path + (write ? ": cannot open for writing: " : ": cannot open: ") + std::strerror(errno));
   return std::unique_ptr<RandomAccessFile>(new PosixOpenFile(fd, path));
 }
-
-}  // namespace tarvex
-
-#include "platform/system_files.h"
-#include "base/text_match.h"
-
-namespace tarvex {
 
 FileSystem& SystemFiles() {
   static PosixFileSystem files;

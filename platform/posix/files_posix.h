@@ -9,7 +9,6 @@ class PosixFileSystem final : public FileSystem {
  public:
   bool IsPlainFile(const std::string& path) override;
   Result<std::uint64_t> WritableFileSize(const std::string& path) override;
-  Result<std::uint64_t> FileSize(const std::string& path) override;
   Result<FileStamp> Stamp(const std::string& path) override;
   Result<Bytes> ReadFile(const std::string& path) override;
   Result<Bytes> ReadRange(const std::string& path, std::uint64_t offset, std::size_t length) override;
@@ -20,8 +19,5 @@ class PosixFileSystem final : public FileSystem {
   std::vector<DirEntry> List(const std::string& folder, const std::string& pattern) override;
   Result<std::unique_ptr<RandomAccessFile>> Open(const std::string& path, OpenMode mode) override;
 };
-
-// The path with every backslash turned into a slash.
-std::string PosixPath(const std::string& path);
 
 }  // namespace tarvex

@@ -100,13 +100,6 @@ Result<std::uint64_t> MemoryFileSystem::WritableFileSize(const std::string& path
   return static_cast<std::uint64_t>(n->data.size());
 }
 
-Result<std::uint64_t> MemoryFileSystem::FileSize(const std::string& path) {
-  Touch("size", path);
-  Node* n = Find(path);
-  if (!n) return MakeError(ErrorKind::NotFound, "cannot read the size of " + path + ": no such file");
-  return static_cast<std::uint64_t>(n->data.size());
-}
-
 Result<FileStamp> MemoryFileSystem::Stamp(const std::string& path) {
   Touch("size", path);
   Node* n = Find(path);

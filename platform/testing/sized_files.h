@@ -19,11 +19,6 @@ class SizedFileSystem final : public FileSystem {
     if (r && sizes.count(p)) return sizes.at(p);
     return r;
   }
-  Result<std::uint64_t> FileSize(const std::string& p) override {
-    auto r = mem.FileSize(p);
-    if (r && sizes.count(p)) return sizes.at(p);
-    return r;
-  }
   Result<FileStamp> Stamp(const std::string& p) override {
     auto r = mem.Stamp(p);
     if (r && sizes.count(p)) r->size = sizes.at(p);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/text_match.h"
+#include "platform/system_files.h"
 #include "platform/win/win_error.h"
 #include "platform/win/windows_lean.h"
 
@@ -55,14 +56,6 @@ Result<std::uint64_t> Win32FileSystem::WritableFileSize(const std::string& path)
   LARGE_INTEGER size{};
   if (!GetFileSizeEx(f.get(), &size)) return LastWin32Error("cannot read the size of", path);
   return static_cast<std::uint64_t>(size.QuadPart);
-}
-
-Result<std::uint64_t> Win32FileSystem::FileSize(const std::string& path) {
-  WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
-    return LastWin32Error("cannot read the size of", path);
-  if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return MakeError(ErrorKind::NotFound, path + " is not a file");
-  return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
 Result<FileStamp> Win32FileSystem::Stamp(const std::string& path) {
@@ -226,13 +219,6 @@ Result<std::unique_ptr<RandomAccessFile>> Win32FileSystem::Open(const std::strin
   }
   return std::unique_ptr<RandomAccessFile>(new Win32OpenFile(h, path));
 }
-
-}  // namespace tarvex
-
-#include "platform/system_files.h"
-#include "base/text_match.h"
-
-namespace tarvex {
 
 FileSystem& SystemFiles() {
   static Win32FileSystem files;

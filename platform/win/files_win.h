@@ -9,7 +9,6 @@ class Win32FileSystem final : public FileSystem {
  public:
   bool IsPlainFile(const std::string& path) override;
   Result<std::uint64_t> WritableFileSize(const std::string& path) override;
-  Result<std::uint64_t> FileSize(const std::string& path) override;
   Result<FileStamp> Stamp(const std::string& path) override;
   Result<Bytes> ReadFile(const std::string& path) override;
   Result<Bytes> ReadRange(const std::string& path, std::uint64_t offset, std::size_t length) override;

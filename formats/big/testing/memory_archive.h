@@ -24,7 +24,7 @@ class MemoryArchiveFile final : public RandomAccessFile {
   }
   Status WriteAt(std::uint64_t offset, ByteSpan in) override {
     if (writes++ >= failAfterWrites) return MakeError("not enough space on the disk");
-    if (offset > kBigMaxFileSize || in.size() > kBigMaxFileSize - offset) {
+    if (offset >= kBigSizeLimit || in.size() >= kBigSizeLimit - offset) {
       wroteOutOfRange = true;
       return MakeError("write past the largest archive size");
     }
