@@ -28,7 +28,7 @@ function(tarvex_generate)
     set_target_properties(${G_TOOL} PROPERTIES EXCLUDE_FROM_ALL ON)
   elseif(CMAKE_CROSSCOMPILING)
     add_custom_command(OUTPUT ${G_OUTPUT}
-                       COMMAND ${CMAKE_COMMAND} -E env WINEDEBUG=-all ${CMAKE_CROSSCOMPILING_EMULATOR}
+                       COMMAND ${CMAKE_COMMAND} -E env ${TARVEX_WINE_ENV} ${CMAKE_CROSSCOMPILING_EMULATOR}
                                $<TARGET_FILE:${G_TOOL}> ${G_OUTPUT} ${G_ARGS}
                        DEPENDS ${G_TOOL} COMMENT "${G_COMMENT} (under the emulator)")
   else()

@@ -23,11 +23,13 @@ if(TARVEX_TESTS)
   include(GoogleTest)
 endif()
 
-# Wine settings for tests of the Windows cross build: a private prefix in the
-# build folder, quiet, and no prompts to install Mono or Gecko.
+# The environment of the Windows cross build's programs under Wine: the
+# private prefix in the build folder. The emulator (cmake/wine-run.sh) adds
+# the rest of Wine's settings (wine_environment in
+# tools/testing/wine_session.sh).
 if(WIN32 AND CMAKE_CROSSCOMPILING)
   set(TARVEX_WINEPREFIX "${CMAKE_BINARY_DIR}/wineprefix" CACHE PATH "Wine prefix the Windows tests run in")
-  set(TARVEX_WINE_ENV "WINEPREFIX=${TARVEX_WINEPREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=")
+  set(TARVEX_WINE_ENV "WINEPREFIX=${TARVEX_WINEPREFIX}")
 endif()
 
 function(tarvex_add_test name)

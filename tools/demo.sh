@@ -21,8 +21,7 @@ if [ ! -f "$GAME/QUOR/BOOT/tarvex.exe" ]; then
 fi
 source "$ROOT/tools/testing/wine_session.sh"
 if [ "${TARVEX_DEMO_SCRIPTED:-0}" != 1 ]; then
-  export WINEPREFIX=${WINEPREFIX:-$ROOT/build/win/wineprefix}
-  wine_environment
+  use_wine_prefix "$ROOT/build/win"
   echo "starting Tarvex on $DISPLAY; pick textures from QUOR\\BOOT\\samples"
   cd "$GAME/QUOR/BOOT" && exec wine tarvex.exe
 fi

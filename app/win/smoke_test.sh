@@ -9,7 +9,9 @@
 #   - the close button ends the program;
 #   - with data\fifa.fat removed, "Missing " + its path and then
 #     "Missing files ! Please re-install !" show, and the program ends.
-# Usage: smoke_test.sh ROOT BUILD_DIR   (WINEPREFIX etc. come from ./run)
+# Usage: smoke_test.sh ROOT BUILD_DIR
+# Under ./run the display and the Wine session are the run's; alone, the
+# script starts its own.
 set -euo pipefail
 ROOT=$(cd "$1" && pwd)
 BUILD=$(cd "$2" && pwd)
@@ -30,8 +32,8 @@ ended() { ! kill -0 "$1" 2>/dev/null; }
 # and waits until it has closed; a key press that went elsewhere is tried
 # again.
 answer_box() {
-  local text=$1 box attempt
-  for attempt in 1 2 3; do
+  local text=$1 box
+  for _ in 1 2 3; do
     box=$(tarvex_window 'w != 927') || fail "no message box to answer"
     xdotool windowfocus --sync "${box%% *}" 2>/dev/null || true
     xdotool key Return
@@ -79,7 +81,7 @@ cp "$WORK/example/zdata_04.big" "$GAME/data/zdata_04.big"
 # ---- display and Wine: those of ./run when it runs this, otherwise our own
 TARVEX=""
 cleanup() {
-  [ -n "$TARVEX" ] && kill "$TARVEX" 2>/dev/null || true
+  if [ -n "$TARVEX" ]; then kill "$TARVEX" 2>/dev/null || true; fi
   end_session
 }
 trap cleanup EXIT

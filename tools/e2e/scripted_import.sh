@@ -15,6 +15,7 @@ SHOTS=$3
 FAILURE=${4:-}
 BOOT="$GAME/QUOR/BOOT"
 LOG=$(mktemp)
+# shellcheck source=tools/testing/wine_session.sh
 source "$(cd "$(dirname "$0")/.." && pwd)/testing/wine_session.sh"
 wine_environment
 TARVEX_PROBE=$PROBE TARVEX_PROBE_LIST=$LOG TARVEX_PROBE_WAITING="the window to show"

@@ -1,9 +1,17 @@
-# What the scripts that drive tarvex.exe under Wine share: a virtual
-# display, one Wine session for the whole run, waiting for a condition
-# with a time limit, and finding Tarvex's windows. Sourced by ./run,
+# shellcheck shell=bash
+# What the scripts that drive tarvex.exe under Wine share: Wine's settings,
+# a virtual display, one Wine session for the whole run, waiting for a
+# condition with a time limit, and finding Tarvex's windows. Sourced by
+# ./run, cmake/wine-run.sh (which runs the Windows tests for CTest),
 # app/win/smoke_test.sh, tools/e2e/wine_import_test.sh,
 # tools/e2e/scripted_import.sh and tools/demo.sh.
 #
+#   wine_environment
+#       Wine's settings, exported: the prefix $WINEPREFIX (which the caller
+#       names), no debug output, no prompts to install Mono or Gecko.
+#   use_wine_prefix BUILD_DIR
+#       the prefix $WINEPREFIX, by default BUILD_DIR/wineprefix (that of the
+#       Windows build's tests), and Wine's settings.
 #   wait_until SECONDS WHAT COMMAND...
 #       runs COMMAND until it succeeds; after SECONDS it prints
 #       "timed out after SECONDS s waiting for WHAT" and fails.
@@ -13,15 +21,23 @@
 #   start_wine_session
 #       the private prefix $WINEPREFIX (created on first use) and a wine
 #       server kept running for the session.
+#   start_wine_session_in_background LOG
+#       the same while this shell goes on, its output in LOG;
+#       wine_session_up waits until it has finished and fails (showing LOG)
+#       when it did.
 #   wait_for_desktop BUILD_DIR
 #       holds Wine's desktop for the session and waits until it is whole.
 #   join_or_start_session BUILD_DIR
-#       for a script that ./run may run: the prefix $WINEPREFIX (by default
-#       BUILD_DIR/wineprefix, the run's) and, unless the script runs in the
-#       session of ./run (TARVEX_SESSION), a display, a session and the
-#       desktop of its own.
+#       for a script that ./run may run: the prefix of use_wine_prefix and,
+#       unless the script runs in the session of ./run (TARVEX_SESSION), a
+#       display, a session and the desktop of its own.
 #   end_session
-#       ends the Wine session and the display this shell started.
+#       ends the Wine session and the display this shell started (letting
+#       a session start in the background finish first).
+#
+# What this shell started is recorded in this shell only: a start that
+# runs in the background does the work and reports through its exit
+# status, never through variables, which would stay in its own shell.
 #
 # The probe, tarvex_probe.exe, lists the visible Tarvex windows and their
 # controls. A script that uses it sets TARVEX_PROBE (its path),
@@ -40,6 +56,17 @@
 #       window or a message box) whose width w and height h meet CONDITION,
 #       a shell arithmetic test such as 'w == 927 && h == 667'; fails when
 #       there is none.
+
+# The one place that says how Wine runs our programs, for the scripts and
+# for CTest alike.
+wine_environment() {
+  : "${WINEPREFIX:?WINEPREFIX must name the Wine prefix}"
+  export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+}
+use_wine_prefix() {
+  export WINEPREFIX=${WINEPREFIX:-$1/wineprefix}
+  wine_environment
+}
 
 wait_until() {
   local seconds=$1 what=$2 deadline
@@ -73,13 +100,13 @@ start_display() {
   wait_until 20 "the virtual display $DISPLAY" display_answers
 }
 
+# This shell's session: TARVEX_WINE_STARTED once it has begun starting one
+# (end_session then ends it), TARVEX_WINE_JOB while a start runs in the
+# background, TARVEX_WINE_JOB_STATUS how that start ended.
 TARVEX_WINE_STARTED=""
-wine_environment() {
-  : "${WINEPREFIX:?WINEPREFIX must name the Wine prefix}"
-  export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-}
-start_wine_session() {
-  wine_environment
+TARVEX_WINE_JOB="" TARVEX_WINE_JOB_LOG="" TARVEX_WINE_JOB_STATUS=0
+# The work of a start, which leaves no state in the shell that runs it.
+bring_up_wine_server() {
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "creating the Wine prefix $WINEPREFIX"
     wineboot -i >/dev/null 2>&1 </dev/null || true
@@ -90,7 +117,29 @@ start_wine_session() {
   wineserver -k 2>/dev/null || true
   wineserver -w 2>/dev/null || true
   wineserver -p
+}
+start_wine_session() {
+  wine_environment
   TARVEX_WINE_STARTED=1
+  bring_up_wine_server
+}
+start_wine_session_in_background() {
+  wine_environment
+  TARVEX_WINE_STARTED=1
+  TARVEX_WINE_JOB_LOG=$1 TARVEX_WINE_JOB_STATUS=0
+  bring_up_wine_server >"$TARVEX_WINE_JOB_LOG" 2>&1 </dev/null &
+  TARVEX_WINE_JOB=$!
+}
+wine_session_up() {
+  if [ -n "$TARVEX_WINE_JOB" ]; then
+    wait "$TARVEX_WINE_JOB" || TARVEX_WINE_JOB_STATUS=$?
+    TARVEX_WINE_JOB=""
+    if ((TARVEX_WINE_JOB_STATUS)); then
+      echo "the Wine session did not start ($TARVEX_WINE_JOB_LOG):" >&2
+      cat "$TARVEX_WINE_JOB_LOG" >&2
+    fi
+  fi
+  return "$TARVEX_WINE_JOB_STATUS"
 }
 
 # Starts the desktop keeper of the Windows build BUILD_DIR in the background
@@ -109,16 +158,18 @@ wait_for_desktop() {
 }
 
 join_or_start_session() {
-  export WINEPREFIX=${WINEPREFIX:-$1/wineprefix}
-  wine_environment
-  [ -n "${TARVEX_SESSION:-}" ] && return 0
+  use_wine_prefix "$1"
+  if [ -n "${TARVEX_SESSION:-}" ]; then return 0; fi
   start_display && start_wine_session && wait_for_desktop "$1"
 }
 
 end_session() {
+  # A start still running is let finish, so that no server of it comes up
+  # after this has stopped the session.
+  if [ -n "$TARVEX_WINE_JOB" ]; then wait "$TARVEX_WINE_JOB" 2>/dev/null || true; fi
   if [ -n "$TARVEX_WINE_STARTED" ]; then wineserver -k 2>/dev/null || true; fi
   if [ -n "$TARVEX_XVFB_PID" ]; then kill "$TARVEX_XVFB_PID" 2>/dev/null || true; fi
-  TARVEX_WINE_STARTED="" TARVEX_XVFB_PID=""
+  TARVEX_WINE_STARTED="" TARVEX_WINE_JOB="" TARVEX_XVFB_PID=""
 }
 
 probe() { wine "$TARVEX_PROBE" 2>/dev/null </dev/null | tr -d '\r' >"$TARVEX_PROBE_LIST" || true; }
@@ -126,14 +177,24 @@ shows() { probe; grep -Eq -- "$1" "$TARVEX_PROBE_LIST"; }
 wait_for() { wait_until "${2:-20}" "$TARVEX_PROBE_WAITING: $1" shows "$1"; }
 
 tarvex_window() {
-  local id geometry WINDOW X Y WIDTH HEIGHT SCREEN w h
+  local id key value x y w h
   for id in $(xdotool search --onlyvisible --name '^Tarvex$' 2>/dev/null); do
+    # The geometry comes as KEY=VALUE lines; only whole numbers are taken,
+    # since CONDITION evaluates them.
+    x="" y="" w="" h=""
+    while IFS='=' read -r key value; do
+      [[ $value =~ ^-?[0-9]+$ ]] || continue
+      case $key in
+        X) x=$value ;;
+        Y) y=$value ;;
+        WIDTH) w=$value ;;
+        HEIGHT) h=$value ;;
+      esac
+    done < <(xdotool getwindowgeometry --shell "$id" 2>/dev/null)
     # A window that has gone since the search is passed over.
-    geometry=$(xdotool getwindowgeometry --shell "$id" 2>/dev/null) || continue
-    eval "$geometry"
-    w=$WIDTH h=$HEIGHT
+    if [[ -z $x || -z $y || -z $w || -z $h ]]; then continue; fi
     if (($1)); then
-      echo "$id $X $Y"
+      echo "$id $x $y"
       return 0
     fi
   done
