@@ -107,7 +107,7 @@ struct FaultyGame : MainRig {
   void ExpectStoppedSafely(const std::string& fragment) {
     EXPECT_EQ(view.statuses.back(), "Import failed");
     EXPECT_TRUE(view.enabled);
-    for (int id : {kTimerT1, kTimerT2, kTimerT3, kTimerT4}) EXPECT_FALSE(timers.IsRunning(id));
+    for (int id : kStageTimers) EXPECT_FALSE(timers.IsRunning(id));
     ASSERT_EQ(Told().size(), 1u);
     EXPECT_NE(Told()[0].find(fragment), std::string::npos) << Told()[0];
     EXPECT_EQ(dialogs.messages.back().icon, MessageIcon::Error);

@@ -229,7 +229,7 @@ void MainController::OnLinkClick(int index) {
 
 void MainController::OnTimer(int id) {
   if (ended_) return;
-  if (id == kTimerT1 || id == kTimerT2 || id == kTimerT3 || id == kTimerT4) {
+  if (id == kPackersTimer || id == kCompressorTimer || id == kArchiveToolTimer || id == kIndexTimer) {
     RunStep([&] { import_.OnTimer(id); });
     return;
   }

@@ -383,7 +383,7 @@ TEST(MainControllerTimers, StageTicksGoToTheImportOthersToTheBanners) {
   r.form().OnTimer(kTimerTA);  // a fade step of the left strip
   EXPECT_GT(r.leftBanner.draws, draws);
   EXPECT_EQ(r.form().import().stage(), ImportStage::Packing);
-  for (int i = 0; i < 4; ++i) r.form().OnTimer(kTimerT1 + i);
+  for (int id : kStageTimers) r.form().OnTimer(id);
   EXPECT_EQ(r.view.statuses.back(), kBootImportedText);
   EXPECT_TRUE(r.view.enabled);
 }

@@ -112,7 +112,7 @@ struct MainRig {
     form().OnButtonClick(kImportButton);
     for (int ticks = 0; ticks < maxTicks; ++ticks) {
       int on = 0;
-      for (int id : {kTimerT1, kTimerT2, kTimerT3, kTimerT4})
+      for (int id : kStageTimers)
         if (timers.IsRunning(id)) on = id;
       if (on == 0) return true;
       clock.now += msPerTick;
