@@ -1,6 +1,7 @@
 #include "app/main_controller.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "base/link_settings.h"
 #include "import/tool_launches.h"
@@ -18,12 +19,22 @@ void RunStep(F&& step) {
   }
 }
 
+// Where the tool folder sits under the game root; only its length counts,
+// whatever the two folders are called.
+constexpr std::string_view kToolFolderUnderRoot = "QUOR\\BOOT\\";
+
+constexpr const char* kVersion = "1.0";
+constexpr const char* kBuildDate = "October 11th 2009";
+
+// The size every texture must have, as the workspace compares it.
+constexpr const char* kTextureSide = "256";
+
 }  // namespace
 
 std::optional<std::string> GameRootFromToolFolder(const std::string& toolFolder) {
   const std::string withSlash = toolFolder + "\\";
-  if (withSlash.size() < 10) return std::nullopt;
-  return withSlash.substr(0, withSlash.size() - 10);
+  if (withSlash.size() < kToolFolderUnderRoot.size()) return std::nullopt;
+  return withSlash.substr(0, withSlash.size() - kToolFolderUnderRoot.size());
 }
 
 std::vector<std::string> RequiredFiles(const std::string& gameRoot, const std::string& toolFolder) {
@@ -52,8 +63,8 @@ MainController::MainController(MainPorts ports, MainViews views, std::string too
 
 void MainController::Load() {
   RunStep([&] {
-    version_ = "1.0";
-    buildDate_ = "October 11th 2009";
+    version_ = kVersion;
+    buildDate_ = kBuildDate;
   });
   bool another = false;
   RunStep([&] { another = ports_.instance.AnotherIsRunning(); });
@@ -65,7 +76,7 @@ void MainController::Load() {
     return;
   }
   if (!CheckInstallation()) return;
-  RunStep([&] { workspace_.SetTextureSize("256", "256"); });
+  RunStep([&] { workspace_.SetTextureSize(kTextureSide, kTextureSide); });
   RunStep([&] { workspace_.FillDefaults(); });
   RunStep([&] {
     auto bytes = ports_.fs.ReadFile(toolFolder_ + "\\temp.btm");
@@ -91,7 +102,7 @@ bool MainController::CheckInstallation() {
 
 void MainController::End() {
   ended_ = true;
-  views_.form.EndProgram();
+  views_.window.EndProgram();
 }
 
 bool MainController::IsButton(int id) {
@@ -99,15 +110,15 @@ bool MainController::IsButton(int id) {
 }
 
 void MainController::PrepareCommandBar() {
-  for (const ImageButton& b : kImageButtons) views_.form.ShowButtonPicture(b.id, ButtonPicture::Normal);
-  for (int i = 0; i < kLinkCount; ++i) views_.form.SetLinkColour(i, kLinkNormal);
+  for (const ImageButton& b : kImageButtons) views_.window.ShowButtonPicture(b.id, ButtonPicture::Normal);
+  for (int i = 0; i < kLinkCount; ++i) views_.window.SetLinkColour(i, kLinkNormal);
   hoveredButtons_.clear();
   hoveredLinks_.clear();
 }
 
 void MainController::OnButtonHover(int id) {
   if (ended_ || !IsButton(id)) return;
-  views_.form.ShowButtonPicture(id, ButtonPicture::Hover);
+  views_.window.ShowButtonPicture(id, ButtonPicture::Hover);
   if (std::find(hoveredButtons_.begin(), hoveredButtons_.end(), id) == hoveredButtons_.end())
     hoveredButtons_.push_back(id);
 }
@@ -116,13 +127,13 @@ void MainController::OnButtonLeave(int id) {
   if (ended_) return;
   const auto it = std::find(hoveredButtons_.begin(), hoveredButtons_.end(), id);
   if (it == hoveredButtons_.end()) return;
-  views_.form.ShowButtonPicture(id, ButtonPicture::Normal);
+  views_.window.ShowButtonPicture(id, ButtonPicture::Normal);
   hoveredButtons_.erase(it);
 }
 
 void MainController::OnLinkHover(int index) {
   if (ended_ || index < 0 || index >= kLinkCount) return;
-  views_.form.SetLinkColour(index, kLinkHover);
+  views_.window.SetLinkColour(index, kLinkHover);
   if (std::find(hoveredLinks_.begin(), hoveredLinks_.end(), index) == hoveredLinks_.end())
     hoveredLinks_.push_back(index);
 }
@@ -130,15 +141,15 @@ void MainController::OnLinkHover(int index) {
 void MainController::OnBackgroundMove() {
   if (!CheckInstallation()) return;
   // Only what shows its hover state needs its normal look back.
-  for (int id : hoveredButtons_) views_.form.ShowButtonPicture(id, ButtonPicture::Normal);
-  for (int index : hoveredLinks_) views_.form.SetLinkColour(index, kLinkNormal);
+  for (int id : hoveredButtons_) views_.window.ShowButtonPicture(id, ButtonPicture::Normal);
+  for (int index : hoveredLinks_) views_.window.SetLinkColour(index, kLinkNormal);
   hoveredButtons_.clear();
   hoveredLinks_.clear();
 }
 
 void MainController::OnMouseDown(MouseButton button, bool onFreeSpot) {
   if (ended_) return;
-  if (button == MouseButton::Left && onFreeSpot) views_.form.StartWindowDrag();
+  if (button == MouseButton::Left && onFreeSpot) views_.window.StartWindowDrag();
 }
 
 void MainController::OnButtonClick(int id) {
@@ -152,7 +163,7 @@ void MainController::OnButtonClick(int id) {
       case kAddButton: workspace_.Add(); break;
       case kResetButton: workspace_.Reset(); break;
       case kClearButton: workspace_.Clear(); break;
-      case kMinimiseButton: views_.form.Minimise(); break;
+      case kMinimiseButton: views_.window.Minimise(); break;
       default: break;
     }
   });
@@ -205,13 +216,13 @@ void MainController::OnLinkClick(int index) {
   if (ended_) return;
   RunStep([&] {
     switch (index) {
-      case 0:
+      case kRootLink:
         ports_.shell.Open("explorer.exe", " " + gameRoot_, gameRoot_, ShowMode::Normal);
         break;
-      case 1:
+      case kDataLink:
         ports_.shell.Open("explorer.exe", " " + gameRoot_ + "data\\", gameRoot_ + "data\\", ShowMode::Normal);
         break;
-      case 2: {
+      case kHelpLink: {
         const std::string guide = gameRoot_ + "QUOR\\Tarvex.pdf";
         if (ports_.fs.IsPlainFile(guide))
           ports_.shell.Open(guide, "", gameRoot_ + "QUOR\\", ShowMode::Normal);
@@ -219,9 +230,9 @@ void MainController::OnLinkClick(int index) {
           ports_.shell.Open("notepad.exe", " readme.txt", toolFolder_, ShowMode::Normal);
         break;
       }
-      case 3: ports_.shell.Open(HomePageAddress, "", toolFolder_, ShowMode::Normal); break;
-      case 4: ports_.shell.Open(CommunitySiteAddress, "", toolFolder_, ShowMode::Normal); break;
-      case 5: about_.Open({kAppTitle, version_, buildDate_, toolFolder_}); break;
+      case kHomeLink: ports_.shell.Open(HomePageAddress, "", toolFolder_, ShowMode::Normal); break;
+      case kCommunityLink: ports_.shell.Open(CommunitySiteAddress, "", toolFolder_, ShowMode::Normal); break;
+      case kAboutLink: about_.Open({kAppTitle, version_, buildDate_, toolFolder_}); break;
       default: break;
     }
   });

@@ -69,7 +69,7 @@ struct MainPorts {
 };
 
 struct MainViews {
-  MainView& form;
+  MainView& window;
   WorkspaceView& workspace;
   ImportView& import;
   PlayerPanelView& players;

@@ -51,10 +51,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     Win32Shell shell(owner);
     Win32Timers timers(window.hwnd());
 
-    MainController form({fs, dialogs, processes, shell, decoder, timers, clock, instanceGuard}, window.Views(), ToolFolder());
-    window.Attach(&form);
-    form.Load();
-    if (!form.ended()) {
+    MainController controller({fs, dialogs, processes, shell, decoder, timers, clock, instanceGuard}, window.Views(),
+                              ToolFolder());
+    window.Attach(&controller);
+    controller.Load();
+    if (!controller.ended()) {
       window.Show();
       MSG msg;
       while (GetMessageA(&msg, nullptr, 0, 0) > 0) {

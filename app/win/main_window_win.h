@@ -28,8 +28,8 @@ class MainWindow final : public MainView,
   HWND hwnd() const { return hwnd_; }
   // The views MainController draws through.
   MainViews Views();
-  // Events go to `form` from now on.
-  void Attach(MainController* form) { form_ = form; }
+  // Events go to `controller` from now on.
+  void Attach(MainController* controller) { controller_ = controller; }
   // Centres and shows the window.
   void Show();
   // Keys the controller routes (Tab, Space, Enter) before the focused
@@ -105,7 +105,7 @@ class MainWindow final : public MainView,
 
   HINSTANCE instance_;
   HWND hwnd_ = nullptr;
-  MainController* form_ = nullptr;
+  MainController* controller_ = nullptr;
   bool ended_ = false;
   bool restoringFocus_ = false;
 
