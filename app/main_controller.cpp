@@ -10,15 +10,6 @@ namespace tarvex {
 
 namespace {
 
-// Runs one step; an error inside it abandons only that step, silently.
-template <class F>
-void RunStep(F&& step) {
-  try {
-    step();
-  } catch (...) {
-  }
-}
-
 // Where the tool folder sits under the game root; only its length counts,
 // whatever the two folders are called.
 constexpr std::string_view kToolFolderUnderRoot = "QUOR\\BOOT\\";
@@ -62,38 +53,30 @@ MainController::MainController(MainPorts ports, MainViews views, std::string too
       about_(ports.shell, views_.makeAboutView) {}
 
 void MainController::Load() {
-  RunStep([&] {
-    version_ = kVersion;
-    buildDate_ = kBuildDate;
-  });
-  bool another = false;
-  RunStep([&] { another = ports_.instance.AnotherIsRunning(); });
-  if (another) {
-    RunStep([&] { ports_.dialogs.Message(kAlreadyRunningText, MessageIcon::Error, MessageButtons::Ok); });
+  version_ = kVersion;
+  buildDate_ = kBuildDate;
+  if (ports_.instance.AnotherIsRunning()) {
+    ports_.dialogs.Message(kAlreadyRunningText, MessageIcon::Error, MessageButtons::Ok);
     // As Windows programs do: the running one comes to the front.
-    RunStep([&] { ports_.instance.BringOtherToFront(); });
+    ports_.instance.BringOtherToFront();
     End();
     return;
   }
   if (!CheckInstallation()) return;
-  RunStep([&] { workspace_.SetTextureSize(kTextureSide, kTextureSide); });
-  RunStep([&] { workspace_.FillDefaults(); });
-  RunStep([&] {
-    auto bytes = ports_.fs.ReadFile(toolFolder_ + "\\temp.btm");
-    if (bytes) packageTemplate_ = std::move(*bytes);
-  });
-  RunStep([&] { PrepareCommandBar(); });
-  RunStep([&] { banners_.Start(); });
+  workspace_.SetTextureSize(kTextureSide, kTextureSide);
+  workspace_.FillDefaults();
+  // A template that cannot be read stays empty; IMPORT then says so.
+  if (auto bytes = ports_.fs.ReadFile(toolFolder_ + "\\temp.btm")) packageTemplate_ = std::move(*bytes);
+  PrepareCommandBar();
+  banners_.Start();
 }
 
 bool MainController::CheckInstallation() {
   if (ended_) return false;
   for (const std::string& path : RequiredFiles(gameRoot_, toolFolder_)) {
     if (ports_.fs.IsPlainFile(path)) continue;
-    RunStep([&] {
-      ports_.dialogs.Message("Missing " + path, MessageIcon::Error, MessageButtons::Ok);
-      ports_.dialogs.Message(kReinstallText, MessageIcon::Error, MessageButtons::Ok);
-    });
+    ports_.dialogs.Message("Missing " + path, MessageIcon::Error, MessageButtons::Ok);
+    ports_.dialogs.Message(kReinstallText, MessageIcon::Error, MessageButtons::Ok);
     End();
     return false;
   }
@@ -154,23 +137,21 @@ void MainController::OnMouseDown(MouseButton button, bool onFreeSpot) {
 
 void MainController::OnButtonClick(int id) {
   if (ended_) return;
-  RunStep([&] {
-    switch (id) {
-      case kCloseButton: Close(); break;
-      case kImportButton: import_.Import(); break;
-      case kViewButton: View(); break;
-      case kBootIdButton: players_.Load(); break;
-      case kAddButton: workspace_.Add(); break;
-      case kResetButton: workspace_.Reset(); break;
-      case kClearButton: workspace_.Clear(); break;
-      case kMinimiseButton: views_.window.Minimise(); break;
-      default: break;
-    }
-  });
+  switch (id) {
+    case kCloseButton: Close(); break;
+    case kImportButton: import_.Import(); break;
+    case kViewButton: View(); break;
+    case kBootIdButton: players_.Load(); break;
+    case kAddButton: workspace_.Add(); break;
+    case kResetButton: workspace_.Reset(); break;
+    case kClearButton: workspace_.Clear(); break;
+    case kMinimiseButton: views_.window.Minimise(); break;
+    default: break;
+  }
 }
 
 void MainController::Close() {
-  RunStep([&] { about_.Close(); });
+  about_.Close();
   End();
 }
 
@@ -202,49 +183,41 @@ KeyOutcome MainController::OnKey(Focus focused, Key key, bool shift) {
 void MainController::OnFocus(Focus control, bool restored) {
   if (ended_) return;
   lastFocus_ = control;
-  if (control == Focus::Search && !restored) RunStep([&] { players_.OnSearchFocus(); });
+  if (control == Focus::Search && !restored) players_.OnSearchFocus();
 }
 
 bool MainController::OnFilesDropped(int slot, const std::vector<std::string>& paths) {
   if (ended_ || import_.stage() != ImportStage::Idle || paths.size() != 1) return false;
-  bool taken = false;
-  RunStep([&] { taken = workspace_.OnFileDrop(slot, paths[0]); });
-  return taken;
+  return workspace_.OnFileDrop(slot, paths[0]);
 }
 
 void MainController::OnLinkClick(int index) {
   if (ended_) return;
-  RunStep([&] {
-    switch (index) {
-      case kRootLink:
-        ports_.shell.Open("explorer.exe", " " + gameRoot_, gameRoot_, ShowMode::Normal);
-        break;
-      case kDataLink:
-        ports_.shell.Open("explorer.exe", " " + gameRoot_ + "data\\", gameRoot_ + "data\\", ShowMode::Normal);
-        break;
-      case kHelpLink: {
-        const std::string guide = gameRoot_ + "QUOR\\Tarvex.pdf";
-        if (ports_.fs.IsPlainFile(guide))
-          ports_.shell.Open(guide, "", gameRoot_ + "QUOR\\", ShowMode::Normal);
-        else
-          ports_.shell.Open("notepad.exe", " readme.txt", toolFolder_, ShowMode::Normal);
-        break;
-      }
-      case kHomeLink: ports_.shell.Open(HomePageAddress, "", toolFolder_, ShowMode::Normal); break;
-      case kCommunityLink: ports_.shell.Open(CommunitySiteAddress, "", toolFolder_, ShowMode::Normal); break;
-      case kAboutLink: about_.Open({kAppTitle, version_, buildDate_, toolFolder_}); break;
-      default: break;
+  switch (index) {
+    case kRootLink:
+      ports_.shell.Open("explorer.exe", " " + gameRoot_, gameRoot_, ShowMode::Normal);
+      break;
+    case kDataLink:
+      ports_.shell.Open("explorer.exe", " " + gameRoot_ + "data\\", gameRoot_ + "data\\", ShowMode::Normal);
+      break;
+    case kHelpLink: {
+      const std::string guide = gameRoot_ + "QUOR\\Tarvex.pdf";
+      if (ports_.fs.IsPlainFile(guide))
+        ports_.shell.Open(guide, "", gameRoot_ + "QUOR\\", ShowMode::Normal);
+      else
+        ports_.shell.Open("notepad.exe", " readme.txt", toolFolder_, ShowMode::Normal);
+      break;
     }
-  });
+    case kHomeLink: ports_.shell.Open(HomePageAddress, "", toolFolder_, ShowMode::Normal); break;
+    case kCommunityLink: ports_.shell.Open(CommunitySiteAddress, "", toolFolder_, ShowMode::Normal); break;
+    case kAboutLink: about_.Open({kAppTitle, version_, buildDate_, toolFolder_}); break;
+    default: break;
+  }
 }
 
 void MainController::OnTimer(int id) {
   if (ended_) return;
-  if (id == kPackersTimer || id == kCompressorTimer || id == kArchiveToolTimer || id == kIndexTimer) {
-    RunStep([&] { import_.OnTimer(id); });
-    return;
-  }
-  RunStep([&] { banners_.OnTimer(id); });
+  if (!banners_.OnTimer(id)) import_.OnTimer(id);
 }
 
 }  // namespace tarvex

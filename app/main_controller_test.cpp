@@ -73,16 +73,16 @@ TEST(MainControllerPictures, AHeaderPromisingTooMuchIsRefusedBeforeDecoding) {
   EXPECT_TRUE(r.decoder.decoded.empty());
 }
 
-TEST(MainControllerLoad, AFailingStepAbandonsOnlyItself) {
+TEST(MainControllerLoad, AFaultReachesTheCallerAnErrorValueIsTheStepsOwn) {
   MainRig r;
-  // Reading the template blows up; the command bar and the banners still start.
+  // Reading the template blows up: start-up stops there and the fault goes
+  // on to the program's top-level handler.
   r.fs.onAccess = [](const std::string& op, const std::string& path) {
     if (op == "read" && path.ends_with("temp.btm")) throw std::runtime_error("device gone");
   };
-  r.controller().Load();
-  EXPECT_TRUE(r.controller().packageTemplate().empty());
-  EXPECT_EQ(r.view.links.size(), 6u);
-  EXPECT_TRUE(BannersStarted(r.timers));
+  EXPECT_THROW(r.controller().Load(), std::runtime_error);
+  EXPECT_TRUE(r.view.links.empty());
+  EXPECT_FALSE(BannersStarted(r.timers));
 
   // An unreadable template leaves the package template empty; start-up goes on.
   MainRig r2;

@@ -6,6 +6,7 @@
 // clang-format on
 
 #include "app/win/artwork_win.h"
+#include "app/win/window_faults_win.h"
 #include "workspace/workspace.h"
 
 namespace tarvex {
@@ -370,7 +371,7 @@ LRESULT CALLBACK MainWindow::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
   if (!self) return DefWindowProcA(hwnd, msg, wp, lp);
   if (!self->hwnd_) self->hwnd_ = hwnd;
-  return self->Handle(msg, wp, lp);
+  return CatchWindowFault([&] { return self->Handle(msg, wp, lp); });
 }
 
 LRESULT MainWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
@@ -486,6 +487,10 @@ void MainWindow::OnCommand(int id, int code) {
 }
 
 LRESULT CALLBACK MainWindow::EditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR data) {
+  return CatchWindowFault([&] { return HandleEdit(hwnd, msg, wp, lp, id, data); });
+}
+
+LRESULT MainWindow::HandleEdit(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR data) {
   auto* self = reinterpret_cast<MainWindow*>(data);
   // Ctrl+V, Shift+Insert and the context menu's Paste all come as WM_PASTE.
   if (msg == WM_PASTE && id == kSubclassFromTo) {

@@ -92,6 +92,7 @@ class MainWindow final : public MainView,
   void OnCommand(int id, int code);
   static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   static LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR data);
+  static LRESULT HandleEdit(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR data);
   std::string TextOf(HWND control) const;
   Focus FocusOf(HWND control) const;
   HWND ControlOf(Focus focus) const;
