@@ -58,7 +58,7 @@ struct Game : MainRig {
 
 TEST(ImportEndToEnd, PackagesReachTheIndexThroughTheQuickBuild) {
   Game g;
-  g.form().Load();
+  g.controller().Load();
   const Bytes before = *g.fs.Get(Game::data("fifa.fat"));
   g.Import();
 
@@ -83,7 +83,7 @@ TEST(ImportEndToEnd, PackagesReachTheIndexThroughTheQuickBuild) {
 
 TEST(ImportEndToEnd, EveryImportOfARunBuildsTheIndexOnce) {
   Game g;
-  g.form().Load();
+  g.controller().Load();
   for (int run = 1; run <= 3; ++run) {
     g.Import();
     EXPECT_EQ(g.view.statuses.back(), "Boot Imported") << run;
@@ -94,7 +94,7 @@ TEST(ImportEndToEnd, EveryImportOfARunBuildsTheIndexOnce) {
 
 TEST(ImportEndToEnd, ABrokenArchiveStopsTheImportBeforeTheIndex) {
   Game g;
-  g.form().Load();
+  g.controller().Load();
   g.Import();  // a first, good import
   ASSERT_EQ(g.view.statuses.back(), "Boot Imported");
   g.breakArchive = true;

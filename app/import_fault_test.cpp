@@ -79,14 +79,14 @@ struct FaultyGame : MainRig {
   }
 
   // The main window after start-up.
-  MainController& form() {
-    if (!f) MainRig::form().Load();
-    return *f;
+  MainController& controller() {
+    if (!built) MainRig::controller().Load();
+    return *built;
   }
 
   // One import, remembering the files and messages before it.
   void Import(std::uint64_t msPerTick = 1) {
-    form();
+    controller();
     fatBefore = *fs.Get(kFat);
     bakBefore = *fs.Get(kBak);
     messagesBefore = dialogs.messages.size();
@@ -107,7 +107,7 @@ struct FaultyGame : MainRig {
   void ExpectStoppedSafely(const std::string& fragment) {
     EXPECT_EQ(view.statuses.back(), "Import failed");
     EXPECT_TRUE(view.enabled);
-    for (int id : {kTimerT1, kTimerT2, kTimerT3, kTimerT4}) EXPECT_FALSE(timers.IsRunning(id));
+    for (int id : kStageTimers) EXPECT_FALSE(timers.IsRunning(id));
     ASSERT_EQ(Told().size(), 1u);
     EXPECT_NE(Told()[0].find(fragment), std::string::npos) << Told()[0];
     EXPECT_EQ(dialogs.messages.back().icon, MessageIcon::Error);
@@ -244,7 +244,7 @@ TEST(ImportFaults, DataFolderThatDisappears) {
 
 TEST(ImportFaults, FamilyToolMissingEndsTheProgramBeforeAnythingIsWritten) {
   FaultyGame g;
-  g.form();
+  g.controller();
   g.fs.Remove(kRoot + "QUOR\\gfxpak.exe");
   g.Import();
   EXPECT_EQ(g.view.calls.back(), "end");

@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "banners/banner_strip.h"
 #include "base/link_settings.h"
 #include "workspace/slot_layout.h"
 
@@ -42,33 +43,60 @@ struct Rgb {
   bool operator==(const Rgb&) const = default;
 };
 
-// Link labels FLB 0 to 5: Arial 9 pt bold, transparent, pointing hand.
-inline constexpr Rgb kLinkNormal{200, 255, 0}, kLinkHover{255, 190, 0};
+// The link labels by number, left to right: Arial 9 pt bold, transparent,
+// pointing hand.
+inline constexpr int kRootLink = 0, kDataLink = 1, kHelpLink = 2, kHomeLink = 3, kCommunityLink = 4, kAboutLink = 5;
 inline constexpr int kLinkCount = 6;
+inline constexpr Rgb kLinkNormal{200, 255, 0}, kLinkHover{255, 190, 0};
 inline constexpr int kLinkY = 619, kLinkHeight = 17;
 
 struct LinkLabel {
+  int link;
   const char* caption;
   int x, width;
 };
 
+// In link number order.
 inline constexpr std::array<LinkLabel, kLinkCount> kLinkLabels{{
-    {"> Root", 10, 37},
-    {"> Data", 52, 38},
-    {"> Help", 96, 38},
-    {"> Home", 139, 46},
-    {CommunityLinkCaption, 187, 54},
-    {"> About", 245, 46},
+    {kRootLink, "> Root", 10, 37},
+    {kDataLink, "> Data", 52, 38},
+    {kHelpLink, "> Help", 96, 38},
+    {kHomeLink, "> Home", 139, 46},
+    {kCommunityLink, CommunityLinkCaption, 187, 54},
+    {kAboutLink, "> About", 245, 46},
 }};
+static_assert([] {
+  for (int i = 0; i < kLinkCount; ++i)
+    if (kLinkLabels[static_cast<std::size_t>(i)].link != i) return false;
+  return true;
+}());
 
-// Other controls of the main window. Input controls have the light yellow
-// background RGB(255, 255, 192).
-inline constexpr Rgb kInputBackground{255, 255, 192};
+// Other controls of the main window. Input controls have black text on a
+// light yellow background.
+inline constexpr Rgb kInputBackground{255, 255, 192}, kInputText{0, 0, 0};
 inline constexpr Rect kBootListPlace{14, 73, 126, 196};
 inline constexpr Rect kFromPlace{167, 93, 57, 25};   // FROM, initial text "1"
 inline constexpr Rect kToPlace{167, 144, 57, 22};    // TO, initial text "101"
 inline constexpr Rect kStatusPlace{44, 289, 169, 17};  // the status line: bold, centred, transparent, "Status"
-inline constexpr Rect kLeftBannerPlace{8, 640, 200, 20};
-inline constexpr Rect kRightBannerPlace{563, 641, 350, 20};
+inline constexpr Rgb kStatusColour{200, 255, 0};
+inline constexpr Rect kLeftBannerPlace{kLeftStripGeometry.x, kLeftStripGeometry.y, kLeftStripGeometry.width,
+                                       kLeftStripGeometry.height};
+inline constexpr Rect kRightBannerPlace{kRightStripGeometry.x, kRightStripGeometry.y, kRightStripGeometry.width,
+                                        kRightStripGeometry.height};
+
+// The slots' number labels: grey until the slot stands for a boot, then
+// bold yellow.
+inline constexpr Rgb kSlotLabelEmpty{150, 160, 175}, kSlotLabelBoot{255, 255, 0};
+
+// The player panel, down the left column: the name selector (closed, its
+// height follows its font: 24 pixels for Arial 9.75 pt on Windows; its list
+// drops down kNamesListHeight below it), the ID line (bold, centred, red),
+// the search field and the result list.
+inline constexpr Rect kNamesPlace{16, 398, 210, 24};
+inline constexpr int kNamesListHeight = 200;
+inline constexpr Rect kIdLinePlace{16, 427, 209, 22};
+inline constexpr Rgb kIdLineColour{255, 40, 40};
+inline constexpr Rect kSearchPlace{16, 455, 209, 25};
+inline constexpr Rect kResultsPlace{16, 490, 210, 114};
 
 }  // namespace tarvex

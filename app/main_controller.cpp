@@ -1,6 +1,7 @@
 #include "app/main_controller.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "base/link_settings.h"
 #include "import/tool_launches.h"
@@ -9,21 +10,22 @@ namespace tarvex {
 
 namespace {
 
-// Runs one step; an error inside it abandons only that step, silently.
-template <class F>
-void RunStep(F&& step) {
-  try {
-    step();
-  } catch (...) {
-  }
-}
+// Where the tool folder sits under the game root; only its length counts,
+// whatever the two folders are called.
+constexpr std::string_view kToolFolderUnderRoot = "QUOR\\BOOT\\";
+
+constexpr const char* kVersion = "1.0";
+constexpr const char* kBuildDate = "October 11th 2009";
+
+// The size every texture must have, as the workspace compares it.
+constexpr const char* kTextureSide = "256";
 
 }  // namespace
 
 std::optional<std::string> GameRootFromToolFolder(const std::string& toolFolder) {
   const std::string withSlash = toolFolder + "\\";
-  if (withSlash.size() < 10) return std::nullopt;
-  return withSlash.substr(0, withSlash.size() - 10);
+  if (withSlash.size() < kToolFolderUnderRoot.size()) return std::nullopt;
+  return withSlash.substr(0, withSlash.size() - kToolFolderUnderRoot.size());
 }
 
 std::vector<std::string> RequiredFiles(const std::string& gameRoot, const std::string& toolFolder) {
@@ -51,38 +53,30 @@ MainController::MainController(MainPorts ports, MainViews views, std::string too
       about_(ports.shell, views_.makeAboutView) {}
 
 void MainController::Load() {
-  RunStep([&] {
-    version_ = "1.0";
-    buildDate_ = "October 11th 2009";
-  });
-  bool another = false;
-  RunStep([&] { another = ports_.instance.AnotherIsRunning(); });
-  if (another) {
-    RunStep([&] { ports_.dialogs.Message(kAlreadyRunningText, MessageIcon::Error, MessageButtons::Ok); });
+  version_ = kVersion;
+  buildDate_ = kBuildDate;
+  if (ports_.instance.AnotherIsRunning()) {
+    ports_.dialogs.Message(kAlreadyRunningText, MessageIcon::Error, MessageButtons::Ok);
     // As Windows programs do: the running one comes to the front.
-    RunStep([&] { ports_.instance.BringOtherToFront(); });
+    ports_.instance.BringOtherToFront();
     End();
     return;
   }
   if (!CheckInstallation()) return;
-  RunStep([&] { workspace_.SetTextureSize("256", "256"); });
-  RunStep([&] { workspace_.FillDefaults(); });
-  RunStep([&] {
-    auto bytes = ports_.fs.ReadFile(toolFolder_ + "\\temp.btm");
-    if (bytes) packageTemplate_ = std::move(*bytes);
-  });
-  RunStep([&] { PrepareCommandBar(); });
-  RunStep([&] { banners_.Start(); });
+  workspace_.SetTextureSize(kTextureSide, kTextureSide);
+  workspace_.FillDefaults();
+  // A template that cannot be read stays empty; IMPORT then says so.
+  if (auto bytes = ports_.fs.ReadFile(toolFolder_ + "\\temp.btm")) packageTemplate_ = std::move(*bytes);
+  PrepareCommandBar();
+  banners_.Start();
 }
 
 bool MainController::CheckInstallation() {
   if (ended_) return false;
   for (const std::string& path : RequiredFiles(gameRoot_, toolFolder_)) {
     if (ports_.fs.IsPlainFile(path)) continue;
-    RunStep([&] {
-      ports_.dialogs.Message("Missing " + path, MessageIcon::Error, MessageButtons::Ok);
-      ports_.dialogs.Message(kReinstallText, MessageIcon::Error, MessageButtons::Ok);
-    });
+    ports_.dialogs.Message("Missing " + path, MessageIcon::Error, MessageButtons::Ok);
+    ports_.dialogs.Message(kReinstallText, MessageIcon::Error, MessageButtons::Ok);
     End();
     return false;
   }
@@ -91,7 +85,7 @@ bool MainController::CheckInstallation() {
 
 void MainController::End() {
   ended_ = true;
-  views_.form.EndProgram();
+  views_.window.EndProgram();
 }
 
 bool MainController::IsButton(int id) {
@@ -99,15 +93,15 @@ bool MainController::IsButton(int id) {
 }
 
 void MainController::PrepareCommandBar() {
-  for (const ImageButton& b : kImageButtons) views_.form.ShowButtonPicture(b.id, ButtonPicture::Normal);
-  for (int i = 0; i < kLinkCount; ++i) views_.form.SetLinkColour(i, kLinkNormal);
+  for (const ImageButton& b : kImageButtons) views_.window.ShowButtonPicture(b.id, ButtonPicture::Normal);
+  for (int i = 0; i < kLinkCount; ++i) views_.window.SetLinkColour(i, kLinkNormal);
   hoveredButtons_.clear();
   hoveredLinks_.clear();
 }
 
 void MainController::OnButtonHover(int id) {
   if (ended_ || !IsButton(id)) return;
-  views_.form.ShowButtonPicture(id, ButtonPicture::Hover);
+  views_.window.ShowButtonPicture(id, ButtonPicture::Hover);
   if (std::find(hoveredButtons_.begin(), hoveredButtons_.end(), id) == hoveredButtons_.end())
     hoveredButtons_.push_back(id);
 }
@@ -116,13 +110,13 @@ void MainController::OnButtonLeave(int id) {
   if (ended_) return;
   const auto it = std::find(hoveredButtons_.begin(), hoveredButtons_.end(), id);
   if (it == hoveredButtons_.end()) return;
-  views_.form.ShowButtonPicture(id, ButtonPicture::Normal);
+  views_.window.ShowButtonPicture(id, ButtonPicture::Normal);
   hoveredButtons_.erase(it);
 }
 
 void MainController::OnLinkHover(int index) {
   if (ended_ || index < 0 || index >= kLinkCount) return;
-  views_.form.SetLinkColour(index, kLinkHover);
+  views_.window.SetLinkColour(index, kLinkHover);
   if (std::find(hoveredLinks_.begin(), hoveredLinks_.end(), index) == hoveredLinks_.end())
     hoveredLinks_.push_back(index);
 }
@@ -130,36 +124,34 @@ void MainController::OnLinkHover(int index) {
 void MainController::OnBackgroundMove() {
   if (!CheckInstallation()) return;
   // Only what shows its hover state needs its normal look back.
-  for (int id : hoveredButtons_) views_.form.ShowButtonPicture(id, ButtonPicture::Normal);
-  for (int index : hoveredLinks_) views_.form.SetLinkColour(index, kLinkNormal);
+  for (int id : hoveredButtons_) views_.window.ShowButtonPicture(id, ButtonPicture::Normal);
+  for (int index : hoveredLinks_) views_.window.SetLinkColour(index, kLinkNormal);
   hoveredButtons_.clear();
   hoveredLinks_.clear();
 }
 
 void MainController::OnMouseDown(MouseButton button, bool onFreeSpot) {
   if (ended_) return;
-  if (button == MouseButton::Left && onFreeSpot) views_.form.StartWindowDrag();
+  if (button == MouseButton::Left && onFreeSpot) views_.window.StartWindowDrag();
 }
 
 void MainController::OnButtonClick(int id) {
   if (ended_) return;
-  RunStep([&] {
-    switch (id) {
-      case kCloseButton: Close(); break;
-      case kImportButton: import_.Import(); break;
-      case kViewButton: View(); break;
-      case kBootIdButton: players_.Load(); break;
-      case kAddButton: workspace_.Add(); break;
-      case kResetButton: workspace_.Reset(); break;
-      case kClearButton: workspace_.Clear(); break;
-      case kMinimiseButton: views_.form.Minimise(); break;
-      default: break;
-    }
-  });
+  switch (id) {
+    case kCloseButton: Close(); break;
+    case kImportButton: import_.Import(); break;
+    case kViewButton: View(); break;
+    case kBootIdButton: players_.Load(); break;
+    case kAddButton: workspace_.Add(); break;
+    case kResetButton: workspace_.Reset(); break;
+    case kClearButton: workspace_.Clear(); break;
+    case kMinimiseButton: views_.window.Minimise(); break;
+    default: break;
+  }
 }
 
 void MainController::Close() {
-  RunStep([&] { about_.Close(); });
+  about_.Close();
   End();
 }
 
@@ -191,49 +183,41 @@ KeyOutcome MainController::OnKey(Focus focused, Key key, bool shift) {
 void MainController::OnFocus(Focus control, bool restored) {
   if (ended_) return;
   lastFocus_ = control;
-  if (control == Focus::Search && !restored) RunStep([&] { players_.OnSearchFocus(); });
+  if (control == Focus::Search && !restored) players_.OnSearchFocus();
 }
 
 bool MainController::OnFilesDropped(int slot, const std::vector<std::string>& paths) {
   if (ended_ || import_.stage() != ImportStage::Idle || paths.size() != 1) return false;
-  bool taken = false;
-  RunStep([&] { taken = workspace_.OnFileDrop(slot, paths[0]); });
-  return taken;
+  return workspace_.OnFileDrop(slot, paths[0]);
 }
 
 void MainController::OnLinkClick(int index) {
   if (ended_) return;
-  RunStep([&] {
-    switch (index) {
-      case 0:
-        ports_.shell.Open("explorer.exe", " " + gameRoot_, gameRoot_, ShowMode::Normal);
-        break;
-      case 1:
-        ports_.shell.Open("explorer.exe", " " + gameRoot_ + "data\\", gameRoot_ + "data\\", ShowMode::Normal);
-        break;
-      case 2: {
-        const std::string guide = gameRoot_ + "QUOR\\Tarvex.pdf";
-        if (ports_.fs.IsPlainFile(guide))
-          ports_.shell.Open(guide, "", gameRoot_ + "QUOR\\", ShowMode::Normal);
-        else
-          ports_.shell.Open("notepad.exe", " readme.txt", toolFolder_, ShowMode::Normal);
-        break;
-      }
-      case 3: ports_.shell.Open(HomePageAddress, "", toolFolder_, ShowMode::Normal); break;
-      case 4: ports_.shell.Open(CommunitySiteAddress, "", toolFolder_, ShowMode::Normal); break;
-      case 5: about_.Open({kAppTitle, version_, buildDate_, toolFolder_}); break;
-      default: break;
+  switch (index) {
+    case kRootLink:
+      ports_.shell.Open("explorer.exe", " " + gameRoot_, gameRoot_, ShowMode::Normal);
+      break;
+    case kDataLink:
+      ports_.shell.Open("explorer.exe", " " + gameRoot_ + "data\\", gameRoot_ + "data\\", ShowMode::Normal);
+      break;
+    case kHelpLink: {
+      const std::string guide = gameRoot_ + "QUOR\\Tarvex.pdf";
+      if (ports_.fs.IsPlainFile(guide))
+        ports_.shell.Open(guide, "", gameRoot_ + "QUOR\\", ShowMode::Normal);
+      else
+        ports_.shell.Open("notepad.exe", " readme.txt", toolFolder_, ShowMode::Normal);
+      break;
     }
-  });
+    case kHomeLink: ports_.shell.Open(HomePageAddress, "", toolFolder_, ShowMode::Normal); break;
+    case kCommunityLink: ports_.shell.Open(CommunitySiteAddress, "", toolFolder_, ShowMode::Normal); break;
+    case kAboutLink: about_.Open({kAppTitle, version_, buildDate_, toolFolder_}); break;
+    default: break;
+  }
 }
 
 void MainController::OnTimer(int id) {
   if (ended_) return;
-  if (id == kTimerT1 || id == kTimerT2 || id == kTimerT3 || id == kTimerT4) {
-    RunStep([&] { import_.OnTimer(id); });
-    return;
-  }
-  RunStep([&] { banners_.OnTimer(id); });
+  if (!banners_.OnTimer(id)) import_.OnTimer(id);
 }
 
 }  // namespace tarvex

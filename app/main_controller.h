@@ -69,7 +69,7 @@ struct MainPorts {
 };
 
 struct MainViews {
-  MainView& form;
+  MainView& window;
   WorkspaceView& workspace;
   ImportView& import;
   PlayerPanelView& players;
@@ -84,9 +84,10 @@ class MainController {
   // data folder.
   MainController(MainPorts ports, MainViews views, std::string toolFolder, QuickBuildFn quickBuild = {});
 
-  // Start-up; every step runs even if an earlier one failed. The window
-  // code shows the window afterwards unless ended() (a second instance or
-  // a missing file ended the program).
+  // Start-up. Each step handles its own errors and the next one follows; a
+  // fault (an exception) stops start-up and goes on to the caller. The
+  // window code shows the window afterwards unless ended() (a second
+  // instance or a missing file ended the program).
   void Load();
   // The installation check: true when all required files are there;
   // otherwise the user is told and the program ends (false).

@@ -32,19 +32,19 @@ TEST(MainControllerLoad, StartsEveryPart) {
   auto package = WriteFsh("G264", {{"clet", kFshDxt1, RgbaImage{4, 4, Bytes(64, 200)}, 0, {}}});
   ASSERT_TRUE(package.ok());
   r.fs.Put(kRoot + "data\\zdata_04.big", synth::MakeArchive({{"t20__-16.fsh", *package}}));
-  r.form().Load();
+  r.controller().Load();
   EXPECT_TRUE(r.dialogs.messages.empty());
-  EXPECT_FALSE(r.form().ended());
-  EXPECT_EQ(r.form().gameRoot(), kRoot);
-  EXPECT_EQ(r.form().version(), "1.0");
-  EXPECT_EQ(r.form().buildDate(), "October 11th 2009");
-  EXPECT_EQ(r.form().workspace().texWidth(), "256");
+  EXPECT_FALSE(r.controller().ended());
+  EXPECT_EQ(r.controller().gameRoot(), kRoot);
+  EXPECT_EQ(r.controller().version(), "1.0");
+  EXPECT_EQ(r.controller().buildDate(), "October 11th 2009");
+  EXPECT_EQ(r.controller().workspace().texWidth(), "256");
   EXPECT_EQ(r.wsView.list.size(), 54u);
   EXPECT_EQ(r.wsView.selectedRow, 0);
   EXPECT_EQ(r.wsView.labels[0], "-17");
   EXPECT_EQ(r.wsView.gameTooltips[1], "In the game now: t20__-16.fsh. Click to replace it.");
   EXPECT_EQ(r.wsView.slots[0], nullptr);
-  EXPECT_EQ(r.form().packageTemplate(), *r.fs.Get(kTool + "\\temp.btm"));
+  EXPECT_EQ(r.controller().packageTemplate(), *r.fs.Get(kTool + "\\temp.btm"));
   EXPECT_EQ(r.view.pictures.size(), kImageButtons.size());
   for (const auto& [id, p] : r.view.pictures) EXPECT_EQ(p, ButtonPicture::Normal) << id;
   EXPECT_EQ(r.view.links.size(), 6u);
@@ -59,12 +59,12 @@ TEST(MainControllerPictures, AHeaderPromisingTooMuchIsRefusedBeforeDecoding) {
   MainRig r;
   r.fs.Put(kTool + "\\texture\\-16.png", PictureBomb());
   r.fs.Put("D:\\pics\\bomb.png", PictureBomb());
-  r.form().Load();
+  r.controller().Load();
   EXPECT_TRUE(r.dialogs.messages.empty());
   EXPECT_EQ(r.wsView.slots[1], nullptr);
 
   r.dialogs.pickedFiles.push_back("D:\\pics\\bomb.png");
-  r.form().workspace().OnSlotClick(0);
+  r.controller().workspace().OnSlotClick(0);
   EXPECT_EQ(r.dialogs.Texts(),
             std::vector<std::string>{"bomb.png: picture of 14337 x 8450 pixels is larger than 4096 x 4096"});
   EXPECT_EQ(r.dialogs.messages[0].icon, MessageIcon::Error);
@@ -73,22 +73,22 @@ TEST(MainControllerPictures, AHeaderPromisingTooMuchIsRefusedBeforeDecoding) {
   EXPECT_TRUE(r.decoder.decoded.empty());
 }
 
-TEST(MainControllerLoad, AFailingStepAbandonsOnlyItself) {
+TEST(MainControllerLoad, AFaultReachesTheCallerAnErrorValueIsTheStepsOwn) {
   MainRig r;
-  // Reading the template blows up; the command bar and the banners still start.
+  // Reading the template blows up: start-up stops there and the fault goes
+  // on to the program's top-level handler.
   r.fs.onAccess = [](const std::string& op, const std::string& path) {
     if (op == "read" && path.ends_with("temp.btm")) throw std::runtime_error("device gone");
   };
-  r.form().Load();
-  EXPECT_TRUE(r.form().packageTemplate().empty());
-  EXPECT_EQ(r.view.links.size(), 6u);
-  EXPECT_TRUE(BannersStarted(r.timers));
+  EXPECT_THROW(r.controller().Load(), std::runtime_error);
+  EXPECT_TRUE(r.view.links.empty());
+  EXPECT_FALSE(BannersStarted(r.timers));
 
   // An unreadable template leaves the package template empty; start-up goes on.
   MainRig r2;
   r2.fs.unreadable.insert("c:\\games\\fifa 10\\quor\\boot\\temp.btm");  // as the fake keys paths
-  r2.form().Load();
-  EXPECT_TRUE(r2.form().packageTemplate().empty());
+  r2.controller().Load();
+  EXPECT_TRUE(r2.controller().packageTemplate().empty());
   EXPECT_EQ(r2.wsView.list.size(), 54u);
 }
 
@@ -96,14 +96,14 @@ TEST(MainControllerLoad, SecondInstanceEndsBeforeTheCheck) {
   MainRig r;
   r.instance.another = true;
   r.fs.Remove(kRoot + "data\\fifa.fat");
-  r.form().Load();
+  r.controller().Load();
   EXPECT_EQ(r.dialogs.Texts(), std::vector<std::string>{kAlreadyRunningText});
   EXPECT_EQ(r.instance.broughtToFront, 1);  // the running window comes to the front
   EXPECT_EQ(r.view.calls, std::vector<std::string>{"end"});
   EXPECT_TRUE(r.wsView.list.empty());
 
   MainRig first;
-  first.form().Load();
+  first.controller().Load();
   EXPECT_EQ(first.instance.broughtToFront, 0);
 }
 
@@ -134,87 +134,87 @@ TEST(MainControllerInstallationCheck, FirstMissingFileEndsTheProgram) {
     SCOPED_TRACE(c.name);
     MainRig r(c.tool);
     c.arrange(r.fs);
-    r.form().Load();
+    r.controller().Load();
     EXPECT_EQ(r.dialogs.Texts(), (std::vector<std::string>{"Missing " + c.missing, kReinstallText}));
     for (const auto& s : r.dialogs.messages) EXPECT_EQ(s.icon, MessageIcon::Error);
     EXPECT_EQ(r.view.calls, std::vector<std::string>{"end"});
-    EXPECT_TRUE(r.form().ended());
+    EXPECT_TRUE(r.controller().ended());
     EXPECT_TRUE(r.wsView.list.empty());  // the window never shows its boots
   }
 }
 
 TEST(MainControllerInstallationCheck, AFileGoneWhileRunningEndsAtTheNextBackgroundMove) {
   MainRig r;
-  r.form().Load();
-  r.form().OnButtonHover(kImportButton);
+  r.controller().Load();
+  r.controller().OnButtonHover(kImportButton);
   r.fs.Remove(kRoot + "data\\cmn\\fifa.db");
-  r.form().OnBackgroundMove();
+  r.controller().OnBackgroundMove();
   EXPECT_EQ(r.dialogs.Texts(), (std::vector<std::string>{"Missing " + kRoot + "data\\cmn\\fifa.db", kReinstallText}));
   EXPECT_EQ(r.view.calls, std::vector<std::string>{"end"});
   EXPECT_EQ(r.view.pictures[kImportButton], ButtonPicture::Hover);  // the check runs first
   // Nothing reaches the ended program.
-  r.form().OnButtonClick(kResetButton);
-  r.form().OnBackgroundMove();
+  r.controller().OnButtonClick(kResetButton);
+  r.controller().OnBackgroundMove();
   EXPECT_EQ(r.dialogs.messages.size(), 2u);
 }
 
 TEST(MainControllerCommandBar, HoverStaysUntilAFreeSpotRestoresIt) {
   MainRig r;
-  r.form().Load();
-  r.form().OnButtonHover(kImportButton);
-  r.form().OnButtonHover(kViewButton);  // straight onto another button: the first keeps its hover
-  r.form().OnLinkHover(2);
-  r.form().OnButtonHover(150);  // no such button
+  r.controller().Load();
+  r.controller().OnButtonHover(kImportButton);
+  r.controller().OnButtonHover(kViewButton);  // straight onto another button: the first keeps its hover
+  r.controller().OnLinkHover(2);
+  r.controller().OnButtonHover(150);  // no such button
   EXPECT_EQ(r.view.pictures[kImportButton], ButtonPicture::Hover);
   EXPECT_EQ(r.view.pictures[kViewButton], ButtonPicture::Hover);
   EXPECT_EQ(r.view.links[2], kLinkHover);
   EXPECT_EQ(r.view.pictures.count(150), 0u);
-  r.form().OnBackgroundMove();
+  r.controller().OnBackgroundMove();
   for (const auto& [id, p] : r.view.pictures) EXPECT_EQ(p, ButtonPicture::Normal) << id;
   for (const auto& [i, c] : r.view.links) EXPECT_EQ(c, kLinkNormal) << i;
 }
 
 TEST(MainControllerCommandBar, LeavingAButtonRestoresItAlone) {
   MainRig r;
-  r.form().Load();
-  r.form().OnButtonHover(kImportButton);
-  r.form().OnButtonHover(kViewButton);
-  r.form().OnLinkHover(2);
-  r.form().OnButtonLeave(kImportButton);  // onto another control or a dialog
+  r.controller().Load();
+  r.controller().OnButtonHover(kImportButton);
+  r.controller().OnButtonHover(kViewButton);
+  r.controller().OnLinkHover(2);
+  r.controller().OnButtonLeave(kImportButton);  // onto another control or a dialog
   EXPECT_EQ(r.view.pictures[kImportButton], ButtonPicture::Normal);
   EXPECT_EQ(r.view.pictures[kViewButton], ButtonPicture::Hover);
   EXPECT_EQ(r.view.links[2], kLinkHover);
   // A button shown normal stays so; a later hover glows again.
   r.view.pictures.erase(kImportButton);
-  r.form().OnButtonLeave(kImportButton);
+  r.controller().OnButtonLeave(kImportButton);
   EXPECT_EQ(r.view.pictures.count(kImportButton), 0u);
-  r.form().OnButtonHover(kImportButton);
+  r.controller().OnButtonHover(kImportButton);
   EXPECT_EQ(r.view.pictures[kImportButton], ButtonPicture::Hover);
   // The background still restores everything after the check.
-  r.form().OnBackgroundMove();
+  r.controller().OnBackgroundMove();
   EXPECT_EQ(r.view.pictures[kViewButton], ButtonPicture::Normal);
   EXPECT_EQ(r.view.links[2], kLinkNormal);
 }
 
 TEST(MainControllerKeyboard, TabMovesInReadingOrderAndWraps) {
   MainRig r;
-  r.form().Load();
+  r.controller().Load();
   const std::vector<Focus> order{Focus::BootList, Focus::From,   Focus::To,     Focus::Add,   Focus::Reset,
                                  Focus::Clear,    Focus::Import, Focus::View,   Focus::BootId, Focus::Names,
                                  Focus::Search,   Focus::Results};
   Focus at = Focus::None;  // the window itself
   for (std::size_t i = 0; i <= order.size(); ++i) {
-    const KeyOutcome o = r.form().OnKey(at, Key::Tab, false);
+    const KeyOutcome o = r.controller().OnKey(at, Key::Tab, false);
     EXPECT_EQ(o, (KeyOutcome{true, order[i % order.size()]})) << i;
     at = o.moveTo;
   }
   for (std::size_t i = order.size(); i-- > 0;) {
-    const KeyOutcome o = r.form().OnKey(at, Key::Tab, true);
+    const KeyOutcome o = r.controller().OnKey(at, Key::Tab, true);
     EXPECT_EQ(o.moveTo, order[i]) << i;
     at = o.moveTo;
   }
-  EXPECT_EQ(r.form().OnKey(Focus::BootList, Key::Tab, true).moveTo, Focus::Results);
-  EXPECT_EQ(r.form().OnKey(Focus::None, Key::Tab, true).moveTo, Focus::Results);
+  EXPECT_EQ(r.controller().OnKey(Focus::BootList, Key::Tab, true).moveTo, Focus::Results);
+  EXPECT_EQ(r.controller().OnKey(Focus::None, Key::Tab, true).moveTo, Focus::Results);
   // Tab never reaches the fields' key filter: nothing typed, nothing run.
   EXPECT_TRUE(r.dialogs.messages.empty());
   EXPECT_EQ(r.wsView.list.size(), 54u);
@@ -222,109 +222,109 @@ TEST(MainControllerKeyboard, TabMovesInReadingOrderAndWraps) {
 
 TEST(MainControllerKeyboard, SpaceOrEnterOnACommandRunsIt) {
   MainRig r;
-  r.form().Load();
+  r.controller().Load();
   r.wsView.fromText = "300";
   r.wsView.toText = "301";
-  EXPECT_EQ(r.form().OnKey(Focus::Add, Key::Space, false), (KeyOutcome{true, Focus::None}));
+  EXPECT_EQ(r.controller().OnKey(Focus::Add, Key::Space, false), (KeyOutcome{true, Focus::None}));
   EXPECT_EQ(r.wsView.list.size(), 56u);
-  r.form().OnKey(Focus::Clear, Key::Enter, false);
+  r.controller().OnKey(Focus::Clear, Key::Enter, false);
   EXPECT_TRUE(r.wsView.list.empty());
-  r.form().OnKey(Focus::Import, Key::Enter, false);
+  r.controller().OnKey(Focus::Import, Key::Enter, false);
   EXPECT_EQ(r.dialogs.Texts(), std::vector<std::string>{kMissingTextureText});
-  r.form().OnKey(Focus::View, Key::Space, false);
+  r.controller().OnKey(Focus::View, Key::Space, false);
   EXPECT_EQ(r.shell.launches.size(), 1u);
   // Elsewhere the keys are the controls' own: Enter searches in the search
   // field, Space types a blank.
   for (Focus f : {Focus::None, Focus::BootList, Focus::From, Focus::Names, Focus::Search, Focus::Results})
-    for (Key k : {Key::Space, Key::Enter}) EXPECT_FALSE(r.form().OnKey(f, k, false).handled);
+    for (Key k : {Key::Space, Key::Enter}) EXPECT_FALSE(r.controller().OnKey(f, k, false).handled);
   EXPECT_EQ(r.dialogs.messages.size(), 1u);
 }
 
 TEST(MainControllerKeyboard, FocusComesBackWithoutEmptyingTheSearch) {
   MainRig r;
-  r.form().Load();
-  EXPECT_EQ(r.form().FocusToRestore(), Focus::BootList);  // before any control had it
-  r.form().OnFocus(Focus::Search, false);  // the user tabs or clicks into it
+  r.controller().Load();
+  EXPECT_EQ(r.controller().FocusToRestore(), Focus::BootList);  // before any control had it
+  r.controller().OnFocus(Focus::Search, false);  // the user tabs or clicks into it
   EXPECT_EQ(r.playerView.searchText, "");
   r.playerView.searchText = "smith";  // typed
   // A message box, or another program, and back: the window gives the focus
   // back to the search field, which keeps its text.
-  EXPECT_EQ(r.form().FocusToRestore(), Focus::Search);
-  r.form().OnFocus(Focus::Search, true);
+  EXPECT_EQ(r.controller().FocusToRestore(), Focus::Search);
+  r.controller().OnFocus(Focus::Search, true);
   EXPECT_EQ(r.playerView.searchText, "smith");
-  r.form().OnFocus(Focus::To, false);
-  EXPECT_EQ(r.form().FocusToRestore(), Focus::To);
-  r.form().OnFocus(Focus::Search, false);  // from another control: emptied
+  r.controller().OnFocus(Focus::To, false);
+  EXPECT_EQ(r.controller().FocusToRestore(), Focus::To);
+  r.controller().OnFocus(Focus::Search, false);  // from another control: emptied
   EXPECT_EQ(r.playerView.searchText, "");
 }
 
 TEST(MainControllerDrops, OneFileOnASlotIsTakenAnythingElseRefused) {
   MainRig r;
-  r.form().Load();
+  r.controller().Load();
   r.fs.Put("D:\\pics\\a.png", FakePicture(256, 256, "a"));
   r.fs.Put("D:\\pics\\b.bmp", FakePicture(256, 256, "b"));
   const std::string texture175 = kTool + "\\texture\\175.png";
-  EXPECT_FALSE(r.form().OnFilesDropped(-1, {"D:\\pics\\a.png"}));                    // not on a slot
-  EXPECT_FALSE(r.form().OnFilesDropped(18, {"D:\\pics\\a.png", "D:\\pics\\b.bmp"}));  // two files
-  EXPECT_FALSE(r.form().OnFilesDropped(18, {}));
+  EXPECT_FALSE(r.controller().OnFilesDropped(-1, {"D:\\pics\\a.png"}));                    // not on a slot
+  EXPECT_FALSE(r.controller().OnFilesDropped(18, {"D:\\pics\\a.png", "D:\\pics\\b.bmp"}));  // two files
+  EXPECT_FALSE(r.controller().OnFilesDropped(18, {}));
   EXPECT_FALSE(r.fs.Exists(texture175));
-  EXPECT_TRUE(r.form().OnFilesDropped(18, {"D:\\pics\\a.png"}));  // slot 18: boot 175
+  EXPECT_TRUE(r.controller().OnFilesDropped(18, {"D:\\pics\\a.png"}));  // slot 18: boot 175
   EXPECT_EQ(*r.fs.Get(texture175), FakePicture(256, 256, "a"));
   EXPECT_NE(r.wsView.slots[18], nullptr);
 
   // While an import runs the window takes nothing.
-  r.form().OnButtonClick(kImportButton);
-  ASSERT_NE(r.form().import().stage(), ImportStage::Idle);
-  EXPECT_FALSE(r.form().OnFilesDropped(18, {"D:\\pics\\b.bmp"}));
+  r.controller().OnButtonClick(kImportButton);
+  ASSERT_NE(r.controller().import().stage(), ImportStage::Idle);
+  EXPECT_FALSE(r.controller().OnFilesDropped(18, {"D:\\pics\\b.bmp"}));
   EXPECT_EQ(*r.fs.Get(texture175), FakePicture(256, 256, "a"));
 }
 
 TEST(MainControllerCommandBar, DragOnlyWithTheLeftButtonOnAFreeSpot) {
   MainRig r;
-  r.form().Load();
-  r.form().OnMouseDown(MouseButton::Right, true);
-  r.form().OnMouseDown(MouseButton::Middle, true);
-  r.form().OnMouseDown(MouseButton::Left, false);
+  r.controller().Load();
+  r.controller().OnMouseDown(MouseButton::Right, true);
+  r.controller().OnMouseDown(MouseButton::Middle, true);
+  r.controller().OnMouseDown(MouseButton::Left, false);
   EXPECT_TRUE(r.view.calls.empty());
-  r.form().OnMouseDown(MouseButton::Left, true);
+  r.controller().OnMouseDown(MouseButton::Left, true);
   EXPECT_EQ(r.view.calls, std::vector<std::string>{"drag"});
 }
 
 TEST(MainControllerCommandBar, DispatchByCommandId) {
   MainRig r;
   r.fs.PutText(kTool + "\\id.txt", "Alan Smith,175,10\r\nBo Dee,187,11\r\n");
-  r.form().Load();
+  r.controller().Load();
 
   r.wsView.fromText = "300";
   r.wsView.toText = "301";
-  r.form().OnButtonClick(kAddButton);
+  r.controller().OnButtonClick(kAddButton);
   EXPECT_EQ(r.wsView.list.size(), 56u);
-  r.form().OnButtonClick(kResetButton);
+  r.controller().OnButtonClick(kResetButton);
   EXPECT_EQ(r.wsView.list.size(), 54u);
-  r.form().OnButtonClick(kClearButton);
+  r.controller().OnButtonClick(kClearButton);
   EXPECT_TRUE(r.wsView.list.empty());
-  r.form().OnButtonClick(kImportButton);
+  r.controller().OnButtonClick(kImportButton);
   EXPECT_EQ(r.dialogs.Texts(), std::vector<std::string>{kMissingTextureText});
-  r.form().OnButtonClick(kBootIdButton);
+  r.controller().OnButtonClick(kBootIdButton);
   EXPECT_EQ(r.playerView.names.size(), 2u);
-  r.form().OnLinkClick(5);
+  r.controller().OnLinkClick(5);
   ASSERT_EQ(r.about.made.size(), 1u);
-  r.form().OnButtonClick(7);
-  r.form().OnButtonClick(kMinimiseButton);
+  r.controller().OnButtonClick(7);
+  r.controller().OnButtonClick(kMinimiseButton);
   EXPECT_EQ(r.view.calls, std::vector<std::string>{"minimise"});
-  r.form().OnButtonClick(kViewButton);
+  r.controller().OnButtonClick(kViewButton);
   EXPECT_EQ(r.shell.launches,
             (std::vector<ShellRecorder::Launch>{{kRoot + "QUOR\\ea.exe", " zdata_04.big", kRoot + "data\\", ShowMode::Normal}}));
-  r.form().OnButtonClick(kCloseButton);
+  r.controller().OnButtonClick(kCloseButton);
   EXPECT_TRUE(r.about.made[0]->closed);
   EXPECT_EQ(r.view.calls, (std::vector<std::string>{"minimise", "end"}));
 }
 
 TEST(MainControllerCommandBar, ViewChecksTheInstallationFirst) {
   MainRig r;
-  r.form().Load();
+  r.controller().Load();
   r.fs.Remove(kRoot + "QUOR\\ea.exe");
-  r.form().OnButtonClick(kViewButton);
+  r.controller().OnButtonClick(kViewButton);
   EXPECT_TRUE(r.shell.launches.empty());
   EXPECT_EQ(r.view.calls, std::vector<std::string>{"end"});
 }
@@ -347,23 +347,23 @@ TEST(MainControllerLinks, EachLabelOpensItsTarget) {
     SCOPED_TRACE(c.index);
     MainRig r;
     if (c.guide) r.fs.PutText(kRoot + "QUOR\\Tarvex.pdf", "%PDF");
-    r.form().Load();
-    r.form().OnLinkClick(c.index);
+    r.controller().Load();
+    r.controller().OnLinkClick(c.index);
     EXPECT_EQ(r.shell.launches, std::vector<O>{c.opened});
   }
   // A hidden guide counts as absent.
   MainRig r;
   r.fs.Put(kRoot + "QUOR\\Tarvex.pdf", {}, true);
-  r.form().Load();
-  r.form().OnLinkClick(2);
+  r.controller().Load();
+  r.controller().OnLinkClick(2);
   ASSERT_EQ(r.shell.launches.size(), 1u);
   EXPECT_EQ(r.shell.launches[0].target, "notepad.exe");
 
   // "> About" replaces an open about box by a fresh one.
   MainRig r2;
-  r2.form().Load();
-  r2.form().OnLinkClick(5);
-  r2.form().OnLinkClick(5);
+  r2.controller().Load();
+  r2.controller().OnLinkClick(5);
+  r2.controller().OnLinkClick(5);
   ASSERT_EQ(r2.about.made.size(), 2u);
   EXPECT_TRUE(r2.about.made[0]->closed);
   EXPECT_TRUE(r2.about.made[1]->shown);
@@ -376,14 +376,14 @@ TEST(MainControllerTimers, StageTicksGoToTheImportOthersToTheBanners) {
   MainRig r;
   r.fs.Put(kTool + "\\texture\\175.png", FakePicture(256, 256));
   r.fs.Put(kRoot + "QUOR\\_com\\200x20_a.jpg", FakePicture(200, 20));
-  r.form().Load();
-  r.form().OnButtonClick(kImportButton);
-  ASSERT_EQ(r.form().import().stage(), ImportStage::Packing);
+  r.controller().Load();
+  r.controller().OnButtonClick(kImportButton);
+  ASSERT_EQ(r.controller().import().stage(), ImportStage::Packing);
   const int draws = r.leftBanner.draws;
-  r.form().OnTimer(kTimerTA);  // a fade step of the left strip
+  r.controller().OnTimer(kTimerTA);  // a fade step of the left strip
   EXPECT_GT(r.leftBanner.draws, draws);
-  EXPECT_EQ(r.form().import().stage(), ImportStage::Packing);
-  for (int i = 0; i < 4; ++i) r.form().OnTimer(kTimerT1 + i);
+  EXPECT_EQ(r.controller().import().stage(), ImportStage::Packing);
+  for (int id : kStageTimers) r.controller().OnTimer(id);
   EXPECT_EQ(r.view.statuses.back(), kBootImportedText);
   EXPECT_TRUE(r.view.enabled);
 }

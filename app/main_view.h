@@ -64,7 +64,7 @@ struct KeyOutcome {
 class MainView {
  public:
   virtual ~MainView() = default;
-  // Shows the normal (NBU) or hover (HBU) picture of image button `id`.
+  // Shows the normal or hover picture of image button `id`.
   virtual void ShowButtonPicture(int id, ButtonPicture picture) = 0;
   virtual void SetLinkColour(int index, Rgb colour) = 0;
   // Lets the system move the window with the pointer as if its title bar

@@ -1,5 +1,6 @@
 #include "import/import_pipeline.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "base/text_match.h"
@@ -13,10 +14,10 @@ namespace {
 
 int TimerOf(ImportStage stage) {
   switch (stage) {
-    case ImportStage::Packing: return kTimerT1;
-    case ImportStage::Compressing: return kTimerT2;
-    case ImportStage::Importing: return kTimerT3;
-    case ImportStage::Indexing: return kTimerT4;
+    case ImportStage::Packing: return kPackersTimer;
+    case ImportStage::Compressing: return kCompressorTimer;
+    case ImportStage::Importing: return kArchiveToolTimer;
+    case ImportStage::Indexing: return kIndexTimer;
     case ImportStage::Idle: break;
   }
   return 0;
@@ -71,7 +72,6 @@ void ImportPipeline::Import() {
 
   view_.SetWindowEnabled(false);
   view_.SetStatus(kMakingBootsText);
-  packageList_.clear();
 
   // Old packages go, also ones this program did not write. One that cannot
   // be deleted is either written over below or stops the import there.
@@ -85,7 +85,6 @@ void ImportPipeline::Import() {
   Bytes image = tmpl;
   for (const std::string& boot : importList_) {
     const std::string name = PackageName(boot);
-    packageList_ += " " + name;
     StampPackage(image, name);
     if (Status written = ports_.fs.WriteFile(boots + "\\" + name, image); !written) {
       Stop("The import has stopped: the package " + name + " was not written: " + written.error().message);
@@ -183,7 +182,6 @@ void ImportPipeline::TickImporting() {
     Stop("The import has stopped: the quick build of fifa.fat failed: " + built.error().message);
     return;
   }
-  lastBuild_ = std::move(*built);
   Enter(ImportStage::Indexing);
 }
 
@@ -194,17 +192,9 @@ void ImportPipeline::TickIndexing() {
 }
 
 bool ImportPipeline::ToolRunning(const std::string& name) {
-  Snap();
-  return FindInList(processNames_, name, false, -1) != -1;
-}
-
-void ImportPipeline::Snap() {
-  processNames_.clear();
-  processIds_.clear();
-  for (const ProcessInfo& p : ports_.processes.Snapshot()) {
-    processNames_.push_back(p.imageName);
-    processIds_.push_back(std::to_string(p.id));
-  }
+  const std::vector<ProcessInfo> running = ports_.processes.Snapshot();
+  return std::any_of(running.begin(), running.end(),
+                     [&](const ProcessInfo& p) { return AnsiStartsNoCase(p.imageName, name); });
 }
 
 }  // namespace tarvex

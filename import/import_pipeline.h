@@ -1,15 +1,15 @@
 // IMPORT: writes one texture package per boot that has a texture, then a
-// chain of four stage timers T1..T4 drives the packers, the compressor, the
+// chain of four stage timers drives the packers, the compressor, the
 // archive import and the quick build of fifa.fat, watching the process
 // list. The main window is disabled from the user's confirmation until the
 // import ends.
 //
 // The stages form one state machine:
-//   Idle --IMPORT confirmed--> Packing (T1: waits for no gfxpak.exe)
-//        --> Compressing (T2: waits for no fifafs.exe)
-//        --> Importing (T3: waits for no gfxpak.exe, then the quick build
-//            of zdata_04.big's records in fifa.fat)
-//        --> Indexing (T4: the index is written) --> Idle
+//   Idle --IMPORT confirmed--> Packing (kPackersTimer: waits for no gfxpak.exe)
+//        --> Compressing (kCompressorTimer: waits for no fifafs.exe)
+//        --> Importing (kArchiveToolTimer: waits for no gfxpak.exe, then the
+//            quick build of zdata_04.big's records in fifa.fat)
+//        --> Indexing (kIndexTimer: the index is written) --> Idle
 // A tool's end is only its process leaving the list, so what the tools left
 // is checked (import_checks.h): after the packers, before the compressor
 // starts; after the archive import, before the quick build. A package that
@@ -21,7 +21,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,8 +36,10 @@ namespace tarvex {
 
 enum class ImportStage { Idle, Packing, Compressing, Importing, Indexing };
 
-// Timer ids of the stages; each ticks every kStageTickMs.
-inline constexpr int kTimerT1 = 1, kTimerT2 = 2, kTimerT3 = 3, kTimerT4 = 4;
+// Timer ids of the stages, each named for what its stage waits for; each
+// ticks every kStageTickMs.
+inline constexpr int kPackersTimer = 1, kCompressorTimer = 2, kArchiveToolTimer = 3, kIndexTimer = 4;
+inline constexpr int kStageTimers[] = {kPackersTimer, kCompressorTimer, kArchiveToolTimer, kIndexTimer};
 inline constexpr unsigned kStageTickMs = 1;
 // How long one stage may wait for its tool before the import stops.
 inline constexpr std::uint64_t kStageTimeLimitMs = 10 * 60 * 1000;
@@ -84,23 +85,12 @@ class ImportPipeline {
   // A tick of timer `id`; ticks of other timers are not this pipeline's.
   void OnTimer(int id);
 
-  // ToolRunning: whether a process whose image name begins with `name`
-  // (letter case ignored) runs; takes a fresh snapshot.
-  bool ToolRunning(const std::string& name);
-  // The process snapshot into processNames() and processIds().
-  void Snap();
-
   ImportStage stage() const { return stage_; }
-  // The boots of the current import, each once, in the boot list's order.
-  const std::vector<std::string>& importList() const { return importList_; }
-  // " t20__B.fsh" for each boot of the import, joined.
-  const std::string& packageList() const { return packageList_; }
-  const std::vector<std::string>& processNames() const { return processNames_; }
-  const std::vector<std::string>& processIds() const { return processIds_; }
-  // What the last quick build of this run did, once one has written the index.
-  const std::optional<QuickBuildReport>& lastBuild() const { return lastBuild_; }
 
  private:
+  // Whether a process whose image name begins with `name` (letter case
+  // ignored) runs, in a fresh snapshot of the process list.
+  bool ToolRunning(const std::string& name);
   void Enter(ImportStage stage);
   // True when the stage waited too long; the import has then stopped.
   bool TimedOut(const std::string& what);
@@ -116,10 +106,8 @@ class ImportPipeline {
   ImportSetup setup_;
   ImportStage stage_ = ImportStage::Idle;
   std::uint64_t stageStart_ = 0;
+  // The boots of the current import, each once, in the boot list's order.
   std::vector<std::string> importList_;
-  std::string packageList_;
-  std::vector<std::string> processNames_, processIds_;
-  std::optional<QuickBuildReport> lastBuild_;
 };
 
 }  // namespace tarvex

@@ -68,7 +68,7 @@ struct ImportRig {
     if (!pipeline) {
       ImportSetup setup{kTool, kRoot, &boots, &btm, [this] { return installed; },
                         [this](const std::string& archive) -> Result<QuickBuildReport> {
-                          ++builds;
+                          builtArchives.push_back(archive);
                           if (archive != "zdata_04.big") return MakeError("wrong archive " + archive);
                           if (!engineFailure.empty()) return MakeError(engineFailure);
                           QuickBuildReport report;
@@ -107,7 +107,7 @@ struct ImportRig {
   Bytes btm = RealTemplate();
   bool installed = true;
   std::string engineFailure;
-  int builds = 0;
+  std::vector<std::string> builtArchives;  // the quick builds asked for
   std::unique_ptr<ImportPipeline> pipeline;
 };
 
@@ -178,8 +178,6 @@ TEST_F(ImportTest, PackagesForEachTexturedBootOnceInListOrder) {
   fs.PutText(kBoots + "keep.txt", "not a package");
   Pipeline().Import();
 
-  EXPECT_EQ(Pipeline().importList(), (std::vector<std::string>{"187", "175"}));
-  EXPECT_EQ(Pipeline().packageList(), " t20__187.fsh t20__175.fsh");
   EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{kConfirmImportText});
   EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Question);
   EXPECT_EQ(dialogs.messages[0].buttons, MessageButtons::YesNo);
@@ -205,12 +203,13 @@ TEST_F(ImportTest, PackagesForEachTexturedBootOnceInListOrder) {
                 kTool + "\\gfxpak.exe| -r t20__187.fsh C:\\GAMES\\FIFA10~1\\QUOR\\BOOT\\texture\\187.png clet",
                 kTool + "\\gfxpak.exe| -r t20__175.fsh C:\\GAMES\\FIFA10~1\\QUOR\\BOOT\\texture\\175.png clet"}));
   EXPECT_EQ(Pipeline().stage(), ImportStage::Packing);
-  EXPECT_TRUE(timers.IsRunning(kTimerT1));
-  EXPECT_EQ(timers.running[kTimerT1], 1u);
+  EXPECT_TRUE(timers.IsRunning(kPackersTimer));
+  EXPECT_EQ(timers.running[kPackersTimer], 1u);
 }
 
 TEST_F(ImportTest, StagesInOrderWithTheirStatusTexts) {
   processes.Run("svchost.exe");
+  processes.Run("gfxpak");      // not the tool: its name only begins the tool's
   processes.Run("GFXPAK.EXE");  // someone else's packer holds the first stage too
   Pipeline().Import();
   EXPECT_FALSE(view.enabled);
@@ -248,9 +247,7 @@ TEST_F(ImportTest, StagesInOrderWithTheirStatusTexts) {
   EXPECT_TRUE(timers.running.empty());
   EXPECT_EQ(timers.calls, (std::vector<std::pair<int, bool>>{
                               {1, true}, {1, false}, {2, true}, {2, false}, {3, true}, {3, false}, {4, true}, {4, false}}));
-  EXPECT_EQ(builds, 1);
-  EXPECT_EQ(Pipeline().processNames(), (std::vector<std::string>{"svchost.exe"}));
-  EXPECT_EQ(Pipeline().processIds(), (std::vector<std::string>{"100"}));
+  EXPECT_EQ(builtArchives, std::vector<std::string>{"zdata_04.big"});
   const auto texts = StartedTexts();
   EXPECT_EQ(texts[2], kRoot + "QUOR\\fifafs.exe| -compress *.fsh");
   EXPECT_EQ(texts[3], kRoot + "QUOR\\gfxpak.exe| -p C:\\GAMES\\FIFA10~1\\data\\zdata_04.big  t20__175.fsh t20__187.fsh");
@@ -338,7 +335,7 @@ TEST_F(ImportTest, ToolsThatDidNothingNeverEndInBootImported) {
     EXPECT_TRUE(t.view.enabled);
     EXPECT_EQ(t.view.status(), kImportFailedText);
     EXPECT_TRUE(t.timers.running.empty());
-    EXPECT_EQ(t.builds, 0);
+    EXPECT_TRUE(t.builtArchives.empty());
     EXPECT_EQ(t.processes.started.size(), c.toolsStarted);
     if (c.toolsStarted == 2) {
       EXPECT_EQ(*t.fs.Get(kArchive), archiveBefore);
@@ -434,9 +431,7 @@ TEST_F(ImportTest, EveryImportRunsOneQuickBuild) {
     Pipeline().Import();
     Tick(6);
     EXPECT_EQ(view.status(), kBootImportedText);
-    EXPECT_EQ(builds, run);
-    ASSERT_TRUE(Pipeline().lastBuild());
-    EXPECT_EQ(Pipeline().lastBuild()->archive, "zdata_04.big");
+    EXPECT_EQ(builtArchives, std::vector<std::string>(static_cast<std::size_t>(run), "zdata_04.big"));
   }
 }
 
@@ -513,7 +508,7 @@ TEST_F(ImportTest, StaleTicksOfOtherStagesAreIgnored) {
   Pipeline().Import();
   Tick();  // now compressing
   ASSERT_EQ(Pipeline().stage(), ImportStage::Compressing);
-  for (int id : {kTimerT1, kTimerT3, kTimerT4, 99}) Pipeline().OnTimer(id);
+  for (int id : {kPackersTimer, kArchiveToolTimer, kIndexTimer, 99}) Pipeline().OnTimer(id);
   EXPECT_EQ(Pipeline().stage(), ImportStage::Compressing);
   EXPECT_EQ(processes.started.size(), 3u);
 }

@@ -94,29 +94,30 @@ struct MainRig {
     fs.AddFolder(kRigTool + "\\boots");
     fs.AddFolder(kRigTool + "\\texture");
   }
-  MainController& form() {
-    if (!f)
-      f = std::make_unique<MainController>(MainPorts{fs, dialogs, processes, shell, decoder, timers, clock, instance},
-                                  MainViews{view, wsView, view, playerView, leftBanner, rightBanner,
-                                             [this]() -> std::unique_ptr<AboutView> {
-                                               about.made.push_back(std::make_shared<AboutWindows::Window>());
-                                               return std::make_unique<FakeAboutView>(about.made.back());
-                                             }},
-                                  toolFolder, quickBuild);
-    return *f;
+  MainController& controller() {
+    if (!built)
+      built = std::make_unique<MainController>(
+          MainPorts{fs, dialogs, processes, shell, decoder, timers, clock, instance},
+          MainViews{view, wsView, view, playerView, leftBanner, rightBanner,
+                    [this]() -> std::unique_ptr<AboutView> {
+                      about.made.push_back(std::make_shared<AboutWindows::Window>());
+                      return std::make_unique<FakeAboutView>(about.made.back());
+                    }},
+          toolFolder, quickBuild);
+    return *built;
   }
 
   // Clicks IMPORT and ticks the stage timers, `msPerTick` apart, as the
   // window would, until none is on. False when the import never ended.
   bool Import(std::uint64_t msPerTick = 1, int maxTicks = 100) {
-    form().OnButtonClick(kImportButton);
+    controller().OnButtonClick(kImportButton);
     for (int ticks = 0; ticks < maxTicks; ++ticks) {
       int on = 0;
-      for (int id : {kTimerT1, kTimerT2, kTimerT3, kTimerT4})
+      for (int id : kStageTimers)
         if (timers.IsRunning(id)) on = id;
       if (on == 0) return true;
       clock.now += msPerTick;
-      form().OnTimer(on);
+      controller().OnTimer(on);
     }
     return false;
   }
@@ -140,7 +141,7 @@ struct MainRig {
     report.archive = archive;
     return report;
   };
-  std::unique_ptr<MainController> f;
+  std::unique_ptr<MainController> built;
 };
 
 }  // namespace tarvex

@@ -6,6 +6,7 @@
 // clang-format on
 
 #include "app/win/artwork_win.h"
+#include "app/win/window_faults_win.h"
 
 namespace tarvex {
 
@@ -112,6 +113,10 @@ void AboutWindow::Close() {
 }
 
 LRESULT CALLBACK AboutWindow::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  return CatchWindowFault([&] { return Handle(hwnd, msg, wp, lp); });
+}
+
+LRESULT AboutWindow::Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   auto* self = reinterpret_cast<AboutWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
   if (!self) return DefWindowProcA(hwnd, msg, wp, lp);
   switch (msg) {

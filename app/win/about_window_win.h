@@ -30,6 +30,7 @@ class AboutWindow final : public AboutView {
 
  private:
   static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  static LRESULT Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   HWND hwnd_ = nullptr;
   HFONT font_ = nullptr;
   HWND tooltip_ = nullptr;

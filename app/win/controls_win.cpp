@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/win/scale.h"
+#include "app/win/window_faults_win.h"
 
 namespace tarvex {
 
@@ -40,6 +41,10 @@ void Control::Redraw() {
 }
 
 LRESULT CALLBACK Control::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  return CatchWindowFault([&] { return Handle(hwnd, msg, wp, lp); });
+}
+
+LRESULT Control::Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   auto* self = reinterpret_cast<Control*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
   if (!self) return DefWindowProcA(hwnd, msg, wp, lp);
   switch (msg) {

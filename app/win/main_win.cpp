@@ -5,10 +5,13 @@
 #include <commctrl.h>
 // clang-format on
 
+#include <cstdio>
+#include <exception>
 #include <string>
 
 #include "app/main_controller.h"
 #include "app/win/main_window_win.h"
+#include "app/win/window_faults_win.h"
 #include "platform/win/dialogs_win.h"
 #include "platform/win/files_win.h"
 #include "platform/win/instance_win.h"
@@ -17,6 +20,7 @@
 #include "platform/win/shell_win.h"
 #include "platform/win/timers_win.h"
 
+namespace tarvex {
 namespace {
 
 // The folder of the program's own executable, without a trailing backslash.
@@ -28,43 +32,71 @@ std::string ToolFolder() {
   return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
-}  // namespace
-
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
-  using namespace tarvex;
+// Start-up and the message loop; the exit code.
+int Run(HINSTANCE instance) {
   INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&icc);
   MainWindow::RegisterClasses(instance);
 
-  int exitCode = 0;
-  {
-    Win32InstanceGuard instanceGuard(kInstanceMutexName, MainWindow::kClassName, kAppTitle);
-    Win32FileSystem fs;
-    Win32Clock clock;
-    // The one picture decoder; its GDI+ use ends when it goes, with the
-    // main window.
-    GdiplusPictureDecoder decoder;
-    MainWindow window(instance);
-    auto owner = [&window]() -> void* { return window.hwnd(); };
-    Win32Dialogs dialogs(owner);
-    Win32Processes processes(owner);
-    Win32Shell shell(owner);
-    Win32Timers timers(window.hwnd());
+  Win32InstanceGuard instanceGuard(kInstanceMutexName, MainWindow::kClassName, kAppTitle);
+  Win32FileSystem fs;
+  Win32Clock clock;
+  // The one picture decoder; its GDI+ use ends when it goes, with the
+  // main window.
+  GdiplusPictureDecoder decoder;
+  MainWindow window(instance);
+  auto owner = [&window]() -> void* { return window.hwnd(); };
+  Win32Dialogs dialogs(owner);
+  Win32Processes processes(owner);
+  Win32Shell shell(owner);
+  Win32Timers timers(window.hwnd());
 
-    MainController form({fs, dialogs, processes, shell, decoder, timers, clock, instanceGuard}, window.Views(), ToolFolder());
-    window.Attach(&form);
-    form.Load();
-    if (!form.ended()) {
-      window.Show();
-      MSG msg;
-      while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-        if (window.PreTranslate(msg)) continue;
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-      }
-      exitCode = 0;
-    }
-    window.Attach(nullptr);
+  MainController controller({fs, dialogs, processes, shell, decoder, timers, clock, instanceGuard}, window.Views(),
+                            ToolFolder());
+  window.Attach(&controller);
+  // The window forgets the controller before it goes, also on a fault.
+  struct Detach {
+    MainWindow& window;
+    ~Detach() { window.Attach(nullptr); }
+  } detach{window};
+
+  controller.Load();
+  RethrowWindowFault();
+  if (controller.ended()) return 0;
+  window.Show();
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    if (window.PreTranslate(msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+    RethrowWindowFault();
   }
-  return exitCode;
+  RethrowWindowFault();
+  return 0;
+}
+
+// The top-level handler's report of a fault that ended the program: one
+// message box, and the same text for a debugger and on the error output.
+void ReportFault(const std::string& what) {
+  // A quit already asked for would close the message box at once.
+  MSG quit;
+  PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+  const std::string line = std::string(kAppTitle) + ": " + what + "\n";
+  OutputDebugStringA(line.c_str());
+  std::fputs(line.c_str(), stderr);
+  MessageBoxA(nullptr, what.c_str(), kAppTitle, MB_OK | MB_ICONERROR);
+}
+
+}  // namespace
+}  // namespace tarvex
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+  try {
+    return tarvex::Run(instance);
+  } catch (const std::exception& e) {
+    tarvex::ReportFault(e.what());
+  } catch (...) {
+    tarvex::ReportFault("an error of unknown kind");
+  }
+  return 1;
 }

@@ -6,6 +6,7 @@
 // clang-format on
 
 #include "app/win/artwork_win.h"
+#include "app/win/window_faults_win.h"
 #include "workspace/workspace.h"
 
 namespace tarvex {
@@ -16,6 +17,12 @@ constexpr const char* kMainClass = MainWindow::kClassName;
 
 // Child control ids for WM_COMMAND.
 enum : int { kIdBootList = 100, kIdFrom, kIdTo, kIdNames, kIdSearch, kIdResults };
+
+// WM_COPYGLOBALDATA, part of a drop; the SDK headers do not name it.
+constexpr UINT kCopyGlobalData = 0x0049;
+
+// The character WM_CHAR brings for Enter.
+constexpr int kEnterChar = '\r';
 
 // Subclass ids of the edit fields.
 enum : UINT_PTR { kSubclassFromTo = 1, kSubclassSearch = 2 };
@@ -67,12 +74,12 @@ MainWindow::MainWindow(HINSTANCE instance) : instance_(instance) {
   // administrator rights, and Windows passes nothing from the ordinary
   // browser to it unless its message filter lets the drop's messages in.
   DragAcceptFiles(hwnd_, TRUE);
-  for (UINT message : {static_cast<UINT>(WM_DROPFILES), static_cast<UINT>(WM_COPYDATA), 0x0049u /* WM_COPYGLOBALDATA */})
+  for (UINT message : {static_cast<UINT>(WM_DROPFILES), static_cast<UINT>(WM_COPYDATA), kCopyGlobalData})
     ChangeWindowMessageFilterEx(hwnd_, message, MSGFLT_ALLOW, nullptr);
 }
 
 MainWindow::~MainWindow() {
-  form_ = nullptr;
+  controller_ = nullptr;
   if (hwnd_ && IsWindow(hwnd_)) {
     SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
     // Child objects destroy their own windows first.
@@ -124,7 +131,7 @@ void MainWindow::CreateControls() {
   SetWindowSubclass(to_, EditProc, kSubclassFromTo, reinterpret_cast<DWORD_PTR>(this));
 
   // The status line.
-  status_ = std::make_unique<Label>(&background_, boldFont_, RGB(200, 255, 0), DT_CENTER | DT_VCENTER);
+  status_ = std::make_unique<Label>(&background_, boldFont_, ToColorRef(kStatusColour), DT_CENTER | DT_VCENTER);
   status_->Create(hwnd_, kStatusPlace);
   status_->SetText("Status");
 
@@ -140,35 +147,35 @@ void MainWindow::CreateControls() {
     if (b.handCursor) button->cursor = hand_;
     const int id = b.id;
     button->onMove = [this, id] {
-      if (form_) form_->OnButtonHover(id);
+      if (controller_) controller_->OnButtonHover(id);
     };
     button->onLeave = [this, id] {
-      if (form_) form_->OnButtonLeave(id);
+      if (controller_) controller_->OnButtonLeave(id);
     };
     button->onFocus = [this, focus = FocusOfCommand(id)] { OnFocused(focus); };
     button->onClick = [this, id] {
-      if (form_) form_->OnButtonClick(id);
+      if (controller_) controller_->OnButtonClick(id);
     };
     if (*b.tooltip) AddTooltip(button->hwnd(), b.tooltip);
     buttons_.push_back(std::move(button));
   }
 
-  // The player panel.
-  names_ = CreateChild("COMBOBOX", "", CBS_DROPDOWNLIST | WS_VSCROLL, {16, 398, 210, 24 + 200}, kIdNames);
-  // The closed selector's height follows its font (24 pixels for Arial
-  // 9.75 pt on Windows); the list drops down below it.
-  idLine_ = std::make_unique<Label>(&background_, boldFont_, RGB(255, 40, 40), DT_CENTER | DT_VCENTER, true);
-  idLine_->Create(hwnd_, {16, 427, 209, 22});
+  // The player panel. A combo box's window reaches down over its list.
+  Rect namesWithList = kNamesPlace;
+  namesWithList.height += kNamesListHeight;
+  names_ = CreateChild("COMBOBOX", "", CBS_DROPDOWNLIST | WS_VSCROLL, namesWithList, kIdNames);
+  idLine_ = std::make_unique<Label>(&background_, boldFont_, ToColorRef(kIdLineColour), DT_CENTER | DT_VCENTER, true);
+  idLine_->Create(hwnd_, kIdLinePlace);
   idLine_->SetText(kPlayerIdLineStart);
-  search_ = CreateChild("EDIT", kPlayerSearchPrompt, ES_AUTOHSCROLL, {16, 455, 209, 25}, kIdSearch, WS_EX_CLIENTEDGE);
+  search_ = CreateChild("EDIT", kPlayerSearchPrompt, ES_AUTOHSCROLL, kSearchPlace, kIdSearch, WS_EX_CLIENTEDGE);
   SetWindowSubclass(search_, EditProc, kSubclassSearch, reinterpret_cast<DWORD_PTR>(this));
-  results_ = CreateChild("LISTBOX", "", WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
-                         {16, 490, 210, 114}, kIdResults, WS_EX_CLIENTEDGE);
+  results_ = CreateChild("LISTBOX", "", WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, kResultsPlace,
+                         kIdResults, WS_EX_CLIENTEDGE);
 
   // The texture slots and their number labels.
   for (int i = 0; i < kSlotCount; ++i) {
     const SlotPlace& place = kSlotPlaces[static_cast<std::size_t>(i)];
-    auto label = std::make_unique<Label>(&background_, font_, RGB(150, 160, 175), DT_LEFT | DT_TOP);
+    auto label = std::make_unique<Label>(&background_, font_, ToColorRef(kSlotLabelEmpty), DT_LEFT | DT_TOP);
     label->Create(hwnd_, place.label);
     label->SetText("00");
     slotLabels_[static_cast<std::size_t>(i)] = std::move(label);
@@ -177,7 +184,7 @@ void MainWindow::CreateControls() {
     slot->Create(hwnd_, place.picture, WS_EX_CLIENTEDGE);
     slot->cursor = hand_;
     slot->onClick = [this, i] {
-      if (form_) form_->workspace().OnSlotClick(i);
+      if (controller_) controller_->workspace().OnSlotClick(i);
     };
     AddTooltip(slot->hwnd(), kSlotTooltip);
     SetWindowTextA(slot->hwnd(), kSlotTooltip);
@@ -186,26 +193,25 @@ void MainWindow::CreateControls() {
   }
 
   // The link labels.
-  for (int i = 0; i < kLinkCount; ++i) {
-    const LinkLabel& l = kLinkLabels[static_cast<std::size_t>(i)];
+  for (const LinkLabel& l : kLinkLabels) {
     auto link = std::make_unique<Label>(&background_, linkFont_, ToColorRef(kLinkNormal), DT_LEFT | DT_TOP);
     link->Create(hwnd_, {l.x, kLinkY, l.width, kLinkHeight});
     link->SetText(l.caption);
     link->cursor = hand_;
-    link->onMove = [this, i] {
-      if (form_) form_->OnLinkHover(i);
+    link->onMove = [this, n = l.link] {
+      if (controller_) controller_->OnLinkHover(n);
     };
-    link->onClick = [this, i] {
-      if (form_) form_->OnLinkClick(i);
+    link->onClick = [this, n = l.link] {
+      if (controller_) controller_->OnLinkClick(n);
     };
-    links_[static_cast<std::size_t>(i)] = std::move(link);
+    links_[static_cast<std::size_t>(l.link)] = std::move(link);
   }
 
   // The banner strips; only the right one takes clicks.
   left_.control.Create(hwnd_, kLeftBannerPlace);
   right_.control.Create(hwnd_, kRightBannerPlace);
   right_.control.onClick = [this] {
-    if (form_) form_->banners().OnRightClick();
+    if (controller_) controller_->banners().OnRightClick();
   };
 }
 
@@ -213,10 +219,11 @@ MainViews MainWindow::Views() {
   return MainViews{*this, *this, *this, *this, left_, right_, [this]() -> std::unique_ptr<AboutView> {
                       AboutWindow::Events events;
                       events.logoClicked = [this](AboutLogo logo) {
-                        if (form_ && form_->about().current()) form_->about().current()->OnLogoClicked(logo);
+                        if (controller_ && controller_->about().current())
+                          controller_->about().current()->OnLogoClicked(logo);
                       };
                       events.closedByUser = [this] {
-                        if (form_) form_->about().Closed();
+                        if (controller_) controller_->about().Closed();
                       };
                       return std::make_unique<AboutWindow>(instance_, hwnd_, hand_, std::move(events));
                     }};
@@ -316,7 +323,7 @@ void MainWindow::SetSlotLabel(int slot, const std::string& text) {
   if (slot < 0 || slot >= kSlotCount) return;
   Label& label = *slotLabels_[static_cast<std::size_t>(slot)];
   label.SetFont(boldFont_);
-  label.SetColour(RGB(255, 255, 0));
+  label.SetColour(ToColorRef(kSlotLabelBoot));
   label.SetText(text);
 }
 
@@ -364,7 +371,7 @@ LRESULT CALLBACK MainWindow::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
   if (!self) return DefWindowProcA(hwnd, msg, wp, lp);
   if (!self->hwnd_) self->hwnd_ = hwnd;
-  return self->Handle(msg, wp, lp);
+  return CatchWindowFault([&] { return self->Handle(msg, wp, lp); });
 }
 
 LRESULT MainWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
@@ -382,19 +389,19 @@ LRESULT MainWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
     // Mouse messages of the window itself come from its free spots: the
     // controls take their own.
     case WM_MOUSEMOVE:
-      if (form_) form_->OnBackgroundMove();
+      if (controller_) controller_->OnBackgroundMove();
       return 0;
     case WM_LBUTTONDOWN:
-      if (form_) form_->OnMouseDown(MouseButton::Left, true);
+      if (controller_) controller_->OnMouseDown(MouseButton::Left, true);
       return 0;
     case WM_RBUTTONDOWN:
-      if (form_) form_->OnMouseDown(MouseButton::Right, true);
+      if (controller_) controller_->OnMouseDown(MouseButton::Right, true);
       return 0;
     case WM_MBUTTONDOWN:
-      if (form_) form_->OnMouseDown(MouseButton::Middle, true);
+      if (controller_) controller_->OnMouseDown(MouseButton::Middle, true);
       return 0;
     case WM_TIMER:
-      if (form_) form_->OnTimer(static_cast<int>(wp));
+      if (controller_) controller_->OnTimer(static_cast<int>(wp));
       return 0;
     // Back from a message box or another program: the focus goes to the
     // control that had it, not to the window.
@@ -417,7 +424,7 @@ LRESULT MainWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CTLCOLORLISTBOX: {
       HDC dc = reinterpret_cast<HDC>(wp);
       SetBkColor(dc, ToColorRef(kInputBackground));
-      SetTextColor(dc, RGB(0, 0, 0));
+      SetTextColor(dc, ToColorRef(kInputText));
       return reinterpret_cast<LRESULT>(inputBrush_);
     }
     case WM_CTLCOLORSTATIC:
@@ -428,8 +435,8 @@ LRESULT MainWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       break;
     case WM_CLOSE:
       // Closing from the task bar works like the close button.
-      if (form_ && !ended_)
-        form_->OnButtonClick(kCloseButton);
+      if (controller_ && !ended_)
+        controller_->OnButtonClick(kCloseButton);
       else
         EndProgram();
       return 0;
@@ -442,13 +449,13 @@ LRESULT MainWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 void MainWindow::OnCommand(int id, int code) {
-  if (!form_) return;
+  if (!controller_) return;
   switch (id) {
     case kIdBootList:
       if (code == LBN_SETFOCUS) OnFocused(Focus::BootList);
       if (code == LBN_SELCHANGE) {
         const int position = static_cast<int>(SendMessageA(bootList_, LB_GETCURSEL, 0, 0));
-        if (position >= 0) form_->workspace().OnBootSelected(position);
+        if (position >= 0) controller_->workspace().OnBootSelected(position);
       }
       break;
     case kIdFrom:
@@ -461,7 +468,7 @@ void MainWindow::OnCommand(int id, int code) {
       if (code == CBN_SETFOCUS) OnFocused(Focus::Names);
       if (code == CBN_SELCHANGE) {
         const int index = static_cast<int>(SendMessageA(names_, CB_GETCURSEL, 0, 0));
-        if (index >= 0) form_->players().OnNameChosen(index);
+        if (index >= 0) controller_->players().OnNameChosen(index);
       }
       break;
     case kIdSearch:
@@ -471,7 +478,7 @@ void MainWindow::OnCommand(int id, int code) {
       if (code == LBN_SETFOCUS) OnFocused(Focus::Results);
       if (code == LBN_SELCHANGE) {
         const int index = static_cast<int>(SendMessageA(results_, LB_GETCURSEL, 0, 0));
-        if (index >= 0) form_->players().OnResultClicked(index);
+        if (index >= 0) controller_->players().OnResultClicked(index);
       }
       break;
     default:
@@ -480,13 +487,17 @@ void MainWindow::OnCommand(int id, int code) {
 }
 
 LRESULT CALLBACK MainWindow::EditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR data) {
+  return CatchWindowFault([&] { return HandleEdit(hwnd, msg, wp, lp, id, data); });
+}
+
+LRESULT MainWindow::HandleEdit(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR data) {
   auto* self = reinterpret_cast<MainWindow*>(data);
   // Ctrl+V, Shift+Insert and the context menu's Paste all come as WM_PASTE.
   if (msg == WM_PASTE && id == kSubclassFromTo) {
     PasteFiltered(hwnd);
     return 0;
   }
-  if (msg == WM_CHAR && self->form_) {
+  if (msg == WM_CHAR && self->controller_) {
     const int code = static_cast<int>(wp);
     if (id == kSubclassFromTo) {
       switch (FilterKey(code)) {
@@ -501,14 +512,14 @@ LRESULT CALLBACK MainWindow::EditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp,
         case KeyVerdict::Navigate: return 0;
         case KeyVerdict::Pass: break;
       }
-      if (code == 13) return 0;  // Enter has no action of its own
+      if (code == kEnterChar) return 0;  // Enter has no action of its own
     } else if (id == kSubclassSearch) {
-      if (code == 13) {  // Enter searches; a single-line field would only beep
-        self->form_->players().OnSearchKey(code, self->TextOf(hwnd));
+      if (code == kEnterChar) {  // Enter searches; a single-line field would only beep
+        self->controller_->players().OnSearchKey(code, self->TextOf(hwnd));
         return 0;
       }
       LRESULT r = DefSubclassProc(hwnd, msg, wp, lp);
-      if (self->form_) self->form_->players().OnSearchKey(code, self->TextOf(hwnd));
+      if (self->controller_) self->controller_->players().OnSearchKey(code, self->TextOf(hwnd));
       return r;
     }
   }
@@ -547,7 +558,7 @@ HWND MainWindow::ControlOf(Focus focus) const {
 }
 
 bool MainWindow::PreTranslate(const MSG& msg) {
-  if (!form_ || msg.message != WM_KEYDOWN) return false;
+  if (!controller_ || msg.message != WM_KEYDOWN) return false;
   if (msg.hwnd != hwnd_ && !IsChild(hwnd_, msg.hwnd)) return false;  // another window's keys
   Key key;
   switch (msg.wParam) {
@@ -559,19 +570,19 @@ bool MainWindow::PreTranslate(const MSG& msg) {
   // An open drop-down list of the name selector keeps its keys.
   if (msg.hwnd != hwnd_ && FocusOf(msg.hwnd) == Focus::Names && SendMessageA(names_, CB_GETDROPPEDSTATE, 0, 0))
     return false;
-  const KeyOutcome outcome = form_->OnKey(FocusOf(msg.hwnd), key, GetKeyState(VK_SHIFT) < 0);
+  const KeyOutcome outcome = controller_->OnKey(FocusOf(msg.hwnd), key, GetKeyState(VK_SHIFT) < 0);
   if (!outcome.handled) return false;
   if (HWND target = ControlOf(outcome.moveTo)) SetFocus(target);
   return true;
 }
 
 void MainWindow::OnFocused(Focus focus) {
-  if (form_) form_->OnFocus(focus, restoringFocus_);
+  if (controller_) controller_->OnFocus(focus, restoringFocus_);
 }
 
 void MainWindow::RestoreFocus() {
-  if (!form_ || restoringFocus_) return;
-  HWND target = ControlOf(form_->FocusToRestore());
+  if (!controller_ || restoringFocus_) return;
+  HWND target = ControlOf(controller_->FocusToRestore());
   if (!target || !IsWindowEnabled(hwnd_)) return;
   restoringFocus_ = true;
   SetFocus(target);
@@ -591,7 +602,7 @@ void MainWindow::OnDropFiles(HDROP drop) {
     paths.push_back(path);
   }
   DragFinish(drop);
-  if (form_) form_->OnFilesDropped(SlotAt(at.x, at.y), paths);
+  if (controller_) controller_->OnFilesDropped(SlotAt(at.x, at.y), paths);
 }
 
 void MainWindow::PasteFiltered(HWND field) {

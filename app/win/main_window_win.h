@@ -28,8 +28,8 @@ class MainWindow final : public MainView,
   HWND hwnd() const { return hwnd_; }
   // The views MainController draws through.
   MainViews Views();
-  // Events go to `form` from now on.
-  void Attach(MainController* form) { form_ = form; }
+  // Events go to `controller` from now on.
+  void Attach(MainController* controller) { controller_ = controller; }
   // Centres and shows the window.
   void Show();
   // Keys the controller routes (Tab, Space, Enter) before the focused
@@ -92,6 +92,7 @@ class MainWindow final : public MainView,
   void OnCommand(int id, int code);
   static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   static LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR data);
+  static LRESULT HandleEdit(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR data);
   std::string TextOf(HWND control) const;
   Focus FocusOf(HWND control) const;
   HWND ControlOf(Focus focus) const;
@@ -105,7 +106,7 @@ class MainWindow final : public MainView,
 
   HINSTANCE instance_;
   HWND hwnd_ = nullptr;
-  MainController* form_ = nullptr;
+  MainController* controller_ = nullptr;
   bool ended_ = false;
   bool restoringFocus_ = false;
 

@@ -21,11 +21,11 @@ static std::string PosixPath(const std::string& path) {
   return p;
 }
 
-static Error SysError(const std::string& what, const std::string& path) {
-  // Reads that fail and everything else: reading, or changing the disk.
-  const bool reading = what.rfind("cannot open", 0) == 0 || what.rfind("cannot read", 0) == 0;
-  const ErrorKind kind = errno == ENOENT ? ErrorKind::NotFound : reading ? ErrorKind::ReadFailed : ErrorKind::WriteFailed;
-  return MakeError(kind, what + " " + path + ": " + std::strerror(errno));
+// "<what> <path>: <system text>" for errno, of the kind the caller names
+// (ReadFailed or WriteFailed); NotFound instead when the file or its folder
+// is not there.
+static Error SysError(ErrorKind kind, const std::string& what, const std::string& path) {
+  return MakeError(errno == ENOENT ? ErrorKind::NotFound : kind, what + " " + path + ": " + std::strerror(errno));
 }
 
 namespace {
@@ -48,15 +48,16 @@ bool PosixFileSystem::IsPlainFile(const std::string& path) {
 
 Result<std::uint64_t> PosixFileSystem::WritableFileSize(const std::string& path) {
   Fd f(::open(PosixPath(path).c_str(), O_WRONLY));
-  if (f.fd < 0) return SysError("cannot open for writing", path);
+  if (f.fd < 0) return SysError(ErrorKind::WriteFailed, "cannot open for writing", path);
   struct stat st {};
-  if (::fstat(f.fd, &st) != 0) return SysError("cannot read the size of", path);
+  if (::fstat(f.fd, &st) != 0) return SysError(ErrorKind::ReadFailed, "cannot read the size of", path);
   return static_cast<std::uint64_t>(st.st_size);
 }
 
 Result<FileStamp> PosixFileSystem::Stamp(const std::string& path) {
   struct stat st {};
-  if (::stat(PosixPath(path).c_str(), &st) != 0) return SysError("cannot read the size of", path);
+  if (::stat(PosixPath(path).c_str(), &st) != 0)
+    return SysError(ErrorKind::ReadFailed, "cannot read the size of", path);
   if (!S_ISREG(st.st_mode)) return MakeError(ErrorKind::NotFound, path + " is not a file");
   const std::int64_t modified = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
   return FileStamp{static_cast<std::uint64_t>(st.st_size), modified};
@@ -65,14 +66,14 @@ Result<FileStamp> PosixFileSystem::Stamp(const std::string& path) {
 Result<Bytes> PosixFileSystem::ReadRange(const std::string& path, std::uint64_t offset,
                                          std::size_t length) {
   Fd f(::open(PosixPath(path).c_str(), O_RDONLY));
-  if (f.fd < 0) return SysError("cannot open", path);
+  if (f.fd < 0) return SysError(ErrorKind::ReadFailed, "cannot open", path);
   Bytes out(length);
   std::size_t got = 0;
   while (got < length) {
     ssize_t r = ::pread(f.fd, out.data() + got, length - got, static_cast<off_t>(offset + got));
     if (r < 0) {
       if (errno == EINTR) continue;
-      return SysError("cannot read", path);
+      return SysError(ErrorKind::ReadFailed, "cannot read", path);
     }
     if (r == 0) break;
     got += static_cast<std::size_t>(r);
@@ -91,20 +92,20 @@ Result<Bytes> PosixFileSystem::ReadFile(const std::string& path) {
 
 Status PosixFileSystem::WriteFile(const std::string& path, ByteSpan data) {
   Fd f(::open(PosixPath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
-  if (f.fd < 0) return SysError("cannot create", path);
+  if (f.fd < 0) return SysError(ErrorKind::WriteFailed, "cannot create", path);
   std::size_t done = 0;
   while (done < data.size()) {
     ssize_t w = ::write(f.fd, data.data() + done, data.size() - done);
     if (w < 0) {
       if (errno == EINTR) continue;
-      return SysError("cannot write", path);
+      return SysError(ErrorKind::WriteFailed, "cannot write", path);
     }
     done += static_cast<std::size_t>(w);
   }
-  if (::fsync(f.fd) != 0) return SysError("cannot flush", path);
+  if (::fsync(f.fd) != 0) return SysError(ErrorKind::WriteFailed, "cannot flush", path);
   if (::close(f.fd) != 0) {
     f.fd = -1;
-    return SysError("cannot close", path);
+    return SysError(ErrorKind::WriteFailed, "cannot close", path);
   }
   f.fd = -1;
   return {};
@@ -112,7 +113,7 @@ Status PosixFileSystem::WriteFile(const std::string& path, ByteSpan data) {
 
 Status PosixFileSystem::Rename(const std::string& from, const std::string& to) {
   if (::rename(PosixPath(from).c_str(), PosixPath(to).c_str()) != 0)
-    return SysError("cannot rename " + from + " to", to);
+    return SysError(ErrorKind::WriteFailed, "cannot rename " + from + " to", to);
   return {};
 }
 
@@ -123,7 +124,7 @@ Status PosixFileSystem::CopyFile(const std::string& from, const std::string& to)
 }
 
 Status PosixFileSystem::DeleteFile(const std::string& path) {
-  if (::unlink(PosixPath(path).c_str()) != 0) return SysError("cannot delete", path);
+  if (::unlink(PosixPath(path).c_str()) != 0) return SysError(ErrorKind::WriteFailed, "cannot delete", path);
   return {};
 }
 
@@ -156,7 +157,7 @@ class PosixOpenFile final : public RandomAccessFile {
 
   Result<std::uint64_t> Size() override {
     struct stat st {};
-    if (::fstat(fd_, &st) != 0) return SysError("cannot read the size of", path_);
+    if (::fstat(fd_, &st) != 0) return SysError(ErrorKind::ReadFailed, "cannot read the size of", path_);
     return static_cast<std::uint64_t>(st.st_size);
   }
   Status ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
@@ -199,9 +200,11 @@ class PosixOpenFile final : public RandomAccessFile {
 Result<std::unique_ptr<RandomAccessFile>> PosixFileSystem::Open(const std::string& path, OpenMode mode) {
   const bool write = mode == OpenMode::ReadWrite;
   const int fd = ::open(PosixPath(path).c_str(), write ? O_RDWR : O_RDONLY);
-  if (fd < 0)
-    return MakeError(errno == ENOENT ? ErrorKind::NotFound : ErrorKind::ReadFailed,
+  if (fd < 0) {
+    const ErrorKind failed = write ? ErrorKind::WriteFailed : ErrorKind::ReadFailed;
+    return MakeError(errno == ENOENT ? ErrorKind::NotFound : failed,
                      path + (write ? ": cannot open for writing: " : ": cannot open: ") + std::strerror(errno));
+  }
   return std::unique_ptr<RandomAccessFile>(new PosixOpenFile(fd, path));
 }
 

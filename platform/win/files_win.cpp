@@ -11,7 +11,7 @@ namespace tarvex {
 
 namespace {
 
-// Closes a file or find handle on every path out of a function.
+// Closes a file handle on every path out of a function.
 class Handle {
  public:
   explicit Handle(HANDLE h) : h_(h) {}
@@ -52,16 +52,17 @@ bool Win32FileSystem::IsPlainFile(const std::string& path) {
 Result<std::uint64_t> Win32FileSystem::WritableFileSize(const std::string& path) {
   Handle f(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!f.valid()) return LastWin32Error("cannot open for writing", path);
+  if (!f.valid()) return LastWin32Error(ErrorKind::WriteFailed, "cannot open for writing", path);
   LARGE_INTEGER size{};
-  if (!GetFileSizeEx(f.get(), &size)) return LastWin32Error("cannot read the size of", path);
+  if (!GetFileSizeEx(f.get(), &size))
+    return LastWin32Error(ErrorKind::ReadFailed, "cannot read the size of", path);
   return static_cast<std::uint64_t>(size.QuadPart);
 }
 
 Result<FileStamp> Win32FileSystem::Stamp(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
   if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
-    return LastWin32Error("cannot read the size of", path);
+    return LastWin32Error(ErrorKind::ReadFailed, "cannot read the size of", path);
   if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return MakeError(ErrorKind::NotFound, path + " is not a file");
   const std::uint64_t size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
   const std::uint64_t written =
@@ -72,22 +73,25 @@ Result<FileStamp> Win32FileSystem::Stamp(const std::string& path) {
 Result<Bytes> Win32FileSystem::ReadRange(const std::string& path, std::uint64_t offset, std::size_t length) {
   Handle f(CreateFileA(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                        nullptr));
-  if (!f.valid()) return LastWin32Error("cannot open", path);
+  if (!f.valid()) return LastWin32Error(ErrorKind::ReadFailed, "cannot open", path);
   LARGE_INTEGER size{};
-  if (!GetFileSizeEx(f.get(), &size)) return LastWin32Error("cannot read the size of", path);
+  if (!GetFileSizeEx(f.get(), &size))
+    return LastWin32Error(ErrorKind::ReadFailed, "cannot read the size of", path);
   std::uint64_t total = static_cast<std::uint64_t>(size.QuadPart);
   if (offset >= total) return Bytes{};
   if (length > total - offset) length = static_cast<std::size_t>(total - offset);
 
   LARGE_INTEGER at{};
   at.QuadPart = static_cast<LONGLONG>(offset);
-  if (!SetFilePointerEx(f.get(), at, nullptr, FILE_BEGIN)) return LastWin32Error("cannot seek in", path);
+  if (!SetFilePointerEx(f.get(), at, nullptr, FILE_BEGIN))
+    return LastWin32Error(ErrorKind::ReadFailed, "cannot seek in", path);
   Bytes out(length);
   std::size_t got = 0;
   while (got < length) {
     DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(length - got, 1u << 30));
     DWORD read = 0;
-    if (!::ReadFile(f.get(), out.data() + got, chunk, &read, nullptr)) return LastWin32Error("cannot read", path);
+    if (!::ReadFile(f.get(), out.data() + got, chunk, &read, nullptr))
+      return LastWin32Error(ErrorKind::ReadFailed, "cannot read", path);
     if (read == 0) break;
     got += read;
   }
@@ -105,33 +109,34 @@ Result<Bytes> Win32FileSystem::ReadFile(const std::string& path) {
 
 Status Win32FileSystem::WriteFile(const std::string& path, ByteSpan data) {
   Handle f(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!f.valid()) return LastWin32Error("cannot create", path);
+  if (!f.valid()) return LastWin32Error(ErrorKind::WriteFailed, "cannot create", path);
   std::size_t done = 0;
   while (done < data.size()) {
     DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(data.size() - done, 1u << 30));
     DWORD written = 0;
     if (!::WriteFile(f.get(), data.data() + done, chunk, &written, nullptr) || written == 0)
-      return LastWin32Error("cannot write", path);
+      return LastWin32Error(ErrorKind::WriteFailed, "cannot write", path);
     done += written;
   }
-  if (!FlushFileBuffers(f.get())) return LastWin32Error("cannot flush", path);
-  if (!f.Close()) return LastWin32Error("cannot close", path);
+  if (!FlushFileBuffers(f.get())) return LastWin32Error(ErrorKind::WriteFailed, "cannot flush", path);
+  if (!f.Close()) return LastWin32Error(ErrorKind::WriteFailed, "cannot close", path);
   return {};
 }
 
 Status Win32FileSystem::Rename(const std::string& from, const std::string& to) {
   if (!MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    return LastWin32Error("cannot rename " + from + " to", to);
+    return LastWin32Error(ErrorKind::WriteFailed, "cannot rename " + from + " to", to);
   return {};
 }
 
 Status Win32FileSystem::CopyFile(const std::string& from, const std::string& to) {
-  if (!::CopyFileA(from.c_str(), to.c_str(), FALSE)) return LastWin32Error("cannot copy " + from + " to", to);
+  if (!::CopyFileA(from.c_str(), to.c_str(), FALSE))
+    return LastWin32Error(ErrorKind::WriteFailed, "cannot copy " + from + " to", to);
   return {};
 }
 
 Status Win32FileSystem::DeleteFile(const std::string& path) {
-  if (!::DeleteFileA(path.c_str())) return LastWin32Error("cannot delete", path);
+  if (!::DeleteFileA(path.c_str())) return LastWin32Error(ErrorKind::WriteFailed, "cannot delete", path);
   return {};
 }
 
@@ -160,7 +165,8 @@ class Win32OpenFile final : public RandomAccessFile {
 
   Result<std::uint64_t> Size() override {
     LARGE_INTEGER size{};
-    if (!GetFileSizeEx(h_.get(), &size)) return LastWin32Error("cannot read the size of", path_);
+    if (!GetFileSizeEx(h_.get(), &size))
+      return LastWin32Error(ErrorKind::ReadFailed, "cannot read the size of", path_);
     return static_cast<std::uint64_t>(size.QuadPart);
   }
   Status ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
@@ -213,8 +219,8 @@ Result<std::unique_ptr<RandomAccessFile>> Win32FileSystem::Open(const std::strin
                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     const DWORD code = GetLastError();
-    const bool missing = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
-    return MakeError(missing ? ErrorKind::NotFound : ErrorKind::ReadFailed,
+    const ErrorKind failed = write ? ErrorKind::WriteFailed : ErrorKind::ReadFailed;
+    return MakeError(IsMissingFileCode(code) ? ErrorKind::NotFound : failed,
                      path + (write ? ": cannot open for writing: " : ": cannot open: ") + Win32ErrorText(code));
   }
   return std::unique_ptr<RandomAccessFile>(new Win32OpenFile(h, path));

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 
+#include "base/testing/error_of.h"
 #include "platform/win/dialogs_win.h"
 #include "platform/win/files_win.h"
 #include "platform/win/instance_win.h"
@@ -122,6 +124,46 @@ TEST(Win32FileSystem, WritableSizeFailsForLockedAndMissingFiles) {
   EXPECT_FALSE(fs.WritableFileSize(f).ok());
   CloseHandle(locked);
   EXPECT_FALSE(fs.WritableFileSize(dir / "missing.big").ok());
+}
+
+// Opening for writing fails as a write (even when the message begins
+// "cannot open"), opening for reading as a read, and a missing file or
+// folder is NotFound whatever the operation.
+TEST(Win32FileSystem, AFailureCarriesTheKindOfItsOperation) {
+  TempFolder dir;
+  Win32FileSystem fs;
+  const std::string locked = dir / "zdata_04.big";
+  const std::string missing = dir / "missing.big";
+  ASSERT_TRUE(fs.WriteFile(locked, B({1, 2, 3})).ok());
+  HANDLE holder = CreateFileA(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+
+  struct Case {
+    const char* name;
+    std::function<Error()> call;
+    ErrorKind kind;
+  } cases[] = {
+      {"writable size of a locked file", [&] { return ErrorOf(fs.WritableFileSize(locked)); }, ErrorKind::WriteFailed},
+      {"a locked file opened for writing", [&] { return ErrorOf(fs.Open(locked, OpenMode::ReadWrite)); },
+       ErrorKind::WriteFailed},
+      {"writing a locked file", [&] { return ErrorOf(fs.WriteFile(locked, B({4}))); }, ErrorKind::WriteFailed},
+      {"deleting a locked file", [&] { return ErrorOf(fs.DeleteFile(locked)); }, ErrorKind::WriteFailed},
+      {"a locked file opened for reading", [&] { return ErrorOf(fs.Open(locked, OpenMode::ReadOnly)); },
+       ErrorKind::ReadFailed},
+      {"reading a locked file", [&] { return ErrorOf(fs.ReadFile(locked)); }, ErrorKind::ReadFailed},
+      {"writable size of a missing file", [&] { return ErrorOf(fs.WritableFileSize(missing)); },
+       ErrorKind::NotFound},
+      {"a missing file opened for writing", [&] { return ErrorOf(fs.Open(missing, OpenMode::ReadWrite)); },
+       ErrorKind::NotFound},
+      {"renaming a missing file", [&] { return ErrorOf(fs.Rename(missing, dir / "other")); }, ErrorKind::NotFound},
+      {"writing into a missing folder", [&] { return ErrorOf(fs.WriteFile(dir / "none\\x.bin", B({1}))); },
+       ErrorKind::NotFound},
+  };
+  for (const auto& c : cases) {
+    const Error e = c.call();
+    EXPECT_EQ(e.kind, c.kind) << c.name << ": " << e.message;
+  }
+  CloseHandle(holder);
 }
 
 TEST(Win32FileSystem, RenameAndCopyReplaceTheTargetDeleteRemoves) {

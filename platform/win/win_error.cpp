@@ -12,12 +12,12 @@ std::string Win32ErrorText(DWORD code) {
   return text;
 }
 
-Error LastWin32Error(const std::string& what, const std::string& path) {
-  DWORD code = GetLastError();
-  const bool missing = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
-  const bool reading = what.rfind("cannot open", 0) == 0 || what.rfind("cannot read", 0) == 0;
-  const ErrorKind kind = missing ? ErrorKind::NotFound : reading ? ErrorKind::ReadFailed : ErrorKind::WriteFailed;
-  return MakeError(kind, what + " " + path + ": " + Win32ErrorText(code));
+bool IsMissingFileCode(DWORD code) { return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND; }
+
+Error LastWin32Error(ErrorKind kind, const std::string& what, const std::string& path) {
+  const DWORD code = GetLastError();
+  return MakeError(IsMissingFileCode(code) ? ErrorKind::NotFound : kind,
+                   what + " " + path + ": " + Win32ErrorText(code));
 }
 
 std::wstring WideFromAnsi(const std::string& text) {

@@ -12,8 +12,13 @@ namespace tarvex {
 // The system's text for `code`, without the trailing line break.
 std::string Win32ErrorText(DWORD code);
 
-// "<what> <path>: <system text>" for the last error of this thread.
-Error LastWin32Error(const std::string& what, const std::string& path);
+// True for the codes that say a file or its folder is not there.
+bool IsMissingFileCode(DWORD code);
+
+// "<what> <path>: <system text>" for the last error of this thread, of the
+// kind the caller names (ReadFailed or WriteFailed); NotFound instead when
+// the system says the file or its folder is not there.
+Error LastWin32Error(ErrorKind kind, const std::string& what, const std::string& path);
 
 // The ANSI code page text as UTF-16, for the wide-only APIs (GDI+).
 std::wstring WideFromAnsi(const std::string& text);

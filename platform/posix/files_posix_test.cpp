@@ -1,0 +1,76 @@
+// The POSIX file port against the real system calls: what kind of error
+// each failing operation reports.
+#include "platform/posix/files_posix.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "base/testing/error_of.h"
+
+namespace tarvex {
+namespace {
+
+// A fresh folder under the temporary folder, removed with its files at the end.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tarvex-files-XXXXXX").string();
+    if (::mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  bool ok() const { return !path_.empty(); }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+// Opening for writing fails as a write (even when the message begins
+// "cannot open"), reading as a read, and a missing file is NotFound
+// whatever the operation. A folder stands for a file nobody may write:
+// it refuses writing even to the superuser, who may write read-only files.
+TEST(PosixFileSystem, AFailureCarriesTheKindOfItsOperation) {
+  TempFolder dir;
+  ASSERT_TRUE(dir.ok());
+  PosixFileSystem fs;
+  const std::string folder = dir / "folder";
+  std::filesystem::create_directory(folder);
+  const std::string missing = dir / "missing.big";
+
+  struct Case {
+    const char* name;
+    std::function<Error()> call;
+    ErrorKind kind;
+  } cases[] = {
+      {"writable size of a folder", [&] { return ErrorOf(fs.WritableFileSize(folder)); }, ErrorKind::WriteFailed},
+      {"a folder opened for writing", [&] { return ErrorOf(fs.Open(folder, OpenMode::ReadWrite)); },
+       ErrorKind::WriteFailed},
+      {"writing over a folder", [&] { return ErrorOf(fs.WriteFile(folder, Bytes{1})); }, ErrorKind::WriteFailed},
+      {"deleting a folder", [&] { return ErrorOf(fs.DeleteFile(folder)); }, ErrorKind::WriteFailed},
+      {"reading a folder", [&] { return ErrorOf(fs.ReadRange(folder, 0, 4)); }, ErrorKind::ReadFailed},
+      {"writable size of a missing file", [&] { return ErrorOf(fs.WritableFileSize(missing)); },
+       ErrorKind::NotFound},
+      {"a missing file opened for writing", [&] { return ErrorOf(fs.Open(missing, OpenMode::ReadWrite)); },
+       ErrorKind::NotFound},
+      {"reading a missing file", [&] { return ErrorOf(fs.ReadFile(missing)); }, ErrorKind::NotFound},
+      {"renaming a missing file", [&] { return ErrorOf(fs.Rename(missing, dir / "other")); }, ErrorKind::NotFound},
+      {"writing into a missing folder", [&] { return ErrorOf(fs.WriteFile(dir / "none/x.bin", Bytes{1})); },
+       ErrorKind::NotFound},
+  };
+  for (const auto& c : cases) {
+    const Error e = c.call();
+    EXPECT_EQ(e.kind, c.kind) << c.name << ": " << e.message;
+  }
+}
+
+}  // namespace
+}  // namespace tarvex
