@@ -6,6 +6,7 @@
 // engine's wherever both take the archive and count alike.
 #include "formats/big/big_archive.h"
 #include "formats/big/testing/memory_archive.h"
+#include "formats/refpack/refpack.h"
 #include "index/archive_scan.h"
 #include "fuzz/fixtures.h"
 #include "fuzz/fuzz_support.h"
@@ -19,7 +20,7 @@ bool DataReadable(const std::vector<BigEntry>& entries, const Bytes& padded) {
   for (const auto& e : entries) {
     if (e.size == 0) continue;
     if (e.offset > padded.size() || padded.size() - e.offset < 2) return false;
-    if (padded[e.offset] == 0x10 && padded[e.offset + 1] == 0xFB && padded.size() - e.offset < 5) return false;
+    if (IsRefPack(ByteSpan(padded).subspan(e.offset)) && padded.size() - e.offset < kRefPackHeaderBytes) return false;
   }
   return true;
 }

@@ -121,12 +121,8 @@ Result<std::string> CompanionFileName(const std::string& archiveName) {
   return archiveName.substr(0, archiveName.size() - 4) + ".bh";
 }
 
-namespace {
-
-// The scan proper, over a table read already (`given`, when it is still
-// the archive's) or read here.
-Result<ArchiveScan> Scan(FileSystem& fs, const std::string& dataFolder, const std::string& archiveName,
-                         const IndexedTable* given) {
+Result<ArchiveScan> ScanArchive(FileSystem& fs, const std::string& dataFolder, const std::string& archiveName,
+                                const IndexedTable* given) {
   if (!IsPlainFileName(archiveName))
     return MakeError(ErrorKind::Malformed, "\"" + archiveName + "\" is not a plain file name in the data folder");
   auto companionName = CompanionFileName(archiveName);
@@ -172,17 +168,6 @@ Result<ArchiveScan> Scan(FileSystem& fs, const std::string& dataFolder, const st
   StoreU16BE(scan.companion.data() + 14, static_cast<std::uint16_t>(length));
   scan.bytesRead = table.bytesRead + file.bytesRead();
   return scan;
-}
-
-}  // namespace
-
-Result<ArchiveScan> ScanArchive(FileSystem& fs, const std::string& dataFolder, const std::string& archiveName) {
-  return Scan(fs, dataFolder, archiveName, nullptr);
-}
-
-Result<ArchiveScan> ScanArchive(FileSystem& fs, const std::string& dataFolder, const std::string& archiveName,
-                                const IndexedTable& table) {
-  return Scan(fs, dataFolder, archiveName, &table);
 }
 
 Status WriteCompanionFile(FileSystem& fs, const std::string& dataFolder,

@@ -42,18 +42,16 @@ struct ArchiveScan {
 
 // Scans `archiveName` in the data folder without writing anything. Reads
 // the header, the table of contents (ReadIndexedTable) and the first five
-// bytes of each non-empty entry's data, never the whole archive. Fails,
-// naming the archive and what is wrong, for archives of 2 GiB or more,
-// counts beyond 8189 (which the companion file cannot describe), a table
-// that runs past the end, names longer than 102 characters and data
-// offsets past the end.
-Result<ArchiveScan> ScanArchive(FileSystem& fs, const std::string& dataFolder, const std::string& archiveName);
-
-// The same with the table read already, as the import reads it once for
-// its check and the quick build. A table read from another version of the
-// archive (its length or last change differ) is read again.
+// bytes of each non-empty entry's data, never the whole archive. `table`,
+// when given, is the table read already (the import reads it once for its
+// check and the quick build); a table read from another version of the
+// archive (its length or last change differ) is read again. Fails, naming
+// the archive and what is wrong, for archives of 2 GiB or more, counts
+// beyond 8189 (which the companion file cannot describe), a table that runs
+// past the end, names longer than 102 characters and data offsets past the
+// end.
 Result<ArchiveScan> ScanArchive(FileSystem& fs, const std::string& dataFolder, const std::string& archiveName,
-                                const IndexedTable& table);
+                                const IndexedTable* table = nullptr);
 
 // Writes the companion file of `archiveName`, replacing an existing one;
 // on failure the old one stays as it was.

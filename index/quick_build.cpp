@@ -141,7 +141,7 @@ Result<QuickBuildReport> Build(FileSystem& fs, const std::string& dataFolder, co
   if (!fat) return fat.error();
   auto layout = ReadFatLayout(*fat, fatPath);
   if (!layout) return layout.error();
-  auto scan = table ? ScanArchive(fs, dataFolder, archiveName, *table) : ScanArchive(fs, dataFolder, archiveName);
+  auto scan = ScanArchive(fs, dataFolder, archiveName, table);
   if (!scan) return scan.error();
 
   // The archive's number is its slot, whatever lower slots hold.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/testing/patched_bytes.h"
 #include "formats/big/big_builder.h"
 #include "formats/big/testing/memory_archive.h"
 #include "platform/testing/memory_files.h"
@@ -112,11 +113,7 @@ TEST(IsUsableArchive, ExistsOpensForWritingAndIsBetween33BytesAnd2GiB) {
 TEST(ReadBigTable, ToolsAndEngineViewsOfOneArchive) {
   const std::string path = "d\\zdata_04.big";
   const Bytes good = synth::MakeArchive({{"a.o", Bytes(10, 1)}, {"t20__175.fsh", Bytes(20, 2)}, {"", Bytes(3, 3)}});
-  auto with = [&](std::size_t at, std::initializer_list<std::uint8_t> bytes) {
-    Bytes b = good;
-    for (auto v : bytes) b[at++] = v;
-    return b;
-  };
+  auto with = [&](std::size_t at, std::initializer_list<std::uint8_t> bytes) { return Patched(good, at, bytes); };
   struct Case {
     const char* what;
     Bytes archive;

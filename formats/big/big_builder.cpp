@@ -1,8 +1,10 @@
 #include "formats/big/big_builder.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "formats/big/big_update.h"
+#include "formats/refpack/refpack.h"
 
 namespace tarvex::synth {
 
@@ -35,9 +37,8 @@ Bytes MakeArchive(const std::vector<ArchiveFile>& files) {
 }
 
 Bytes RefPackData(std::uint32_t unpackedSize, std::size_t length) {
-  Bytes out(length < 5 ? 5 : length, 0x55);
-  out[0] = 0x10;
-  out[1] = 0xFB;
+  Bytes out(std::max(length, kRefPackHeaderBytes), 0x55);
+  std::copy(std::begin(kRefPackSignature), std::end(kRefPackSignature), out.begin());
   StoreU24BE(out.data() + 2, unpackedSize);
   return out;
 }

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <map>
 
+#include "base/testing/patched_bytes.h"
+
 namespace tarvex {
 namespace {
 
@@ -111,11 +113,7 @@ TEST(BigUpdate, EveryInterruptionLeavesAConsistentArchive) {
 
 TEST(BigUpdate, RefusesBrokenArchivesAndNamesWithoutWriting) {
   const Bytes good = MakeArchive({{"a.bin", Fill(40, 1)}});
-  auto with = [&](std::size_t at, std::initializer_list<std::uint8_t> bytes) {
-    Bytes b = good;
-    for (auto v : bytes) b[at++] = v;
-    return b;
-  };
+  auto with = [&](std::size_t at, std::initializer_list<std::uint8_t> bytes) { return Patched(good, at, bytes); };
   struct Case {
     const char* what;
     Bytes archive;

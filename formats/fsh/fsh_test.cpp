@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/testing/patched_bytes.h"
+
 namespace tarvex {
 namespace {
 
@@ -20,12 +22,6 @@ RgbaImage Gradient(int w, int h, bool alpha = false) {
       p[3] = alpha ? static_cast<std::uint8_t>((x * 16) & 0xFF) : 255;
     }
   return img;
-}
-
-// `data` with `bytes` written over it from `at` on.
-Bytes Patched(Bytes data, std::size_t at, std::initializer_list<std::uint8_t> bytes) {
-  for (auto v : bytes) data[at++] = v;
-  return data;
 }
 
 int MaxDifference(const RgbaImage& a, const RgbaImage& b) {

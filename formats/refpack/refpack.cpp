@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -92,9 +93,8 @@ class Writer {
  public:
   Writer(const std::uint8_t* data, std::size_t size) : data_(data) {
     out_.reserve(size / 2 + 64);
-    out_.push_back(0x10);
-    out_.push_back(0xFB);
-    out_.resize(5);
+    out_.assign(std::begin(kRefPackSignature), std::end(kRefPackSignature));
+    out_.resize(kRefPackHeaderBytes);
     StoreU24BE(out_.data() + 2, static_cast<std::uint32_t>(size));
   }
 
@@ -149,7 +149,9 @@ class Writer {
 
 }  // namespace
 
-bool IsRefPack(ByteSpan data) { return data.size() >= 2 && data[0] == 0x10 && data[1] == 0xFB; }
+bool IsRefPack(ByteSpan data) {
+  return data.size() >= 2 && data[0] == kRefPackSignature[0] && data[1] == kRefPackSignature[1];
+}
 
 std::optional<std::uint32_t> RefPackDeclaredSize(ByteSpan data) {
   if (!IsRefPack(data)) return std::nullopt;

@@ -19,6 +19,8 @@ namespace tarvex {
 
 // The largest input the 24-bit size field can describe.
 inline constexpr std::size_t kRefPackMaxSize = 0xFFFFFF;
+// The first two bytes of every stream.
+inline constexpr std::uint8_t kRefPackSignature[2] = {0x10, 0xFB};
 // The signature and the 24-bit uncompressed size.
 inline constexpr std::size_t kRefPackHeaderBytes = 5;
 
