@@ -15,8 +15,8 @@ namespace {
 // to every entry so that a later match overrides an earlier one. Sizes are
 // written as the index holds them: byte pairs, least significant first.
 struct SizeOverrideRule {
-  consteval SizeOverrideRule(const char* prefix, const char* sizeText, bool notPacked = false)
-      : prefix(prefix), size(FromLittleEndianHex(sizeText)), notPacked(notPacked) {}
+  consteval SizeOverrideRule(const char* namePrefix, const char* sizeText, bool clearsPacked = false)
+      : prefix(namePrefix), size(FromLittleEndianHex(sizeText)), notPacked(clearsPacked) {}
   const char* prefix;
   std::uint32_t size;
   bool notPacked;  // the entry is then marked not compressed

@@ -13,8 +13,8 @@ namespace {
 // hash values of data/bescene.cs and data/fescene.cs, written as their hash
 // texts begin.
 struct FixedIndexHash {
-  consteval FixedIndexHash(const char* name, const char* hashText)
-      : name(name), hash(FromLittleEndianHex(hashText)) {}
+  consteval FixedIndexHash(const char* entryName, const char* hashText)
+      : name(entryName), hash(FromLittleEndianHex(hashText)) {}
   const char* name;
   std::uint32_t hash;
 };
