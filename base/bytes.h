@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tarvex {
@@ -101,12 +102,44 @@ inline void StoreU32BE(std::uint8_t* p, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * (3 - i)));
 }
 
+// Hexadecimal digits as the program writes them: upper case.
+inline constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+// Appends `b` as two digits ("0A").
+inline void AppendHexByte(std::string& s, std::uint8_t b) {
+  s += kHexDigits[b >> 4];
+  s += kHexDigits[b & 15];
+}
+
+// The low `count` bytes of `value`, least significant first, two digits
+// each: LittleEndianHex(0x1234, 3) is "341200".
+inline std::string LittleEndianHex(std::uint64_t value, std::size_t count) {
+  std::string s;
+  for (std::size_t i = 0; i < count; ++i) AppendHexByte(s, static_cast<std::uint8_t>(value >> (8 * i)));
+  return s;
+}
+
+// The other way, for tables written as such text: the number whose bytes,
+// least significant first, `text` gives as digit pairs ("341200" is
+// 0x1234). Evaluated while compiling, so a text that is not up to four
+// digit pairs does not compile.
+consteval std::uint32_t FromLittleEndianHex(std::string_view text) {
+  auto digit = [](char c) -> std::uint32_t {
+    if (c >= '0' && c <= '9') return static_cast<std::uint32_t>(c - '0');
+    if (c >= 'A' && c <= 'F') return static_cast<std::uint32_t>(c - 'A' + 10);
+    throw "not an upper-case hexadecimal digit";
+  };
+  if (text.size() % 2 != 0 || text.size() > 8) throw "not up to four digit pairs";
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < text.size(); i += 2) value |= (digit(text[i]) * 16 + digit(text[i + 1])) << (4 * i);
+  return value;
+}
+
 // "0x1F400"-style text for error messages.
 inline std::string HexOffset(std::uint64_t v) {
-  static const char kDigits[] = "0123456789ABCDEF";
   std::string s;
   do {
-    s.insert(s.begin(), kDigits[v & 15]);
+    s.insert(s.begin(), kHexDigits[v & 15]);
     v >>= 4;
   } while (v != 0);
   return "0x" + s;

@@ -27,11 +27,11 @@ enum class ErrorKind {
   PictureOutOfLimits,  // a picture whose header promises more than the program takes
 };
 
+// The message says where the fault lies when there is such a place (a
+// file, an entry, an offset).
 struct Error {
   std::string message;
   ErrorKind kind = ErrorKind::General;
-  // Where in the file the fault lies, when there is such a place.
-  std::optional<std::uint64_t> offset;
 };
 
 template <class T>
@@ -72,10 +72,7 @@ class [[nodiscard]] Status {
   bool failed_ = false;
 };
 
-inline Error MakeError(std::string message) { return Error{std::move(message), ErrorKind::General, {}}; }
-inline Error MakeError(ErrorKind kind, std::string message) { return Error{std::move(message), kind, {}}; }
-inline Error MakeError(ErrorKind kind, std::uint64_t offset, std::string message) {
-  return Error{std::move(message), kind, offset};
-}
+inline Error MakeError(std::string message) { return Error{std::move(message), ErrorKind::General}; }
+inline Error MakeError(ErrorKind kind, std::string message) { return Error{std::move(message), kind}; }
 
 }  // namespace tarvex

@@ -1,13 +1,18 @@
 #include "base/text_match.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace tarvex {
 
+std::string AsciiLowerText(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = AsciiLower(c);
+  return out;
+}
+
 char AnsiLower(char c) {
+  if (c >= 'A' && c <= 'Z') return AsciiLower(c);
   auto u = static_cast<unsigned char>(c);
-  if (u >= 'A' && u <= 'Z') return static_cast<char>(u + 0x20);
   // Windows-1252 upper-case letters: Š Œ Ž Ÿ and À..Þ without the × sign.
   switch (u) {
     case 0x8A: return static_cast<char>(0x9A);
@@ -55,19 +60,11 @@ int FindInList(const std::vector<std::string>& list, std::string_view text, bool
   return -1;
 }
 
-namespace {
-
-bool SameLetter(char a, char b) {
-  return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-}
-
-}  // namespace
-
 bool WildcardMatch(const std::string& pattern, const std::string& name) {
   // Iterative matcher with one backtrack point for the last "*".
   std::size_t p = 0, n = 0, star = std::string::npos, mark = 0;
   while (n < name.size()) {
-    if (p < pattern.size() && (pattern[p] == '?' || SameLetter(pattern[p], name[n]))) {
+    if (p < pattern.size() && (pattern[p] == '?' || AsciiLower(pattern[p]) == AsciiLower(name[n]))) {
       ++p;
       ++n;
     } else if (p < pattern.size() && pattern[p] == '*') {

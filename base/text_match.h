@@ -12,6 +12,13 @@
 
 namespace tarvex {
 
+// The lower-case form of an ASCII letter (A to Z); every other byte
+// unchanged. File names compare this way.
+constexpr char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+
+// The text with every ASCII letter in lower case.
+std::string AsciiLowerText(std::string_view text);
+
 // The lower-case form of one Windows-1252 character; other bytes unchanged.
 char AnsiLower(char c);
 

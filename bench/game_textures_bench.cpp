@@ -44,7 +44,7 @@ void MakeArchive(const std::string& path) {
     (void)ReplaceFshPixels(package, fsh->entries[0], pictures[k % pictures.size()].picture, "template");
     packages.push_back(*RefPackCompress(package));
   }
-  std::vector<synth::TocRow> rows;
+  std::vector<BigEntry> rows;
   std::vector<const Bytes*> data;
   std::size_t next = 0;
   for (int k = 0; k < kOtherEntries; ++k) {
@@ -60,9 +60,9 @@ void MakeArchive(const std::string& path) {
   for (const Bytes* d : data) packageBytes += d ? d->size() : 0;
   const std::uint64_t otherSize = (kArchiveSize - at - packageBytes) / kOtherEntries;
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    rows[i].dataOffset = static_cast<std::uint32_t>(at);
-    if (!data[i]) rows[i].dataSize = static_cast<std::uint32_t>(otherSize);
-    at += rows[i].dataSize;
+    rows[i].offset = static_cast<std::uint32_t>(at);
+    if (!data[i]) rows[i].size = static_cast<std::uint32_t>(otherSize);
+    at += rows[i].size;
   }
   FileSystem& fs = SystemFiles();
   if (!fs.WriteFile(path, synth::MakeArchiveHead(rows, static_cast<std::uint32_t>(kArchiveSize))).ok()) std::abort();
@@ -70,7 +70,7 @@ void MakeArchive(const std::string& path) {
   auto file = fs.Open(path, OpenMode::ReadWrite);
   if (!file) std::abort();
   for (std::size_t i = 0; i < rows.size(); ++i)
-    if (data[i] && !(*file)->WriteAt(rows[i].dataOffset, *data[i]).ok()) std::abort();
+    if (data[i] && !(*file)->WriteAt(rows[i].offset, *data[i]).ok()) std::abort();
 }
 
 void PageOfGameTextures(benchmark::State& state) {

@@ -34,13 +34,13 @@ struct Fixture {
 Fixture MakeFixture(const std::filesystem::path& root, const char* name, std::uint64_t size) {
   std::filesystem::path dir = root / name;
   std::filesystem::create_directories(dir);
-  std::vector<synth::TocRow> rows;
+  std::vector<BigEntry> rows;
   for (int k = 0; k < kEntries; ++k) rows.push_back({0, 0, "boots/t20__" + std::to_string(k) + ".fsh"});
   std::size_t tocEnd = synth::MakeArchiveHead(rows, 0).size();
   std::uint64_t stride = (size - tocEnd) / kEntries;
   for (int k = 0; k < kEntries; ++k) {
-    rows[static_cast<std::size_t>(k)].dataOffset = static_cast<std::uint32_t>(tocEnd + stride * static_cast<std::uint64_t>(k));
-    rows[static_cast<std::size_t>(k)].dataSize = static_cast<std::uint32_t>(std::min<std::uint64_t>(stride, 0xFFFFFF));
+    rows[static_cast<std::size_t>(k)].offset = static_cast<std::uint32_t>(tocEnd + stride * static_cast<std::uint64_t>(k));
+    rows[static_cast<std::size_t>(k)].size = static_cast<std::uint32_t>(std::min<std::uint64_t>(stride, 0xFFFFFF));
   }
   Bytes head = synth::MakeArchiveHead(rows, static_cast<std::uint32_t>(size));
   // The head and five bytes of each entry, written into a file that is
@@ -53,7 +53,7 @@ Fixture MakeFixture(const std::filesystem::path& root, const char* name, std::ui
   if (!file) std::abort();
   for (int k = 0; k < kEntries; ++k) {
     Bytes start = k % 2 ? synth::RefPackData(0x20000u + static_cast<std::uint32_t>(k), 5) : Bytes{1, 2, 3, 4, 5};
-    if (!(*file)->WriteAt(rows[static_cast<std::size_t>(k)].dataOffset, start).ok()) std::abort();
+    if (!(*file)->WriteAt(rows[static_cast<std::size_t>(k)].offset, start).ok()) std::abort();
   }
   file->reset();
 

@@ -24,7 +24,7 @@ const fs::path kDir = fs::path(TARVEX_BENCH_DIR) / "store-data";
 
 Bytes ArchiveHead(std::uint64_t size) {
   std::mt19937 rng(5);
-  BigHead head;
+  BigTable head;
   for (int i = 0; i < 500; ++i)
     head.entries.push_back({0, 16384 + static_cast<std::uint32_t>(rng() % 49152), "data/model_" + std::to_string(i) + ".o"});
   head.entries.push_back({0, 0, "data/stadium.big"});
@@ -33,7 +33,7 @@ Bytes ArchiveHead(std::uint64_t size) {
   for (auto& e : head.entries) e.offset = static_cast<std::uint32_t>(at), at += e.size;
   head.entries.back().size = static_cast<std::uint32_t>(size - head.entries.back().offset);
   head.totalSize = static_cast<std::uint32_t>(size);
-  return EncodeBigHead(head);
+  return EncodeBigTable(head);
 }
 
 // The archive as it was before any store: its head, then holes.

@@ -57,14 +57,12 @@ std::string DataFolder(std::string folder) {
 // Control characters of archived names shown as \xNN, so that every row
 // stays one line of tab-separated fields.
 std::string Printable(const std::string& s) {
-  static const char kDigits[] = "0123456789ABCDEF";
   std::string out;
   for (char ch : s) {
     auto c = static_cast<unsigned char>(ch);
     if (c < 0x20 || c == 0x7F) {
       out += "\\x";
-      out += kDigits[c >> 4];
-      out += kDigits[c & 15];
+      AppendHexByte(out, c);
     } else {
       out += ch;
     }
@@ -91,8 +89,11 @@ int Scan(FileSystem& fs, const std::string& data, const std::string& archive) {
   if (!n) return Fail(n.error().message);
   for (std::size_t k = 0; k < table.size(); ++k) {
     const auto& row = table[k];
-    std::cout << k << '\t' << Printable(row.name) << '\t' << row.hash << '\t' << row.sizeText << '\t'
-              << row.packed << "\n";
+    // A size from the table shows all four of its bytes, one from a
+    // compression header or a fixed size the three the index holds.
+    const std::size_t sizeBytes = row.sizeSource == IndexSizeSource::Table ? 4 : 3;
+    std::cout << k << '\t' << Printable(row.name) << '\t' << HashText(row.hash) << '\t'
+              << LittleEndianHex(row.size, sizeBytes) << '\t' << (row.packed ? 1 : 0) << "\n";
   }
   return 0;
 }
@@ -129,7 +130,6 @@ int Records(FileSystem& fs, const std::string& data) {
   if (!fat) return Fail(fat.error().message);
   auto layout = ReadFatLayout(*fat, path);
   if (!layout) return Fail(layout.error().message);
-  static const char kDigits[] = "0123456789ABCDEF";
   std::cout << "total " << layout->total << "\n";
   for (std::size_t k = 0; k < layout->total; ++k) {
     ByteReader r(*fat, kFatRecordsOffset + kFatRecordSize * k);
@@ -137,8 +137,7 @@ int Records(FileSystem& fs, const std::string& data) {
     std::string hex;
     for (std::uint8_t b : bytes) {
       if (!hex.empty()) hex += ' ';
-      hex += kDigits[b >> 4];
-      hex += kDigits[b & 15];
+      AppendHexByte(hex, b);
     }
     ByteReader f(bytes, 4);
     unsigned tocIndex = f.U16LE();

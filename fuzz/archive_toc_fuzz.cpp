@@ -2,8 +2,11 @@
 // of its table of contents, and the scan that derives the index values and
 // the header companion file. The scan reads the archive in pieces; the walk
 // over the whole file (followed by the one zero byte the scan assumes) is
-// its reference.
+// its reference. The tools' reading of the same bytes agrees with the
+// engine's wherever both take the archive and count alike.
 #include "formats/big/big_archive.h"
+#include "formats/big/testing/memory_archive.h"
+#include "formats/refpack/refpack.h"
 #include "index/archive_scan.h"
 #include "fuzz/fixtures.h"
 #include "fuzz/fuzz_support.h"
@@ -13,12 +16,11 @@ using namespace tarvex;
 namespace {
 
 // Whether the scan can read what it needs of every entry's data.
-bool DataReadable(const std::vector<TocEntry>& entries, const Bytes& padded) {
+bool DataReadable(const std::vector<BigEntry>& entries, const Bytes& padded) {
   for (const auto& e : entries) {
-    if (e.dataSize == 0) continue;
-    if (e.dataOffset > padded.size() || padded.size() - e.dataOffset < 2) return false;
-    if (padded[e.dataOffset] == 0x10 && padded[e.dataOffset + 1] == 0xFB && padded.size() - e.dataOffset < 5)
-      return false;
+    if (e.size == 0) continue;
+    if (e.offset > padded.size() || padded.size() - e.offset < 2) return false;
+    if (IsRefPack(ByteSpan(padded).subspan(e.offset)) && padded.size() - e.offset < kRefPackHeaderBytes) return false;
   }
   return true;
 }
@@ -35,16 +37,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!count) return 0;
   FUZZ_CHECK(*count == data[10] * 256 + data[11]);
 
+  // Where each walked entry begins.
+  std::vector<std::size_t> positions;
   auto walked = WalkToc(padded, *count, "zdata_04.big");
   if (walked) {
     FUZZ_CHECK(walked->size() == *count);
     std::size_t next = kBigHeaderBytes;
-    for (std::size_t k = 0; k < walked->size(); ++k) {
-      const TocEntry& e = (*walked)[k];
-      FUZZ_CHECK(e.tocIndex == static_cast<std::int16_t>(k));
-      FUZZ_CHECK(static_cast<std::size_t>(e.entryPosition) == next);
+    for (const BigEntry& e : *walked) {
       FUZZ_CHECK(e.name.size() <= kBigMaxNameLength);
       FUZZ_CHECK(e.name.find('\0') == std::string::npos);
+      positions.push_back(next);
       next += 8 + e.name.size() + 1;
       FUZZ_CHECK(next <= padded.size());
     }
@@ -53,6 +55,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   MemoryFileSystem fs;
   const std::string path = fuzz::kDataFolder + "\\zdata_04.big";
   fs.Put(path, archive);
+
+  // The engine's reading in pieces finds what the walk over the whole file
+  // finds; the tools' reading, where it takes the archive and its 32-bit
+  // count is the engine's 16-bit one, finds the same entries.
+  auto indexed = ReadIndexedTable(fs, path);
+  FUZZ_CHECK(indexed.ok() == walked.ok());
+  if (indexed) {
+    FUZZ_CHECK(indexed->entries.size() == walked->size());
+    for (std::size_t k = 0; k < walked->size(); ++k) {
+      const BigEntry &a = indexed->entries[k], &b = (*walked)[k];
+      FUZZ_CHECK(a.name == b.name && a.offset == b.offset && a.size == b.size);
+    }
+  }
+  MemoryArchiveFile file(archive);
+  if (auto tools = ReadBigTable(file, "zdata_04.big"); tools && tools->entries.size() == *count) {
+    FUZZ_CHECK(indexed.ok());
+    for (std::size_t k = 0; k < tools->entries.size(); ++k) {
+      const BigEntry &a = tools->entries[k], &b = indexed->entries[k];
+      FUZZ_CHECK(a.name == b.name && a.offset == b.offset && a.size == b.size);
+    }
+  }
   auto scan = ScanArchive(fs, fuzz::kDataFolder, "zdata_04.big");
   const bool expectScan = walked && *count <= kMaxCompanionEntries && DataReadable(*walked, padded);
   FUZZ_CHECK(scan.ok() == expectScan);
@@ -65,18 +88,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(std::equal(scan->companion.begin(), scan->companion.begin() + 4, "BINF"));
   for (std::size_t k = 0; k < scan->rows.size(); ++k) {
     const ScannedEntry& row = scan->rows[k];
-    const TocEntry& e = (*walked)[k];
+    const BigEntry& e = (*walked)[k];
     FUZZ_CHECK(row.name == e.name);
-    FUZZ_CHECK(row.hash.size() == 10);
-    FUZZ_CHECK(row.sizeText.size() == 6 || row.sizeText.size() == 8);
-    FUZZ_CHECK(row.packed == "0" || row.packed == "1");
+    FUZZ_CHECK(row.sizeSource != IndexSizeSource::Table || (row.size == e.size && !row.packed));
+    FUZZ_CHECK(row.sizeSource == IndexSizeSource::Table || row.size <= 0xFFFFFF);
     // The companion file holds each entry's two numbers as stored.
-    FUZZ_CHECK(std::equal(padded.begin() + e.entryPosition, padded.begin() + e.entryPosition + 8,
-                          scan->companion.begin() + static_cast<std::ptrdiff_t>(16 + 8 * k)));
+    const auto at = padded.begin() + static_cast<std::ptrdiff_t>(positions[k]);
+    FUZZ_CHECK(std::equal(at, at + 8, scan->companion.begin() + static_cast<std::ptrdiff_t>(16 + 8 * k)));
     // Every scanned row encodes.
     FatEntry record{};
     FUZZ_CHECK(EncodeRecord(row, static_cast<int>(k), 3, record).ok());
-    FUZZ_CHECK(record[7] == (row.packed == "1" ? 0x83 : 0x03));
+    FUZZ_CHECK(record[7] == (row.packed ? 0x83 : 0x03));
   }
 
   // The scan writes the same companion file, and a second scan agrees.

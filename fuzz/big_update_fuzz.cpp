@@ -10,7 +10,6 @@
 #include <map>
 
 #include "formats/big/big_update.h"
-#include "formats/big/big_archive.h"
 #include "formats/big/testing/memory_archive.h"
 #include "fuzz/fuzz_support.h"
 
@@ -20,7 +19,7 @@ namespace {
 
 // Each entry's name and data, in table order.
 std::vector<std::pair<std::string, Bytes>> Contents(const Bytes& archive) {
-  auto head = ParseBigHead(archive, archive.size(), "zdata_04.big");
+  auto head = ReadBigTable(archive, "zdata_04.big");
   FUZZ_CHECK(head.ok());
   std::vector<std::pair<std::string, Bytes>> out;
   for (const auto& e : head->entries)
@@ -43,8 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // Only an archive the reader accepts is ever written.
-  const bool readable = original.size() >= kBigHeaderBytes &&
-                        ParseBigHead(original, original.size(), "zdata_04.big").ok();
+  const bool readable = ReadBigTable(original, "zdata_04.big").ok();
   MemoryArchiveFile file(original, failAt);
   auto plan = UpdateBigArchive(file, packages, "zdata_04.big");
   FUZZ_CHECK(!file.wroteOutOfRange);
@@ -78,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(after[i].second == (replaced ? stored.at(name) : before[i].second));
   }
   if (!plan.ok()) return 0;
-  auto head = ParseBigHead(file.data, file.data.size(), "zdata_04.big");
+  auto head = ReadBigTable(file.data, "zdata_04.big");
   FUZZ_CHECK(head->totalSize == file.data.size());
   FUZZ_CHECK(std::equal(original.begin(), original.begin() + 4, file.data.begin()));  // the kind stays
   // Every entry, an empty one too, points into the data area.

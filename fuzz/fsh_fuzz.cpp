@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (a.code == kFshTextAttachment)
         if (auto text = FshAttachmentText(file, a)) texts.push_back(*text);
     }
-    if (!e.problem.empty()) {
+    if (e.problem) {
       FUZZ_CHECK(!DecodeFshEntry(file, e, "t20__175.fsh").ok());
       Bytes untouched = file;
       FUZZ_CHECK(!ReplaceFshPixels(untouched, e, RgbaImage{e.width, e.height, {}}, "t20__175.fsh").ok());
@@ -70,7 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(again.ok() && again->entries.size() == fsh->entries.size());
     for (std::size_t k = 0; k < again->entries.size(); ++k) {
       const FshEntry &before = fsh->entries[k], &after = again->entries[k];
-      FUZZ_CHECK(after.problem == before.problem && after.attachments.size() == before.attachments.size());
+      FUZZ_CHECK(after.problem.has_value() == before.problem.has_value());
+      if (after.problem) FUZZ_CHECK(after.problem->message == before.problem->message);
+      FUZZ_CHECK(after.attachments.size() == before.attachments.size());
     }
 
     if (e.name.size() == 4) rewritten.push_back({e.name, e.format, *picture, e.mipmaps, texts});

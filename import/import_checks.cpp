@@ -1,13 +1,11 @@
 #include "import/import_checks.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "base/text_match.h"
 #include "formats/fsh/fsh.h"
 #include "formats/refpack/refpack.h"
 #include "import/package_template.h"
-#include "index/archive_scan.h"
 
 namespace tarvex {
 
@@ -18,19 +16,12 @@ Result<ByteSpan> TexturePixels(ByteSpan package, const std::string& what) {
   auto fsh = ParseFsh(package, what);
   if (!fsh) return fsh.error();
   const FshEntry* entry = fsh->Find(kBootTextureName);
-  if (!entry || entry->pixelBytes == 0) return MakeError(what + " has no texture " + kBootTextureName);
+  if (!entry || entry->pixelBytes == 0)
+    return MakeError(ErrorKind::NotFound, what + " has no texture " + kBootTextureName);
   return package.subspan(entry->pixelOffset, static_cast<std::size_t>(entry->pixelBytes));
 }
 
 bool SameSpan(ByteSpan a, ByteSpan b) { return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin()); }
-
-// The content of a package as stored: decompressed when it is RefPack.
-std::optional<Bytes> Content(ByteSpan data) {
-  if (!IsRefPack(data)) return Bytes(data.begin(), data.end());
-  auto unpacked = RefPackDecompress(data);
-  if (!unpacked) return std::nullopt;
-  return std::move(*unpacked);
-}
 
 }  // namespace
 
@@ -60,15 +51,13 @@ std::vector<PackageFault> TexturesNotPut(FileSystem& fs, const std::string& boot
 }
 
 Result<std::vector<PackageFault>> PackagesNotStored(FileSystem& fs, const std::string& archivePath,
-                                                    const std::string& bootsFolder,
+                                                    const IndexedTable& table, const std::string& bootsFolder,
                                                     const std::vector<std::string>& boots) {
-  auto toc = ReadArchiveToc(fs, archivePath);
-  if (!toc) return toc.error();
   std::vector<PackageFault> faults;
   for (const std::string& boot : boots) {
     const std::string name = PackageName(boot);
-    const TocEntry* entry = nullptr;
-    for (const TocEntry& e : toc->entries)
+    const BigEntry* entry = nullptr;
+    for (const BigEntry& e : table.entries)
       if (AnsiEqualNoCase(e.name, name)) {
         entry = &e;
         break;
@@ -82,15 +71,15 @@ Result<std::vector<PackageFault>> PackagesNotStored(FileSystem& fs, const std::s
       faults.push_back({boot, package.error().message});
       continue;
     }
-    if (std::uint64_t{entry->dataOffset} + entry->dataSize > toc->fileSize) {
+    if (std::uint64_t{entry->offset} + entry->size > table.stamp.size) {
       faults.push_back({boot, name + " in the archive lies past its end"});
       continue;
     }
-    auto stored = fs.ReadRange(archivePath, entry->dataOffset, entry->dataSize);
+    auto stored = fs.ReadRange(archivePath, entry->offset, entry->size);
     if (!stored) return stored.error();
     if (*stored == *package) continue;
-    auto a = Content(*stored), b = Content(*package);
-    if (a && b && *a == *b) continue;
+    auto a = UnwrapRefPack(*stored, name), b = UnwrapRefPack(*package, name);
+    if (a && b && a->content == b->content) continue;
     faults.push_back({boot, name + " in the archive is not the package that was made"});
   }
   return faults;

@@ -9,6 +9,7 @@
 
 #include "base/bytes.h"
 #include "base/result.h"
+#include "formats/big/big_archive.h"
 #include "platform/files.h"
 
 namespace tarvex {
@@ -28,11 +29,13 @@ std::vector<PackageFault> TexturesNotPut(FileSystem& fs, const std::string& boot
 
 // After the archive import: the boots whose package is not in the archive
 // under its name with the data of `bootsFolder`\<package> (the same bytes,
-// or the same content once both are RefPack-decompressed). Reads the
-// archive's header and table, then only the listed entries' data. Fails,
-// naming the archive, when the archive itself cannot be read.
+// or the same content once both are RefPack-decompressed). `table` is the
+// archive's table as the index engine reads it (ReadIndexedTable), read
+// once for this check and the quick build; of the archive this reads only
+// the listed entries' data. Fails, naming the archive, when that cannot be
+// read.
 Result<std::vector<PackageFault>> PackagesNotStored(FileSystem& fs, const std::string& archivePath,
-                                                    const std::string& bootsFolder,
+                                                    const IndexedTable& table, const std::string& bootsFolder,
                                                     const std::vector<std::string>& boots);
 
 // "175 (why), 187 (why)".

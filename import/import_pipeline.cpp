@@ -31,8 +31,8 @@ std::string StoppedText(const std::string& what) {
 }  // namespace
 
 QuickBuildFn QuickBuildIn(FileSystem& fs, const std::string& gameRoot) {
-  return [&fs, dataFolder = gameRoot + "data"](const std::string& archive) {
-    return QuickBuild(fs, dataFolder, archive);
+  return [&fs, dataFolder = gameRoot + "data"](const std::string& archive, const IndexedTable& table) {
+    return QuickBuild(fs, dataFolder, archive, table);
   };
 }
 
@@ -164,9 +164,12 @@ void ImportPipeline::TickImporting() {
     return;
   }
   // Likewise the archive tool: every package must be in the archive, as
-  // made, before the index describes it.
-  auto notStored = PackagesNotStored(ports_.fs, setup_.gameRoot + "data\\" + kImportArchive,
-                                     setup_.toolFolder + "\\boots", importList_);
+  // made, before the index describes it. The archive's table is read once,
+  // for this check and the quick build.
+  const std::string archivePath = setup_.gameRoot + "data\\" + kImportArchive;
+  auto table = ReadIndexedTable(ports_.fs, archivePath);
+  auto notStored = table ? PackagesNotStored(ports_.fs, archivePath, *table, setup_.toolFolder + "\\boots", importList_)
+                         : Result<std::vector<PackageFault>>(table.error());
   if (!notStored || !notStored->empty()) {
     Stop("The import has stopped before fifa.fat was rebuilt: " +
          (notStored ? "the archive tool gfxpak.exe did not store the package of boot " + DescribeFaults(*notStored) +
@@ -177,7 +180,7 @@ void ImportPipeline::TickImporting() {
   }
   view_.SetStatus(kRebuildingText);
   // The quick build runs to its end within this tick.
-  auto built = setup_.quickBuild(kImportArchive);
+  auto built = setup_.quickBuild(kImportArchive, *table);
   if (!built) {
     Stop("The import has stopped: the quick build of fifa.fat failed: " + built.error().message);
     return;

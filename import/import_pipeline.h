@@ -60,9 +60,11 @@ struct ImportPorts {
   Clock& clock;
 };
 
-// The quick build of one archive's records in fifa.fat: the index engine
-// on the game's data folder (QuickBuildIn), or a stand-in in tests.
-using QuickBuildFn = std::function<Result<QuickBuildReport>(const std::string& archiveName)>;
+// The quick build of one archive's records in fifa.fat, given the
+// archive's table as the import has read it: the index engine on the
+// game's data folder (QuickBuildIn), or a stand-in in tests.
+using QuickBuildFn =
+    std::function<Result<QuickBuildReport>(const std::string& archiveName, const IndexedTable& table)>;
 QuickBuildFn QuickBuildIn(FileSystem& fs, const std::string& gameRoot);
 
 struct ImportSetup {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "formats/big/big_builder.h"
 #include "formats/fsh/fsh.h"
 #include "formats/refpack/refpack.h"
@@ -67,8 +69,9 @@ struct ImportRig {
   ImportPipeline& Pipeline() {
     if (!pipeline) {
       ImportSetup setup{kTool, kRoot, &boots, &btm, [this] { return installed; },
-                        [this](const std::string& archive) -> Result<QuickBuildReport> {
+                        [this](const std::string& archive, const IndexedTable& table) -> Result<QuickBuildReport> {
                           builtArchives.push_back(archive);
+                          builtWith = table;
                           if (archive != "zdata_04.big") return MakeError("wrong archive " + archive);
                           if (!engineFailure.empty()) return MakeError(engineFailure);
                           QuickBuildReport report;
@@ -108,6 +111,7 @@ struct ImportRig {
   bool installed = true;
   std::string engineFailure;
   std::vector<std::string> builtArchives;  // the quick builds asked for
+  std::optional<IndexedTable> builtWith;   // the table the import handed to the quick build
   std::unique_ptr<ImportPipeline> pipeline;
 };
 
@@ -260,6 +264,13 @@ TEST_F(ImportTest, WorkingToolsRunThroughInAFewTicks) {
   EXPECT_TRUE(view.enabled);
   EXPECT_EQ(Pipeline().stage(), ImportStage::Idle);
   EXPECT_EQ(dialogs.messages.size(), 1u);  // the question only
+  // The quick build got the table of the archive as the archive tool left
+  // it, read once for the check.
+  ASSERT_TRUE(builtWith);
+  EXPECT_EQ(builtWith->stamp, *fs.Stamp(kArchive));
+  std::vector<std::string> names;
+  for (const BigEntry& e : builtWith->entries) names.push_back(e.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"a0.o", "t20__175.fsh", "t20__187.fsh"}));
 }
 
 // A tool that did nothing (missing, refused, blocked, given a split
@@ -362,7 +373,9 @@ TEST(PackagesNotStored, SameBytesOrSameContentReadingOnlyTheListedEntries) {
                                        {"t20__2.fsh", packed},
                                        {"t20__3.fsh", other}}));
   fs.bytesRead = 0;
-  auto faults = PackagesNotStored(fs, kArchive, kTool + "\\boots", {"1", "2", "3"});
+  auto table = ReadIndexedTable(fs, kArchive);
+  ASSERT_TRUE(table.ok()) << table.error().message;
+  auto faults = PackagesNotStored(fs, kArchive, *table, kTool + "\\boots", {"1", "2", "3"});
   ASSERT_TRUE(faults.ok()) << faults.error().message;
   EXPECT_EQ(DescribeFaults(*faults), "3 (t20__3.fsh in the archive is not the package that was made)");
   EXPECT_LT(fs.bytesRead, 6 * package.size());

@@ -1,120 +1,83 @@
 #include "index/archive_scan.h"
 
-#include <functional>
-
 #include <algorithm>
 #include <cstring>
 
-#include "index/name_hash.h"
-#include "index/quick_build.h"
 #include "base/path_text.h"
+#include "formats/refpack/refpack.h"
+#include "index/name_hash.h"
 
 namespace tarvex {
 
-const std::array<SizeOverrideRule, 39> kSizeOverrideTable = {{
-    {"m228", "109E08", nullptr},
-    {"m228__morph_base.o", "109E08", nullptr},
-    {"m228__morph_target.o", "40732A", nullptr},
-    {"m432", "90CA04", nullptr},
-    {"m728", "50E500", nullptr},
-    {"setplays.big", "E57300", "0"},
-    {"script.bin", "073A00", "0"},
-    {"m222", "507C01", nullptr},
-    {"m316", "D06800", nullptr},
-    {"m44_", "E04900", nullptr},
-    {"m43_", "604400", nullptr},
-    {"m43__1_0_0.o", "904900", nullptr},
-    {"m43__1_0_1.o", "904900", nullptr},
-    {"m43__1_1_0.o", "904900", nullptr},
-    {"m43__1_2_0.o", "904900", nullptr},
-    {"m43__1_3_0.o", "904900", nullptr},
-    {"m43__2_0_0.o", "904900", nullptr},
-    {"m43__2_0_1.o", "904900", nullptr},
-    {"m43__2_1_0.o", "904900", nullptr},
-    {"m43__2_2_0.o", "904900", nullptr},
-    {"m43__2_3_0.o", "904900", nullptr},
-    {"m43__3_0_0.o", "904900", nullptr},
-    {"m43__3_0_1.o", "904900", nullptr},
-    {"m43__3_1_0.o", "904900", nullptr},
-    {"m43__3_2_0.o", "904900", nullptr},
-    {"m43__3_3_0.o", "904900", nullptr},
-    {"m726", "904000", nullptr},
-    {"m727", "703200", nullptr},
-    {"m495", "90CA04", nullptr},
-    {"m723__1_0_0.o", "409800", nullptr},
-    {"m723__1_1_0.o", "409800", nullptr},
-    {"m723__1_2_0.o", "F04300", nullptr},
-    {"m723__1_3_0.o", "409800", nullptr},
-    {"m723__1_4_0.o", "409800", nullptr},
-    {"m723__0_1_1.o", "409800", nullptr},
-    {"m723__0_3_0.o", "409800", nullptr},
-    {"m723__1_0_1.o", "409800", nullptr},
-    {"m723__2_3_0.o", "409800", nullptr},
-    {"m723__1_3_1.o", "409800", nullptr},
-}};
-
-const std::array<FixedIndexHash, 2> kFixedIndexHashes = {{
-    {"D:/cod/ReleasePC/PS2/pc/obj/compressed/bescene.cs", "04AF75B7"},
-    {"D:/cod/ReleasePC/PS2/pc/obj/compressed/fescene.cs", "0884E8CC"},
-}};
-
 namespace {
 
-// RefPack streams begin with these two bytes, then the uncompressed size
-// as 24-bit big-endian.
-constexpr std::uint8_t kRefPackSignature[2] = {0x10, 0xFB};
-// The first bytes of an entry's data the scan looks at.
-constexpr std::size_t kDataProbeSize = 5;
-// A first guess at the bytes one table entry takes: two numbers and a name
-// of about 30 characters.
-constexpr std::size_t kTypicalTocEntryBytes = 40;
+// Fixed index sizes by the beginning of an entry's name, applied in order
+// to every entry so that a later match overrides an earlier one. Sizes are
+// written as the index holds them: byte pairs, least significant first.
+struct SizeOverrideRule {
+  consteval SizeOverrideRule(const char* namePrefix, const char* sizeText, bool clearsPacked = false)
+      : prefix(namePrefix), size(FromLittleEndianHex(sizeText)), notPacked(clearsPacked) {}
+  const char* prefix;
+  std::uint32_t size;
+  bool notPacked;  // the entry is then marked not compressed
+};
+constexpr bool kNotPacked = true;
 
-void AppendHexByte(std::string& s, std::uint8_t b) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  s += kDigits[b >> 4];
-  s += kDigits[b & 15];
+constexpr SizeOverrideRule kSizeOverrideTable[] = {
+    {"m228", "109E08"},
+    {"m228__morph_base.o", "109E08"},
+    {"m228__morph_target.o", "40732A"},
+    {"m432", "90CA04"},
+    {"m728", "50E500"},
+    {"setplays.big", "E57300", kNotPacked},
+    {"script.bin", "073A00", kNotPacked},
+    {"m222", "507C01"},
+    {"m316", "D06800"},
+    {"m44_", "E04900"},
+    {"m43_", "604400"},
+    {"m43__1_0_0.o", "904900"},
+    {"m43__1_0_1.o", "904900"},
+    {"m43__1_1_0.o", "904900"},
+    {"m43__1_2_0.o", "904900"},
+    {"m43__1_3_0.o", "904900"},
+    {"m43__2_0_0.o", "904900"},
+    {"m43__2_0_1.o", "904900"},
+    {"m43__2_1_0.o", "904900"},
+    {"m43__2_2_0.o", "904900"},
+    {"m43__2_3_0.o", "904900"},
+    {"m43__3_0_0.o", "904900"},
+    {"m43__3_0_1.o", "904900"},
+    {"m43__3_1_0.o", "904900"},
+    {"m43__3_2_0.o", "904900"},
+    {"m43__3_3_0.o", "904900"},
+    {"m726", "904000"},
+    {"m727", "703200"},
+    {"m495", "90CA04"},
+    {"m723__1_0_0.o", "409800"},
+    {"m723__1_1_0.o", "409800"},
+    {"m723__1_2_0.o", "F04300"},
+    {"m723__1_3_0.o", "409800"},
+    {"m723__1_4_0.o", "409800"},
+    {"m723__0_1_1.o", "409800"},
+    {"m723__0_3_0.o", "409800"},
+    {"m723__1_0_1.o", "409800"},
+    {"m723__2_3_0.o", "409800"},
+    {"m723__1_3_1.o", "409800"},
+};
+
+// The first bytes of an entry's data the scan looks at: a RefPack header.
+constexpr std::size_t kDataProbeSize = kRefPackHeaderBytes;
+
+std::string EntryText(const BigEntry& entry, int tocIndex) {
+  return "table of contents entry " + std::to_string(tocIndex) + " (" + entry.name + ")";
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-// Parses `count` byte pairs from the start of `text` into `out`.
-bool ParseHexBytes(const std::string& text, std::size_t count, std::uint8_t* out) {
-  if (text.size() < 2 * count) return false;
-  for (std::size_t i = 0; i < count; ++i) {
-    int hi = HexDigit(text[2 * i]);
-    int lo = HexDigit(text[2 * i + 1]);
-    if (hi < 0 || lo < 0) return false;
-    out[i] = static_cast<std::uint8_t>(hi * 16 + lo);
-  }
-  return true;
-}
-
-// Up to `length` bytes from `offset`, as the scan sees the archive: the
-// file followed by one zero byte.
-Result<Bytes> ReadAsScanned(FileSystem& fs, const std::string& path, std::uint64_t offset,
-                            std::size_t length, std::uint64_t fileSize, std::uint64_t& bytesRead) {
-  if (offset > fileSize) return Bytes{};
-  Bytes out;
-  if (offset < fileSize) {
-    auto want = static_cast<std::size_t>(std::min<std::uint64_t>(length, fileSize - offset));
-    auto got = fs.ReadRange(path, offset, want);
-    if (!got) return got.error();
-    if (got->size() != want)
-      return MakeError(ErrorKind::Truncated, offset, path + " became shorter while it was being read");
-    bytesRead += want;
-    out = std::move(*got);
-  }
-  if (out.size() < length && offset + out.size() == fileSize) out.push_back(0);
-  return out;
-}
-
-std::string EntryText(const TocEntry& toc) {
-  return "table of contents entry " + std::to_string(toc.tocIndex) + " (" + toc.name + ")";
+Status CheckCompanionCount(const std::string& path, std::size_t count) {
+  if (count > static_cast<std::size_t>(kMaxCompanionEntries))
+    return MakeError(ErrorKind::OutOfLimits, path + ": the archive has " + std::to_string(count) +
+                                                 " entries, more than the 8189 a header companion file can describe; "
+                                                 "nothing was written");
+  return {};
 }
 
 }  // namespace
@@ -122,32 +85,29 @@ std::string EntryText(const TocEntry& toc) {
 void ApplySizeOverrides(ScannedEntry& entry) {
   for (const auto& rule : kSizeOverrideTable) {
     if (entry.name.rfind(rule.prefix, 0) != 0) continue;
-    entry.sizeText = rule.sizeText;
-    if (rule.packed) entry.packed = rule.packed;
+    entry.size = rule.size;
+    entry.sizeSource = IndexSizeSource::Override;
+    if (rule.notPacked) entry.packed = false;
   }
 }
 
-Result<ScannedEntry> DeriveEntry(const TocEntry& toc, ByteSpan data) {
+Result<ScannedEntry> DeriveEntry(const BigEntry& entry, int tocIndex, ByteSpan data) {
   ScannedEntry e;
-  e.name = toc.name;
-  e.hash = HashName(toc.name);
-  for (int i = 0; i < 4; ++i) AppendHexByte(e.sizeText, static_cast<std::uint8_t>(toc.dataSize >> (8 * i)));
-  e.packed = "0";
-  if (toc.dataSize != 0) {
-    ByteReader r(data);
-    std::uint8_t b0 = r.U8();
-    std::uint8_t b1 = r.U8();
-    if (!r.ok())
-      return MakeError(ErrorKind::Truncated, toc.dataOffset, EntryText(toc) + ": its data at " + HexOffset(toc.dataOffset) +
-                       " lies past the end of the archive");
-    if (b0 == kRefPackSignature[0] && b1 == kRefPackSignature[1]) {
-      std::uint32_t unpacked = r.U24BE();
-      if (!r.ok())
-        return MakeError(ErrorKind::Truncated, toc.dataOffset, EntryText(toc) + ": its compression header at " +
-                         HexOffset(toc.dataOffset) + " runs past the end of the archive");
-      e.packed = "1";
-      e.sizeText.clear();
-      for (int i = 0; i < 3; ++i) AppendHexByte(e.sizeText, static_cast<std::uint8_t>(unpacked >> (8 * i)));
+  e.name = entry.name;
+  e.hash = HashValue(entry.name);
+  e.size = entry.size;
+  if (entry.size != 0) {
+    if (data.size() < 2)
+      return MakeError(ErrorKind::Truncated, EntryText(entry, tocIndex) + ": its data at " + HexOffset(entry.offset) +
+                                                 " lies past the end of the archive");
+    if (IsRefPack(data)) {
+      const auto unpacked = RefPackDeclaredSize(data);
+      if (!unpacked)
+        return MakeError(ErrorKind::Truncated, EntryText(entry, tocIndex) + ": its compression header at " +
+                                                   HexOffset(entry.offset) + " runs past the end of the archive");
+      e.packed = true;
+      e.size = *unpacked;
+      e.sizeSource = IndexSizeSource::CompressionHeader;
     }
   }
   ApplySizeOverrides(e);
@@ -161,90 +121,52 @@ Result<std::string> CompanionFileName(const std::string& archiveName) {
   return archiveName.substr(0, archiveName.size() - 4) + ".bh";
 }
 
-Result<ArchiveToc> ReadArchiveToc(FileSystem& fs, const std::string& path,
-                                  const std::function<Status(int count)>& checkCount) {
-  auto size = fs.FileSize(path);
-  if (!size) return size.error();
-  if (*size >= kBigSizeLimit)
-    return MakeError(ErrorKind::OutOfLimits, path + " is " + std::to_string(*size) +
-                     " bytes long: archives of 2 GiB or more are not supported");
-
-  std::uint64_t bytesRead = 0;
-  auto header = ReadAsScanned(fs, path, 0, kBigHeaderBytes, *size, bytesRead);
-  if (!header) return header.error();
-  auto count = ReadArchiveCount(*header, path);
-  if (!count) return count.error();
-  if (*count > kBigMaxEntries)
-    return MakeError(ErrorKind::OutOfLimits, path + ": the header counts " + std::to_string(*count) +
-                     " entries, more than the 32767 an archive can hold");
-  if (checkCount)
-    if (Status s = checkCount(*count); !s) return s.error();
-
-  // Read the table of contents and little more: start from a typical
-  // length and grow towards the most the table can take.
-  const std::size_t tocBound = kBigHeaderBytes + kMaxTocEntryBytes * *count;
-  Bytes toc = std::move(*header);
-  std::size_t want = std::min(tocBound, kBigHeaderBytes + kTypicalTocEntryBytes * *count);
-  Result<std::vector<TocEntry>> entries = std::vector<TocEntry>{};
-  for (;;) {
-    // The header read may already hold the padding zero; reread from there.
-    if (toc.size() > *size) toc.resize(static_cast<std::size_t>(*size));
-    if (want > toc.size()) {
-      auto more = ReadAsScanned(fs, path, toc.size(), want - toc.size(), *size, bytesRead);
-      if (!more) return more.error();
-      toc.insert(toc.end(), more->begin(), more->end());
-    }
-    entries = WalkToc(toc, *count, path);
-    bool complete = toc.size() >= tocBound || toc.size() > *size;
-    if (entries || complete) break;
-    want = std::min(tocBound, 2 * want);
-  }
-  if (!entries) return entries.error();
-  return ArchiveToc{*size, std::move(toc), std::move(*entries), bytesRead};
-}
-
-Result<ArchiveScan> ScanArchive(FileSystem& fs, const std::string& dataFolder,
-                             const std::string& archiveName) {
+Result<ArchiveScan> ScanArchive(FileSystem& fs, const std::string& dataFolder, const std::string& archiveName,
+                                const IndexedTable* given) {
   if (!IsPlainFileName(archiveName))
     return MakeError(ErrorKind::Malformed, "\"" + archiveName + "\" is not a plain file name in the data folder");
   auto companionName = CompanionFileName(archiveName);
   if (!companionName) return companionName.error();
-  std::string path = JoinPath(dataFolder, archiveName);
+  const std::string path = JoinPath(dataFolder, archiveName);
 
-  auto read = ReadArchiveToc(fs, path, [&](int count) -> Status {
-    if (count > kMaxCompanionEntries)
-      return MakeError(ErrorKind::OutOfLimits, path + ": the archive has " + std::to_string(count) +
-                       " entries, more than the 8189 a header companion file can describe; "
-                       "nothing was written");
-    return {};
-  });
-  if (!read) return read.error();
-  const Bytes& toc = read->toc;
-  const std::vector<TocEntry>& entries = read->entries;
+  if (given) {
+    auto stamp = fs.Stamp(path);
+    if (!stamp || *stamp != given->stamp) given = nullptr;
+  }
+  Result<IndexedTable> read = IndexedTable{};
+  if (!given) {
+    read = ReadIndexedTable(fs, path,
+                            [&](int count) { return CheckCompanionCount(path, static_cast<std::size_t>(count)); });
+    if (!read) return read.error();
+  }
+  const IndexedTable& table = given ? *given : *read;
+  if (Status s = CheckCompanionCount(path, table.entries.size()); !s) return s.error();
 
   ArchiveScan scan;
-  scan.bytesRead = read->bytesRead;
-  scan.rows.reserve(entries.size());
-  const std::size_t length = 16 + 8 * entries.size();
+  BigFile file(fs, path, table.stamp.size);
+  scan.rows.reserve(table.entries.size());
+  const std::size_t length = 16 + 8 * table.entries.size();
   scan.companion.assign(length, 0);
-  for (const TocEntry& t : entries) {
+  for (std::size_t k = 0; k < table.entries.size(); ++k) {
+    const BigEntry& entry = table.entries[k];
     Bytes data;
-    if (t.dataSize != 0) {
-      auto got = ReadAsScanned(fs, path, t.dataOffset, kDataProbeSize, read->fileSize, scan.bytesRead);
+    if (entry.size != 0) {
+      auto got = ReadIndexedBytes(file, entry.offset, kDataProbeSize);
       if (!got) return got.error();
       data = std::move(*got);
     }
-    auto row = DeriveEntry(t, data);
-    if (!row) return Error{path + ": " + row.error().message, row.error().kind, row.error().offset};
+    auto row = DeriveEntry(entry, static_cast<int>(k), data);
+    if (!row) return Error{path + ": " + row.error().message, row.error().kind};
     scan.rows.push_back(std::move(*row));
-    // The entry's two number fields, copied unchanged (big-endian).
-    ByteSpan fields = ByteSpan(toc).subspan(static_cast<std::size_t>(t.entryPosition), 8);
-    std::copy(fields.begin(), fields.end(),
-              scan.companion.begin() + static_cast<std::ptrdiff_t>(16 + 8 * static_cast<std::size_t>(t.tocIndex)));
+    // The entry's two number fields as the table stores them (big-endian).
+    std::uint8_t* fields = scan.companion.data() + 16 + 8 * k;
+    StoreU32BE(fields, entry.offset);
+    StoreU32BE(fields + 4, entry.size);
   }
   std::memcpy(scan.companion.data(), "BINF", 4);
   StoreU16LE(scan.companion.data() + 4, static_cast<std::uint16_t>(length));
   StoreU16BE(scan.companion.data() + 14, static_cast<std::uint16_t>(length));
+  scan.bytesRead = table.bytesRead + file.bytesRead();
   return scan;
 }
 
@@ -267,28 +189,6 @@ Result<int> ScanArchiveAndWriteCompanion(FileSystem& fs, const std::string& data
   int n = static_cast<int>(scan->rows.size());
   table = std::move(scan->rows);
   return n;
-}
-
-Status EncodeRecord(const ScannedEntry& row, int tocIndex, int archiveNumber, FatEntry& record) {
-  if (tocIndex < 0 || tocIndex > 0xFFFF)
-    return MakeError(ErrorKind::OutOfLimits, "table index " + std::to_string(tocIndex) + " does not fit an index record");
-  if (archiveNumber < 0 || archiveNumber > kArchiveNumberMask)
-    return MakeError(ErrorKind::OutOfLimits, "archive number " + std::to_string(archiveNumber) +
-                     " does not fit an index record");
-  std::string hash = row.hash;
-  for (const auto& fixed : kFixedIndexHashes)
-    if (row.name == fixed.name) hash = fixed.hashText;
-  std::uint8_t hashBytes[4];
-  std::uint8_t sizeBytes[3];
-  if (!ParseHexBytes(hash, 4, hashBytes))
-    return MakeError(ErrorKind::Malformed, row.name + ": hash text \"" + hash + "\" is not hexadecimal");
-  if (!ParseHexBytes(row.sizeText, 3, sizeBytes))
-    return MakeError(ErrorKind::Malformed, row.name + ": size text \"" + row.sizeText + "\" is not hexadecimal");
-  std::copy(hashBytes, hashBytes + 4, record.begin());
-  StoreU16LE(record.data() + 4, static_cast<std::uint16_t>(tocIndex));
-  record[7] = static_cast<std::uint8_t>(archiveNumber | (row.packed == "1" ? kPackedMark : 0));
-  std::copy(sizeBytes, sizeBytes + 3, record.begin() + 8);
-  return {};
 }
 
 }  // namespace tarvex

@@ -13,12 +13,12 @@ namespace {
 const std::string kData = "G:\\FIFA 10\\data";
 const std::string kBescene = "D:/cod/ReleasePC/PS2/pc/obj/compressed/bescene.cs";
 
-TocEntry Toc(std::string name, std::uint32_t dataSize) {
-  TocEntry t;
-  t.name = std::move(name);
-  t.dataSize = dataSize;
-  t.dataOffset = 0x1000;
-  return t;
+BigEntry Entry(std::string name, std::uint32_t size) { return BigEntry{0x1000, size, std::move(name)}; }
+
+// The index size as the command line shows it: all four bytes of a table
+// size, the three the index holds of any other, least significant first.
+std::string SizeText(const ScannedEntry& e) {
+  return LittleEndianHex(e.size, e.sizeSource == IndexSizeSource::Table ? 4 : 3);
 }
 
 TEST(DeriveEntry, SizeAndPackedFromTableAndCompressionHeader) {
@@ -26,25 +26,28 @@ TEST(DeriveEntry, SizeAndPackedFromTableAndCompressionHeader) {
     const char* what;
     std::uint32_t dataSize;
     Bytes data;
-    const char* sizeText;
-    const char* packed;
+    std::uint32_t size;
+    IndexSizeSource source;
+    bool packed;
   } cases[] = {
-      {"empty entry, data not looked at", 0, {}, "00000000", "0"},
-      {"plain data, size low byte first", 334, {0x41, 0x42, 0x43}, "4E010000", "0"},
-      {"RefPack header", 99, {0x10, 0xFB, 0x00, 0x12, 0x34}, "341200", "1"},
-      {"other first bytes", 99, {0x10, 0xFA, 0x00, 0x12, 0x34}, "63000000", "0"},
-      {"plain data needs only two bytes", 7, {0x10, 0x00}, "07000000", "0"},
-      {"16 MiB + 16", 0x01000010, {0, 0}, "10000001", "0"},
+      {"empty entry, data not looked at", 0, {}, 0, IndexSizeSource::Table, false},
+      {"plain data", 334, {0x41, 0x42, 0x43}, 334, IndexSizeSource::Table, false},
+      {"RefPack header", 99, {0x10, 0xFB, 0x00, 0x12, 0x34}, 0x1234, IndexSizeSource::CompressionHeader, true},
+      {"10 FA is not the signature", 99, {0x10, 0xFA, 0x00, 0x12, 0x34}, 99, IndexSizeSource::Table, false},
+      {"11 FB is not the signature", 99, {0x11, 0xFB, 0x00, 0x12, 0x34}, 99, IndexSizeSource::Table, false},
+      {"plain data needs only two bytes", 7, {0x10, 0x00}, 7, IndexSizeSource::Table, false},
+      {"16 MiB + 16: all 32 bits kept", 0x01000010, {0, 0}, 0x01000010, IndexSizeSource::Table, false},
   };
   for (const auto& c : cases) {
-    auto e = DeriveEntry(Toc("plain.o", c.dataSize), c.data);
+    auto e = DeriveEntry(Entry("plain.o", c.dataSize), 0, c.data);
     ASSERT_TRUE(e.ok()) << c.what << ": " << e.error().message;
-    EXPECT_EQ(e->sizeText, c.sizeText) << c.what;
+    EXPECT_EQ(e->size, c.size) << c.what;
+    EXPECT_EQ(e->sizeSource, c.source) << c.what;
     EXPECT_EQ(e->packed, c.packed) << c.what;
-    EXPECT_EQ(e->hash, HashName("plain.o"));
+    EXPECT_EQ(e->hash, HashValue("plain.o"));
   }
-  EXPECT_FALSE(DeriveEntry(Toc("a", 9), Bytes{0x10}).ok());
-  EXPECT_FALSE(DeriveEntry(Toc("a", 9), Bytes{0x10, 0xFB, 0x00, 0x12}).ok());
+  EXPECT_FALSE(DeriveEntry(Entry("a", 9), 0, Bytes{0x10}).ok());
+  EXPECT_FALSE(DeriveEntry(Entry("a", 9), 0, Bytes{0x10, 0xFB, 0x00, 0x12}).ok());
 }
 
 TEST(DeriveEntry, SizeOverrideRulesApplyInOrder) {
@@ -54,45 +57,26 @@ TEST(DeriveEntry, SizeOverrideRulesApplyInOrder) {
     const char* name;
     const Bytes& data;
     const char* sizeText;
-    const char* packed;
+    bool packed;
   } cases[] = {
-      {"m228__morph_target.o", packed, "40732A", "1"},  // rule 1, then rule 3
-      {"m228__morph_base.o", plain, "109E08", "0"},
-      {"m228_other", plain, "109E08", "0"},
-      {"m43__2_0_1.o", packed, "904900", "1"},  // rule 11, then rule 18
-      {"m43_zzz.o", plain, "604400", "0"},
-      {"m43__1_0_0.o.extra", plain, "904900", "0"},
-      {"setplays.big", packed, "E57300", "0"},
-      {"script.bin", packed, "073A00", "0"},
-      {"m723__1_2_0.o", plain, "F04300", "0"},
-      {"m723__9_9_9.o", packed, "341200", "1"},  // no general rule for m723
-      {"M228__morph_base.o", plain, "05000000", "0"},  // case counts
+      {"m228__morph_target.o", packed, "40732A", true},  // rule 1, then rule 3
+      {"m228__morph_base.o", plain, "109E08", false},
+      {"m228_other", plain, "109E08", false},
+      {"m43__2_0_1.o", packed, "904900", true},  // rule 11, then rule 18
+      {"m43_zzz.o", plain, "604400", false},
+      {"m43__1_0_0.o.extra", plain, "904900", false},
+      {"setplays.big", packed, "E57300", false},
+      {"script.bin", packed, "073A00", false},
+      {"m723__1_2_0.o", plain, "F04300", false},
+      {"m723__9_9_9.o", packed, "341200", true},  // no general rule for m723
+      {"M228__morph_base.o", plain, "05000000", false},  // case counts
   };
   for (const auto& c : cases) {
-    auto e = DeriveEntry(Toc(c.name, 5), c.data);
+    auto e = DeriveEntry(Entry(c.name, 5), 0, c.data);
     ASSERT_TRUE(e.ok()) << c.name;
-    EXPECT_EQ(e->sizeText, c.sizeText) << c.name;
+    EXPECT_EQ(SizeText(*e), c.sizeText) << c.name;
     EXPECT_EQ(e->packed, c.packed) << c.name;
   }
-}
-
-TEST(FatRec, EncodesHashIndexArchiveAndSize) {
-  FatEntry r;
-  r.fill(0xAA);  // bytes +6 and +11 stay as they are
-  ScannedEntry row{"abc", HashName("abc"), "341200", "1"};
-  ASSERT_TRUE(EncodeRecord(row, 0x0102, 3, r).ok());
-  EXPECT_EQ(r, (FatEntry{0xC8, 0x6B, 0x5C, 0x54, 0x02, 0x01, 0xAA, 0x83, 0x34, 0x12, 0x00, 0xAA}));
-
-  ScannedEntry fixed{kBescene, HashName(kBescene), "4E010000", "0"};
-  ASSERT_TRUE(EncodeRecord(fixed, 0, 98, r).ok());
-  EXPECT_EQ(r, (FatEntry{0x04, 0xAF, 0x75, 0xB7, 0, 0, 0xAA, 98, 0x4E, 0x01, 0x00, 0xAA}));
-  ScannedEntry fescene{"D:/cod/ReleasePC/PS2/pc/obj/compressed/fescene.cs", "C882A6FDC8", "00", "0"};
-  fescene.sizeText = "000000";
-  ASSERT_TRUE(EncodeRecord(fescene, 0, 1, r).ok());
-  EXPECT_EQ((std::vector<int>{r[0], r[1], r[2], r[3]}), (std::vector<int>{0x08, 0x84, 0xE8, 0xCC}));
-
-  EXPECT_FALSE(EncodeRecord(ScannedEntry{"x", "ZZ", "000000", "0"}, 0, 1, r).ok());
-  EXPECT_FALSE(EncodeRecord(row, 0, 128, r).ok());
 }
 
 struct ScanFixture : ::testing::Test {
@@ -111,28 +95,27 @@ TEST_F(ScanFixture, RowsAndCompanionFile) {
                                       {"setplays.big", synth::RefPackData(0x999)}});
   PutArchive("zdata_04.big", archive);
   fs.Put(kData + "\\zdata_04.bh", Bytes(500, 0xEE));  // a longer old companion file
-  ScannedEntries table(3, ScannedEntry{"old", "", "", ""});
+  ScannedEntries table(3, ScannedEntry{"old", 1, 2, IndexSizeSource::Table, true});
   auto n = ScanArchiveAndWriteCompanion(fs, kData, "zdata_04.big", table);
   ASSERT_TRUE(n.ok()) << n.error().message;
   EXPECT_EQ(*n, 4);
   ASSERT_EQ(table.size(), 4u);
-  EXPECT_EQ(table[0], (ScannedEntry{"abc", "C86B5C54C8", "341200", "1"}));
-  EXPECT_EQ(table[1], (ScannedEntry{kBescene, "C4AD33E844", "4E010000", "0"}));
-  EXPECT_EQ(table[2], (ScannedEntry{"nothing.o", HashName("nothing.o"), "00000000", "0"}));
-  EXPECT_EQ(table[3], (ScannedEntry{"setplays.big", HashName("setplays.big"), "E57300", "0"}));
+  EXPECT_EQ(table[0], (ScannedEntry{"abc", 0x545C6BC8, 0x1234, IndexSizeSource::CompressionHeader, true}));
+  EXPECT_EQ(table[1], (ScannedEntry{kBescene, 0xE833ADC4, 334, IndexSizeSource::Table, false}));
+  EXPECT_EQ(table[2], (ScannedEntry{"nothing.o", HashValue("nothing.o"), 0, IndexSizeSource::Table, false}));
+  EXPECT_EQ(table[3], (ScannedEntry{"setplays.big", HashValue("setplays.big"), 0x73E5, IndexSizeSource::Override, false}));
 
   Bytes bh = Companion("zdata_04.bh");
   ASSERT_EQ(bh.size(), 16u + 8 * 4);
   EXPECT_EQ(Bytes(bh.begin(), bh.begin() + 16),
             (Bytes{'B', 'I', 'N', 'F', 48, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 48}));
   // Each entry's offset and size fields, copied big-endian from the table.
-  auto entries = WalkToc(archive, 4, "zdata_04.big");
-  ASSERT_TRUE(entries.ok());
+  std::size_t at = 16;
   for (std::size_t k = 0; k < 4; ++k) {
-    auto at = archive.begin() + (*entries)[k].entryPosition;
     EXPECT_EQ(Bytes(bh.begin() + 16 + 8 * static_cast<long>(k), bh.begin() + 24 + 8 * static_cast<long>(k)),
-              Bytes(at, at + 8))
+              Bytes(archive.begin() + static_cast<long>(at), archive.begin() + static_cast<long>(at) + 8))
         << k;
+    at += 8 + table[k].name.size() + 1;
   }
 
   // A second scan gives the same rows and file.
@@ -151,7 +134,7 @@ TEST_F(ScanFixture, EmptyArchiveGetsSixteenByteCompanion) {
 }
 
 TEST_F(ScanFixture, CompanionLengthLimitIs8189Entries) {
-  std::vector<synth::TocRow> rows;
+  std::vector<BigEntry> rows;
   for (int k = 0; k < 8189; ++k) rows.push_back({0, 0, "f" + std::to_string(k)});
   PutArchive("full.big", synth::MakeArchiveHead(rows, 0));
   ScannedEntries table;
@@ -196,13 +179,13 @@ TEST_F(ScanFixture, OneBytePastTheEndReadsAsZero) {
     Bytes tail;              // data at the end of the archive
     std::uint32_t backFromEnd;  // dataOffset = archive size - this (may be negative)
     bool ok;
-    const char* packed;
+    bool packed;
   } cases[] = {
-      {"last byte 0x10, next reads as zero", {0x10}, 1, true, "0"},
-      {"data starting at the end: 0 then past", {}, 0, false, ""},
-      {"compression header cut after signature", {0x10, 0xFB}, 2, false, ""},
-      {"compression header whose last size byte is the padding", {0x10, 0xFB, 0x00, 0x12}, 4, true, "1"},
-      {"offset past the padding byte", {}, static_cast<std::uint32_t>(-1), false, ""},
+      {"last byte 0x10, next reads as zero", {0x10}, 1, true, false},
+      {"data starting at the end: 0 then past", {}, 0, false, false},
+      {"compression header cut after signature", {0x10, 0xFB}, 2, false, false},
+      {"compression header whose last size byte is the padding", {0x10, 0xFB, 0x00, 0x12}, 4, true, true},
+      {"offset past the padding byte", {}, static_cast<std::uint32_t>(-1), false, false},
   };
   for (const auto& c : cases) {
     Bytes head = synth::MakeArchiveHead({{0, 9, "entry.o"}}, 0);

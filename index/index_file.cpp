@@ -7,15 +7,52 @@
 
 namespace tarvex {
 
+namespace {
+
+// Two entries whose records carry a fixed hash instead of their own: the
+// hash values of data/bescene.cs and data/fescene.cs, written as their hash
+// texts begin.
+struct FixedIndexHash {
+  consteval FixedIndexHash(const char* entryName, const char* hashText)
+      : name(entryName), hash(FromLittleEndianHex(hashText)) {}
+  const char* name;
+  std::uint32_t hash;
+};
+constexpr FixedIndexHash kFixedIndexHashes[] = {
+    {"D:/cod/ReleasePC/PS2/pc/obj/compressed/bescene.cs", "04AF75B7"},
+    {"D:/cod/ReleasePC/PS2/pc/obj/compressed/fescene.cs", "0884E8CC"},
+};
+
+// The index size takes three bytes.
+constexpr std::uint32_t kIndexSizeMask = 0xFFFFFF;
+
+}  // namespace
+
+Status EncodeRecord(const ScannedEntry& row, int tocIndex, int archiveNumber, FatEntry& record) {
+  if (tocIndex < 0 || tocIndex > 0xFFFF)
+    return MakeError(ErrorKind::OutOfLimits, "table index " + std::to_string(tocIndex) + " does not fit an index record");
+  if (archiveNumber < 0 || archiveNumber > kArchiveNumberMask)
+    return MakeError(ErrorKind::OutOfLimits, "archive number " + std::to_string(archiveNumber) +
+                     " does not fit an index record");
+  std::uint32_t hash = row.hash;
+  for (const auto& fixed : kFixedIndexHashes)
+    if (row.name == fixed.name) hash = fixed.hash;
+  StoreU32LE(record.data(), hash);
+  StoreU16LE(record.data() + 4, static_cast<std::uint16_t>(tocIndex));
+  record[7] = static_cast<std::uint8_t>(archiveNumber | (row.packed ? kPackedMark : 0));
+  StoreU24LE(record.data() + 8, row.size & kIndexSizeMask);
+  return {};
+}
+
 Result<std::string> ReadSlotName(ByteSpan fat, int slot, const std::string& fatPath) {
   std::size_t start = kFatSlotBase + kFatSlotSize * static_cast<std::size_t>(slot);
   if (start >= fat.size())
-    return MakeError(ErrorKind::Truncated, start, fatPath + ": archive slot " + std::to_string(slot) + " at " +
+    return MakeError(ErrorKind::Truncated, fatPath + ": archive slot " + std::to_string(slot) + " at " +
                      HexOffset(start) + " lies past the end of the file");
   ByteSpan rest = fat.subspan(start, std::min(fat.size() - start, kMaxSlotNameLength));
   auto zero = std::find(rest.begin(), rest.end(), std::uint8_t{0});
   if (zero == rest.end() && rest.size() < kMaxSlotNameLength)
-    return MakeError(ErrorKind::Truncated, start, fatPath + ": the name in archive slot " + std::to_string(slot) + " at " +
+    return MakeError(ErrorKind::Truncated, fatPath + ": the name in archive slot " + std::to_string(slot) + " at " +
                      HexOffset(start) + " runs past the end of the file");
   return std::string(reinterpret_cast<const char*>(rest.data()),
                      static_cast<std::size_t>(zero - rest.begin()));
@@ -27,11 +64,11 @@ Result<FatLayout> ReadFatLayout(ByteSpan fat, const std::string& fatPath) {
   layout.total = r.U16LE();
   r.Skip(2);
   if (!r.ok())
-    return MakeError(ErrorKind::Truncated, fat.size(), fatPath + " is cut off: it is " + std::to_string(fat.size()) +
+    return MakeError(ErrorKind::Truncated, fatPath + " is cut off: it is " + std::to_string(fat.size()) +
                      " bytes long, records begin at " + std::to_string(kFatRecordsOffset));
   layout.recordsEnd = kFatRecordsOffset + kFatRecordSize * layout.total;
   if (layout.recordsEnd > fat.size())
-    return MakeError(ErrorKind::Truncated, fat.size(), fatPath + " is cut off: its header counts " + std::to_string(layout.total) +
+    return MakeError(ErrorKind::Truncated, fatPath + " is cut off: its header counts " + std::to_string(layout.total) +
                      " records, which need " + std::to_string(layout.recordsEnd) +
                      " bytes, but the file is " + std::to_string(fat.size()) + " bytes long");
   return layout;
@@ -79,7 +116,7 @@ ArchiveList ListArchives(FileSystem& fs, const std::string& dataFolder, const Re
     return list;
   }
   if (fat->size() < kFatMinLoadSize) {
-    list.stoppedEarly = MakeError(ErrorKind::Truncated, fat->size(),
+    list.stoppedEarly = MakeError(ErrorKind::Truncated,
                                   fatPath + " is cut off: it is " + std::to_string(fat->size()) +
                                       " bytes long and does not reach the record total at byte 1604");
     return list;

@@ -46,6 +46,31 @@ using FatEntry = std::array<std::uint8_t, kFatRecordSize>;
 inline constexpr std::uint8_t kPackedMark = 0x80;
 inline constexpr std::uint8_t kArchiveNumberMask = 0x7F;
 
+// Where the size an index record holds for an entry comes from.
+enum class IndexSizeSource {
+  Table,              // the data size in the archive's table of contents
+  CompressionHeader,  // the uncompressed size of a RefPack stream's header
+  Override,           // a fixed size for entries of that name
+};
+
+// What the index record of one archive entry holds, as the scan derives it
+// (archive_scan.h).
+struct ScannedEntry {
+  std::string name;
+  std::uint32_t hash = 0;  // HashValue(name)
+  // The index size: all 32 bits of a table size are kept, the record takes
+  // the low 24.
+  std::uint32_t size = 0;
+  IndexSizeSource sizeSource = IndexSizeSource::Table;
+  bool packed = false;  // the record marks the entry compressed
+  bool operator==(const ScannedEntry&) const = default;
+};
+
+// Encodes `row` as the record of the entry at `tocIndex` of archive
+// `archiveNumber` into `record`, leaving bytes +6 and +11 as they are. Two
+// entries of the game carry a fixed hash instead of their own.
+Status EncodeRecord(const ScannedEntry& row, int tocIndex, int archiveNumber, FatEntry& record);
+
 // The name in archive slot `slot`: the bytes from 12 + 16 * slot up to the
 // first zero byte, at most 101 of them (a long name runs on into the next
 // slot). Fails when the file ends before the name does.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "index/name_hash.h"
 #include "index/synthetic_game.h"
 #include "platform/testing/memory_files.h"
 #include "base/path_text.h"
@@ -91,7 +92,6 @@ TEST(LoadIndex, CutOffIndexStopsTheLoadWithAnError) {
   ASSERT_TRUE(shortList.stoppedEarly);
   EXPECT_TRUE(shortList.items.empty());
   EXPECT_EQ(shortList.stoppedEarly->kind, ErrorKind::Truncated);
-  EXPECT_EQ(shortList.stoppedEarly->offset, 1605u);
   EXPECT_NE(shortList.stoppedEarly->message.find("fifa.fat is cut off: it is 1605 bytes long"), std::string::npos)
       << shortList.stoppedEarly->message;
 
@@ -103,7 +103,6 @@ TEST(LoadIndex, CutOffIndexStopsTheLoadWithAnError) {
   ASSERT_TRUE(cutList.stoppedEarly);
   ASSERT_EQ(cutList.items.size(), 1u);  // what was listed before stays
   EXPECT_EQ(cutList.stoppedEarly->kind, ErrorKind::Truncated);
-  EXPECT_EQ(cutList.stoppedEarly->offset, 0x62Cu);
   EXPECT_NE(cutList.stoppedEarly->message.find("the name in archive slot 98 at 0x62C runs past the end of the file"),
             std::string::npos)
       << cutList.stoppedEarly->message;
@@ -127,6 +126,30 @@ TEST(ReadFatLayout, RecordsMustFitTheFile) {
             std::string::npos)
       << cut.error().message;
   EXPECT_FALSE(ReadFatLayout(ByteSpan(fat).first(1607), "fifa.fat").ok());
+}
+
+TEST(EncodeRecord, HashIndexArchiveMarkAndSize) {
+  FatEntry r;
+  r.fill(0xAA);  // bytes +6 and +11 stay as they are
+  ScannedEntry row{"abc", HashValue("abc"), 0x1234, IndexSizeSource::CompressionHeader, true};
+  ASSERT_TRUE(EncodeRecord(row, 0x0102, 3, r).ok());
+  EXPECT_EQ(r, (FatEntry{0xC8, 0x6B, 0x5C, 0x54, 0x02, 0x01, 0xAA, 0x83, 0x34, 0x12, 0x00, 0xAA}));
+
+  // Of a table size of 16 MiB + 16 the low 24 bits reach the record.
+  ScannedEntry big{"big.o", 0x04030201, 0x01000010, IndexSizeSource::Table, false};
+  ASSERT_TRUE(EncodeRecord(big, 0, 98, r).ok());
+  EXPECT_EQ(r, (FatEntry{0x01, 0x02, 0x03, 0x04, 0, 0, 0xAA, 98, 0x10, 0x00, 0x00, 0xAA}));
+
+  // Two entries carry a fixed hash whatever their own.
+  for (const auto& [name, hash] : {std::pair<std::string, FatEntry>{"D:/cod/ReleasePC/PS2/pc/obj/compressed/bescene.cs",
+                                                                   {0x04, 0xAF, 0x75, 0xB7}},
+                                   {"D:/cod/ReleasePC/PS2/pc/obj/compressed/fescene.cs", {0x08, 0x84, 0xE8, 0xCC}}}) {
+    ASSERT_TRUE(EncodeRecord(ScannedEntry{name, HashValue(name), 334, IndexSizeSource::Table, false}, 0, 1, r).ok());
+    EXPECT_TRUE(std::equal(r.begin(), r.begin() + 4, hash.begin())) << name;
+  }
+
+  EXPECT_FALSE(EncodeRecord(row, 0, 128, r).ok());
+  EXPECT_FALSE(EncodeRecord(row, 0x10000, 1, r).ok());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "index/name_hash.h"
 
+#include "base/bytes.h"
+
 namespace tarvex {
 
 std::uint32_t HashValue(std::string_view name) {
@@ -9,14 +11,8 @@ std::uint32_t HashValue(std::string_view name) {
 }
 
 std::string HashText(std::uint32_t value) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  std::string text;
-  auto put = [&](std::uint32_t byte) {
-    text += kDigits[(byte >> 4) & 15];
-    text += kDigits[byte & 15];
-  };
-  for (int i = 0; i < 4; ++i) put((value >> (8 * i)) & 0xFF);
-  put((value * 33u) & 0xFF);
+  std::string text = LittleEndianHex(value, 4);
+  AppendHexByte(text, static_cast<std::uint8_t>(value * 33u));
   return text;
 }
 

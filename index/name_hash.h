@@ -1,9 +1,10 @@
 // The game's file-name hash.
 //
 // The index fifa.fat finds every archived file by a 32-bit hash of its name
-// as the archive's table of contents spells it. The system passes hashes
-// around as the ten-character hash text: the hash value's four bytes, low
-// byte first, then the low byte of (hash value * 33).
+// as the archive's table of contents spells it. The engine keeps the hash
+// value; the hash text, in the package stamp and on the command line, is
+// ten characters: the hash value's four bytes, low byte first, then the
+// low byte of (hash value * 33).
 #pragma once
 
 #include <cstdint>

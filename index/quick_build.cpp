@@ -119,7 +119,12 @@ Status ReplaceIndexFile(FileSystem& fs, const std::string& dataFolder, ByteSpan 
   return {};
 }
 
-Result<QuickBuildReport> QuickBuild(FileSystem& fs, const std::string& dataFolder, const std::string& archiveName) {
+namespace {
+
+// The quick build over the archive's table read already (`table`) or read
+// by the scan.
+Result<QuickBuildReport> Build(FileSystem& fs, const std::string& dataFolder, const std::string& archiveName,
+                               const IndexedTable* table) {
   // fifa.fat is read once: the archive list and the splice see the same bytes.
   const std::string fatPath = JoinPath(dataFolder, kFatFileName);
   const auto fat = fs.ReadFile(fatPath);
@@ -136,7 +141,7 @@ Result<QuickBuildReport> QuickBuild(FileSystem& fs, const std::string& dataFolde
   if (!fat) return fat.error();
   auto layout = ReadFatLayout(*fat, fatPath);
   if (!layout) return layout.error();
-  auto scan = ScanArchive(fs, dataFolder, archiveName);
+  auto scan = ScanArchive(fs, dataFolder, archiveName, table);
   if (!scan) return scan.error();
 
   // The archive's number is its slot, whatever lower slots hold.
@@ -161,6 +166,17 @@ Result<QuickBuildReport> QuickBuild(FileSystem& fs, const std::string& dataFolde
   report.archiveBytesRead = scan->bytesRead;
   report.rows = std::move(scan->rows);
   return report;
+}
+
+}  // namespace
+
+Result<QuickBuildReport> QuickBuild(FileSystem& fs, const std::string& dataFolder, const std::string& archiveName) {
+  return Build(fs, dataFolder, archiveName, nullptr);
+}
+
+Result<QuickBuildReport> QuickBuild(FileSystem& fs, const std::string& dataFolder, const std::string& archiveName,
+                                    const IndexedTable& table) {
+  return Build(fs, dataFolder, archiveName, &table);
 }
 
 QuickBuildQueue RunQuickBuilds(FileSystem& fs, const std::string& dataFolder, const std::vector<std::string>& archives) {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "index/index_file.h"
 #include "index/archive_scan.h"
+#include "index/index_file.h"
 
 namespace tarvex {
 
@@ -71,6 +71,13 @@ struct QuickBuildReport {
 // WriteFailed (the disk; fifa.fat is then unchanged). Nothing is written
 // unless the scan, the group and the new total all check out.
 Result<QuickBuildReport> QuickBuild(FileSystem& fs, const std::string& dataFolder, const std::string& archiveName);
+
+// The same with the archive's table read already (ReadIndexedTable), as the
+// import reads it once for its own check and this build. A table read from
+// another version of the archive (its length or last change differ) is
+// read again.
+Result<QuickBuildReport> QuickBuild(FileSystem& fs, const std::string& dataFolder, const std::string& archiveName,
+                                    const IndexedTable& table);
 
 // Status texts of a build queue.
 inline constexpr char kQuickBuildReady[] = "QFAT Ready";

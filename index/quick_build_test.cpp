@@ -140,6 +140,36 @@ TEST_F(QuickBuildOf, TwoQueuedArchivesAreBuiltInTurn) {
   EXPECT_EQ(now[3408 + 12 * 19], lastHash & 0xFF);
 }
 
+// The import reads the archive's table once for its check and hands it to
+// the build, which then reads of the archive only what the table does not
+// hold; a table of another version of the archive is read again.
+TEST_F(QuickBuildOf, ATableReadAlreadyIsNotReadAgain) {
+  const std::string archive = kData + "\\zdata_04.big";
+  Game plain = game;
+  plain.fs.bytesRead = 0;
+  auto reference = QuickBuild(plain.fs, kData, "zdata_04.big");
+  ASSERT_TRUE(reference) << reference.error().message;
+
+  auto table = ReadIndexedTable(game.fs, archive);
+  ASSERT_TRUE(table) << table.error().message;
+  ASSERT_EQ(table->entries.size(), 20u);
+  game.fs.bytesRead = 0;
+  auto built = QuickBuild(game.fs, kData, "zdata_04.big", *table);
+  ASSERT_TRUE(built) << built.error().message;
+  EXPECT_EQ(game.fs.bytesRead, plain.fs.bytesRead - table->bytesRead);
+  EXPECT_EQ(built->archiveBytesRead, reference->archiveBytesRead);
+  EXPECT_EQ(built->rows, reference->rows);
+  EXPECT_EQ(game.Fat(), plain.Fat());
+  EXPECT_EQ(*game.fs.Get(kData + "\\zdata_04.bh"), *plain.fs.Get(kData + "\\zdata_04.bh"));
+
+  // The archive changes after its table was read: the build reads it again.
+  game.fs.Put(archive, synth::MakeArchive(Files("zdata_04", 22)));
+  auto again = QuickBuild(game.fs, kData, "zdata_04.big", *table);
+  ASSERT_TRUE(again) << again.error().message;
+  EXPECT_EQ(again->entries, 22u);
+  EXPECT_EQ(again->rows.back().name, "zdata_0421.o");
+}
+
 TEST_F(QuickBuildOf, AnUnlistedArchiveStartsNothing) {
   game.fs.writes = 0;
   auto built = QuickBuild(game.fs, kData, "zdata_99.big");

@@ -20,7 +20,8 @@ Result<Bytes> CheckedRefPackCompress(ByteSpan data, const std::string& path) {
   if (!packed) return packed.error();
   auto check = RefPackDecompress(*packed, path);
   if (!check || !std::equal(check->begin(), check->end(), data.begin(), data.end()))
-    return MakeError(path + ": compressed data did not decompress to the original; file left as it was");
+    return MakeError(ErrorKind::Malformed,
+                     path + ": compressed data did not decompress to the original; file left as it was");
   return packed;
 }
 
@@ -28,27 +29,23 @@ Result<Bytes> CheckedRefPackCompress(ByteSpan data, const std::string& path) {
 
 Status PutTexture(FileSystem& fs, const std::string& packagePath, const std::string& picturePath,
                   const std::string& textureName) {
-  auto package = fs.ReadFile(packagePath);
-  if (!package) return package.error();
+  auto stored = fs.ReadFile(packagePath);
+  if (!stored) return stored.error();
   // A package compressed already (by fifafs) is changed in its plain form
   // and written back compressed.
-  const bool compressed = IsRefPack(*package);
-  if (compressed) {
-    auto plain = RefPackDecompress(*package, packagePath);
-    if (!plain) return plain.error();
-    *package = std::move(*plain);
-  }
-  auto fsh = ParseFsh(*package, packagePath);
+  auto package = UnwrapRefPack(*stored, packagePath);
+  if (!package) return package.error();
+  auto fsh = ParseFsh(package->content, packagePath);
   if (!fsh) return fsh.error();
   const FshEntry* entry = fsh->Find(textureName);
-  if (!entry) return MakeError(packagePath + ": no texture named \"" + textureName + "\"");
+  if (!entry) return MakeError(ErrorKind::NotFound, packagePath + ": no texture named \"" + textureName + "\"");
   auto pictureFile = fs.ReadFile(picturePath);
   if (!pictureFile) return pictureFile.error();
   auto picture = DecodePicture(*pictureFile, picturePath);
   if (!picture) return picture.error();
-  Bytes changed = *package;
+  Bytes changed = std::move(package->content);
   if (auto s = ReplaceFshPixels(changed, *entry, *picture, packagePath); !s) return s;
-  if (!compressed) return ReplaceFile(fs, packagePath, changed);
+  if (!package->compressed) return ReplaceFile(fs, packagePath, changed);
   auto packed = CheckedRefPackCompress(changed, packagePath);
   if (!packed) return packed.error();
   return ReplaceFile(fs, packagePath, *packed);
@@ -98,19 +95,20 @@ CompressReport CompressMatching(FileSystem& fs, const std::string& folder, const
 }
 
 Result<std::vector<ListingRow>> ListArchive(FileSystem& fs, const std::string& archivePath) {
-  auto file = fs.Open(archivePath, OpenMode::ReadOnly);
-  if (!file) return file.error();
-  auto head = ReadBigHead(**file, archivePath);
-  if (!head) return head.error();
+  auto size = fs.FileSize(archivePath);
+  if (!size) return size.error();
+  BigFile file(fs, archivePath, *size);
+  auto table = ReadBigTable(file);
+  if (!table) return table.error();
   std::vector<ListingRow> rows;
-  for (const auto& e : head->entries) {
+  for (const auto& e : table->entries) {
     ListingRow row{e.name, e.offset, e.size, false, e.size};
-    if (e.size >= 5) {
-      std::uint8_t first[5];
-      if (auto s = (*file)->ReadAt(e.offset, first); !s) return s.error();
-      if (IsRefPack(first)) {
+    if (e.size >= kRefPackHeaderBytes) {
+      auto first = file.Read(e.offset, kRefPackHeaderBytes);
+      if (!first) return first.error();
+      if (const auto unpacked = RefPackDeclaredSize(*first)) {
         row.compressed = true;
-        row.size = static_cast<std::uint32_t>(RefPackDeclaredSize(first));
+        row.size = *unpacked;
       }
     }
     rows.push_back(std::move(row));
@@ -135,18 +133,20 @@ std::string FormatListing(const std::vector<ListingRow>& rows) {
 }
 
 Result<Bytes> UnpackEntry(FileSystem& fs, const std::string& archivePath, const std::string& entryName) {
-  auto file = fs.Open(archivePath, OpenMode::ReadOnly);
-  if (!file) return file.error();
-  auto head = ReadBigHead(**file, archivePath);
-  if (!head) return head.error();
-  for (const auto& e : head->entries) {
+  auto size = fs.FileSize(archivePath);
+  if (!size) return size.error();
+  BigFile file(fs, archivePath, *size);
+  auto table = ReadBigTable(file);
+  if (!table) return table.error();
+  for (const auto& e : table->entries) {
     if (e.name != entryName) continue;
-    Bytes data(e.size);
-    if (auto s = (*file)->ReadAt(e.offset, data); !s) return s.error();
-    if (IsRefPack(data)) return RefPackDecompress(data, archivePath + ": " + entryName);
-    return data;
+    auto stored = file.Read(e.offset, e.size);
+    if (!stored) return stored.error();
+    auto content = UnwrapRefPack(*stored, archivePath + ": " + entryName);
+    if (!content) return content.error();
+    return std::move(content->content);
   }
-  return MakeError(archivePath + ": no entry named \"" + entryName + "\"");
+  return MakeError(ErrorKind::NotFound, archivePath + ": no entry named \"" + entryName + "\"");
 }
 
 Result<Bytes> TextureToPng(FileSystem& fs, const std::string& packagePath, const std::string& textureName) {

@@ -49,7 +49,8 @@ struct ListingRow {
 Result<std::vector<ListingRow>> ListArchive(FileSystem& fs, const std::string& archivePath);
 std::string FormatListing(const std::vector<ListingRow>& rows);
 
-// Command line: an entry's data, decompressed when it is RefPack.
+// Command line: an entry's data, decompressed when it is RefPack
+// (UnwrapRefPack).
 Result<Bytes> UnpackEntry(FileSystem& fs, const std::string& archivePath, const std::string& entryName);
 // Command line: a texture of an FSH package (itself possibly compressed) as PNG.
 Result<Bytes> TextureToPng(FileSystem& fs, const std::string& packagePath, const std::string& textureName);

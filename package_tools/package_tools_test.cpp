@@ -245,12 +245,12 @@ TEST_F(ToolsTest, CompressTouchesOnlyMatchingUncompressedFiles) {
 
 TEST_F(ToolsTest, StoreListUnpackAndDecodeAPackage) {
   // An archive with one plain entry.
-  BigHead head;
+  BigTable head;
   head.entries = {{0, 6, "script.bin"}};
   head.headerLength = static_cast<std::uint32_t>(BigTableEnd(head.entries));
   head.entries[0].offset = head.headerLength;
   head.totalSize = head.headerLength + 6;
-  Bytes archive = EncodeBigHead(head);
+  Bytes archive = EncodeBigTable(head);
   archive.insert(archive.end(), {'s', 'c', 'r', 'i', 'p', 't'});
   Write("zdata_04.big", archive);
 

@@ -1,23 +1,18 @@
 #include "workspace/game_textures.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "base/path_text.h"
+#include "base/text_match.h"
 #include "formats/fsh/boot_package.h"
 
 namespace tarvex {
 
 namespace {
 
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 // Entries are matched by their file name, whatever folder the archive
 // files them under.
-std::string EntryKey(const std::string& name) { return Lower(BaseName(name)); }
+std::string EntryKey(const std::string& name) { return AsciiLowerText(BaseName(name)); }
 
 }  // namespace
 
@@ -66,8 +61,8 @@ bool GameTextures::TableIsCurrent() {
   page_.clear();
   // A table that cannot be read stands for an archive without boots, until
   // the archive changes.
-  if (auto head = ReadBigHead(fs_, archivePath_))
-    for (auto& entry : head->entries) table_.try_emplace(EntryKey(entry.name), std::move(entry));
+  if (auto table = ReadBigTable(fs_, archivePath_))
+    for (auto& entry : table->entries) table_.try_emplace(EntryKey(entry.name), std::move(entry));
   return true;
 }
 

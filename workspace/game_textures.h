@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/big/big_update.h"
+#include "formats/big/big_archive.h"
 #include "platform/files.h"
 #include "platform/pictures.h"
 

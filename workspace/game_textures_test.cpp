@@ -54,7 +54,7 @@ TEST(GameTextures, ReadTheTableOnceAndOnlyThePagesPackages) {
   auto page = game.ForBoots({"175", "176", "-3"});
   EXPECT_EQ(Colours(page), (std::vector<std::uint32_t>{kRed, 0, kBlue}));
   EXPECT_EQ(page[1].package, "t20__176.fsh");
-  EXPECT_EQ(fs.bytesRead, 16 + tableBytes + red.size() + blue.size());
+  EXPECT_EQ(fs.bytesRead, tableBytes + red.size() + blue.size());
 
   // The next page overlaps this one: nothing read again, the table neither.
   fs.bytesRead = 0;
@@ -65,7 +65,7 @@ TEST(GameTextures, ReadTheTableOnceAndOnlyThePagesPackages) {
   const Bytes green = Packed(Package(kGreen));
   fs.Put(kArchive, synth::MakeArchive({{"t20__-3.fsh", blue}, {"t20__177.fsh", green}}));
   EXPECT_EQ(Colours(game.ForBoots({"177", "-3"})), (std::vector<std::uint32_t>{kGreen, kBlue}));
-  EXPECT_EQ(fs.bytesRead, 16 + (16 + 8 + 12 + 8 + 13) + green.size() + blue.size());
+  EXPECT_EQ(fs.bytesRead, (16 + 8 + 12 + 8 + 13) + green.size() + blue.size());
 }
 
 TEST(GameTextures, WhatCannotBeReadGivesNoTexture) {

@@ -136,7 +136,7 @@ struct MainRig {
   FakePlayerView playerView;
   FakeBannerView leftBanner, rightBanner;
   AboutWindows about;
-  QuickBuildFn quickBuild = [](const std::string& archive) -> Result<QuickBuildReport> {
+  QuickBuildFn quickBuild = [](const std::string& archive, const IndexedTable&) -> Result<QuickBuildReport> {
     QuickBuildReport report;
     report.archive = archive;
     return report;

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/testing/sized_files.h"
+#include "base/testing/patched_bytes.h"
 #include "formats/big/big_builder.h"
+#include "formats/big/testing/memory_archive.h"
 #include "platform/testing/memory_files.h"
+#include "platform/testing/sized_files.h"
 
 namespace tarvex {
 namespace {
@@ -35,23 +37,26 @@ TEST(WalkToc, EntriesFollowEachOtherAfterTheirNames) {
                                           {5, 6, ""},
                                           {7, 8, "script.bin"}},
                                          0);
+  // Each entry begins where the one before ends: at 16, then at
+  // 16 + 8 + 12 + 1 = 37, two bytes after a one-character name, 103 after a
+  // name of 102 characters, and right after an empty name's zero byte. A
+  // wrong start would show in the numbers and names read.
   auto entries = WalkToc(archive, 5, "a.big");
   ASSERT_TRUE(entries.ok()) << entries.error().message;
   ASSERT_EQ(entries->size(), 5u);
   const auto& e = *entries;
-  EXPECT_EQ(e[0].entryPosition, 16);
-  EXPECT_EQ(e[0].dataOffset, 0x01020304u);
-  EXPECT_EQ(e[0].dataSize, 0x0A0B0C0Du);
+  EXPECT_EQ(e[0].offset, 0x01020304u);
+  EXPECT_EQ(e[0].size, 0x0A0B0C0Du);
   EXPECT_EQ(e[0].name, "setplays.big");
-  EXPECT_EQ(e[1].entryPosition, 37);  // 16 + 8 + 12 + 1
-  EXPECT_EQ(e[1].dataSize, 334u);
-  EXPECT_EQ(e[2].entryPosition, 37 + 8 + 2);  // a one-character name and its zero byte
+  EXPECT_EQ(e[1].offset, 0x100u);
+  EXPECT_EQ(e[1].size, 334u);
+  EXPECT_EQ(e[2].offset, 0x7FFFFFFFu);
   EXPECT_EQ(e[2].name, name102);
-  EXPECT_EQ(e[3].entryPosition, 47 + 8 + 103);
+  EXPECT_EQ(e[3].offset, 5u);
   EXPECT_EQ(e[3].name, "");
-  EXPECT_EQ(e[4].entryPosition, 158 + 9);  // right after the empty name's zero byte
+  EXPECT_EQ(e[4].offset, 7u);
+  EXPECT_EQ(e[4].size, 8u);
   EXPECT_EQ(e[4].name, "script.bin");
-  for (int k = 0; k < 5; ++k) EXPECT_EQ(e[static_cast<std::size_t>(k)].tocIndex, k);
 
   auto none = WalkToc(archive, 0, "a.big");
   ASSERT_TRUE(none.ok());
@@ -100,6 +105,90 @@ TEST(IsUsableArchive, ExistsOpensForWritingAndIsBetween33BytesAnd2GiB) {
   ASSERT_FALSE(huge.ok());
   EXPECT_NE(huge.error().message.find("d\\huge.big is 2147483648 bytes long"), std::string::npos)
       << huge.error().message;
+}
+
+// The tools and the index engine read one archive alike where both take
+// it, and each its own way where the engine sees the table as the game
+// does (big_archive.h).
+TEST(ReadBigTable, ToolsAndEngineViewsOfOneArchive) {
+  const std::string path = "d\\zdata_04.big";
+  const Bytes good = synth::MakeArchive({{"a.o", Bytes(10, 1)}, {"t20__175.fsh", Bytes(20, 2)}, {"", Bytes(3, 3)}});
+  auto with = [&](std::size_t at, std::initializer_list<std::uint8_t> bytes) { return Patched(good, at, bytes); };
+  struct Case {
+    const char* what;
+    Bytes archive;
+    const char* toolsRefuse;  // nullptr: the tools read the same three entries
+    ErrorKind toolsKind;
+    std::size_t engineEntries;
+  } cases[] = {
+      {"an archive both take", good, nullptr, ErrorKind::General, 3},
+      // Only the low half of the 32-bit count is the engine's.
+      {"a 32-bit count of 65536 + 3", with(8, {0, 1}), "65539 entries, more than 32767", ErrorKind::OutOfLimits, 3},
+      {"a 16-bit count of 2 in a 32-bit count of 2", with(11, {2}), nullptr, ErrorKind::General, 2},
+      // The engine looks neither at the kind nor at the header length.
+      {"another kind", with(0, {'B', 'I', 'G', 'X'}), "not a BIG archive", ErrorKind::Malformed, 3},
+      {"a header length short of the table", with(12, {0, 0, 0, 16}), "cannot fit in a table of 0 bytes",
+       ErrorKind::Malformed, 3},
+      {"a header length past the end", with(12, {0, 1, 0, 0}), "does not fit the file", ErrorKind::Truncated, 3},
+      // Nor at where the data lies.
+      {"data past the end", with(20, {0, 0, 1, 0}), "lies outside the data area", ErrorKind::Malformed, 3},
+  };
+  for (const auto& c : cases) {
+    MemoryFileSystem fs;
+    fs.Put(path, c.archive);
+    auto tools = ReadBigTable(fs, path);
+    auto engine = ReadIndexedTable(fs, path);
+    ASSERT_TRUE(engine.ok()) << c.what << ": " << engine.error().message;
+    ASSERT_EQ(engine->entries.size(), c.engineEntries) << c.what;
+    EXPECT_EQ(engine->stamp, *fs.Stamp(path)) << c.what;
+    if (c.toolsRefuse) {
+      ASSERT_FALSE(tools.ok()) << c.what;
+      EXPECT_EQ(tools.error().kind, c.toolsKind) << c.what;
+      EXPECT_NE(tools.error().message.find(path + ": "), std::string::npos) << tools.error().message;
+      EXPECT_NE(tools.error().message.find(c.toolsRefuse), std::string::npos) << c.what << ": " << tools.error().message;
+      continue;
+    }
+    ASSERT_TRUE(tools.ok()) << c.what << ": " << tools.error().message;
+    ASSERT_EQ(tools->entries.size(), c.engineEntries) << c.what;
+    for (std::size_t k = 0; k < c.engineEntries; ++k) {
+      EXPECT_EQ(tools->entries[k].name, engine->entries[k].name) << c.what;
+      EXPECT_EQ(tools->entries[k].offset, engine->entries[k].offset) << c.what;
+      EXPECT_EQ(tools->entries[k].size, engine->entries[k].size) << c.what;
+    }
+    // An open file reads as the same file through the file port.
+    auto open = ReadBigTable(c.archive, path);
+    ASSERT_TRUE(open.ok()) << c.what;
+    EXPECT_EQ(open->entries.size(), tools->entries.size()) << c.what;
+  }
+}
+
+// Both views read the header, then the table in growing pieces, and never
+// an entry's data: a table longer than the first guess costs one more read,
+// not the archive.
+TEST(ReadBigTable, ReadsTheTableInPiecesAndNothingElse) {
+  const std::string path = "d\\zdata_04.big";
+  std::vector<synth::ArchiveFile> files;
+  for (int k = 0; k < 50; ++k) files.push_back({"data/sceneassets/boots/t20__" + std::to_string(k) + ".fsh", Bytes(4096, 5)});
+  const Bytes archive = synth::MakeArchive(files);
+  std::uint64_t tableEnd = 16;
+  for (const auto& f : files) tableEnd += 8 + f.name.size() + 1;
+  ASSERT_GT(tableEnd, 16u + 40 * files.size());  // longer than the first guess
+  MemoryFileSystem fs;
+  fs.Put(path, archive);
+
+  fs.bytesRead = 0;
+  auto tools = ReadBigTable(fs, path);
+  ASSERT_TRUE(tools.ok()) << tools.error().message;
+  EXPECT_EQ(tools->entries.size(), 50u);
+  EXPECT_EQ(fs.bytesRead, tableEnd);  // up to the header length, which ends the table here
+
+  fs.bytesRead = 0;
+  auto engine = ReadIndexedTable(fs, path);
+  ASSERT_TRUE(engine.ok()) << engine.error().message;
+  EXPECT_EQ(engine->entries.size(), 50u);
+  EXPECT_EQ(engine->bytesRead, fs.bytesRead);
+  EXPECT_GE(fs.bytesRead, tableEnd);
+  EXPECT_LE(fs.bytesRead, 2 * (16u + 40 * files.size()));  // the first guess, then twice as much
 }
 
 }  // namespace

@@ -1,27 +1,19 @@
 #include "formats/big/big_builder.h"
 
+#include <algorithm>
 #include <cstring>
 
-#include "formats/big/big_archive.h"
+#include "formats/big/big_update.h"
+#include "formats/refpack/refpack.h"
 
 namespace tarvex::synth {
 
-Bytes MakeArchiveHead(const std::vector<TocRow>& rows, std::uint32_t archiveSize) {
-  std::size_t tocEnd = kBigHeaderBytes;
-  for (const auto& r : rows) tocEnd += 8 + r.name.size() + 1;
-  Bytes out(tocEnd, 0);
-  std::memcpy(out.data(), "BIGF", 4);
-  StoreU32LE(out.data() + 4, archiveSize);
-  StoreU32BE(out.data() + 8, static_cast<std::uint32_t>(rows.size()));
-  StoreU32BE(out.data() + 12, static_cast<std::uint32_t>(tocEnd));
-  std::size_t pos = kBigHeaderBytes;
-  for (const auto& r : rows) {
-    StoreU32BE(out.data() + pos, r.dataOffset);
-    StoreU32BE(out.data() + pos + 4, r.dataSize);
-    std::memcpy(out.data() + pos + 8, r.name.data(), r.name.size());
-    pos += 8 + r.name.size() + 1;
-  }
-  return out;
+Bytes MakeArchiveHead(const std::vector<BigEntry>& entries, std::uint32_t archiveSize) {
+  BigTable table;
+  table.totalSize = archiveSize;
+  table.headerLength = static_cast<std::uint32_t>(BigTableEnd(entries));
+  table.entries = entries;
+  return EncodeBigTable(table);
 }
 
 // Archives carry a short block between their table and the data, which
@@ -31,12 +23,12 @@ constexpr std::size_t kFillerSize = 24;
 Bytes MakeArchive(const std::vector<ArchiveFile>& files) {
   std::size_t offset = kBigHeaderBytes + kFillerSize;
   for (const auto& f : files) offset += 8 + f.name.size() + 1;
-  std::vector<TocRow> rows;
+  std::vector<BigEntry> entries;
   for (const auto& f : files) {
-    rows.push_back({static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(f.data.size()), f.name});
+    entries.push_back({static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(f.data.size()), f.name});
     offset += f.data.size();
   }
-  Bytes out = MakeArchiveHead(rows, static_cast<std::uint32_t>(offset));
+  Bytes out = MakeArchiveHead(entries, static_cast<std::uint32_t>(offset));
   const std::size_t filler = out.size();
   out.resize(filler + kFillerSize, 0);
   std::memcpy(out.data() + filler, "L231", 4);
@@ -45,9 +37,8 @@ Bytes MakeArchive(const std::vector<ArchiveFile>& files) {
 }
 
 Bytes RefPackData(std::uint32_t unpackedSize, std::size_t length) {
-  Bytes out(length < 5 ? 5 : length, 0x55);
-  out[0] = 0x10;
-  out[1] = 0xFB;
+  Bytes out(std::max(length, kRefPackHeaderBytes), 0x55);
+  std::copy(std::begin(kRefPackSignature), std::end(kRefPackSignature), out.begin());
   StoreU24BE(out.data() + 2, unpackedSize);
   return out;
 }

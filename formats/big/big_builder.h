@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/bytes.h"
+#include "formats/big/big_archive.h"
 
 namespace tarvex::synth {
 
@@ -20,15 +21,10 @@ struct ArchiveFile {
 // back in table order.
 Bytes MakeArchive(const std::vector<ArchiveFile>& files);
 
-struct TocRow {
-  std::uint32_t dataOffset = 0;
-  std::uint32_t dataSize = 0;
-  std::string name;
-};
-
 // The header and table of contents of an archive whose data the caller
-// places; `archiveSize` goes into the header's size field.
-Bytes MakeArchiveHead(const std::vector<TocRow>& rows, std::uint32_t archiveSize);
+// places, the header length ending right after the table; `archiveSize`
+// goes into the header's size field.
+Bytes MakeArchiveHead(const std::vector<BigEntry>& entries, std::uint32_t archiveSize);
 
 // Bytes that begin like a RefPack stream of `unpackedSize` bytes.
 Bytes RefPackData(std::uint32_t unpackedSize, std::size_t length = 16);

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <map>
 
+#include "base/testing/patched_bytes.h"
+
 namespace tarvex {
 namespace {
 
@@ -18,13 +20,13 @@ Bytes Fill(std::size_t n, std::uint8_t seed) {
 
 // An archive whose data starts right after its table (the tightest case).
 Bytes MakeArchive(const std::vector<std::pair<std::string, Bytes>>& files) {
-  BigHead head;
+  BigTable head;
   for (const auto& [name, data] : files) head.entries.push_back({0, static_cast<std::uint32_t>(data.size()), name});
   head.headerLength = static_cast<std::uint32_t>(BigTableEnd(head.entries));
   std::uint32_t at = head.headerLength;
   for (auto& e : head.entries) e.offset = at, at += e.size;
   head.totalSize = at;
-  Bytes out = EncodeBigHead(head);
+  Bytes out = EncodeBigTable(head);
   for (const auto& f : files) out.insert(out.end(), f.second.begin(), f.second.end());
   return out;
 }
@@ -32,7 +34,7 @@ Bytes MakeArchive(const std::vector<std::pair<std::string, Bytes>>& files) {
 // Every entry's data, by name. An interrupted update may leave unused bytes
 // after the size the header gives.
 std::map<std::string, Bytes> Contents(const Bytes& archive, bool exactSize = true) {
-  auto head = ParseBigHead(archive, archive.size(), "a");
+  auto head = ReadBigTable(archive, "a");
   EXPECT_TRUE(head.ok()) << head.error().message;
   std::map<std::string, Bytes> out;
   if (!head.ok()) return out;
@@ -45,7 +47,7 @@ std::map<std::string, Bytes> Contents(const Bytes& archive, bool exactSize = tru
 
 std::vector<std::string> Names(const Bytes& archive) {
   std::vector<std::string> names;
-  auto head = ParseBigHead(archive, archive.size(), "a");
+  auto head = ReadBigTable(archive, "a");
   if (!head.ok()) return names;
   for (const auto& e : head->entries) names.push_back(e.name);
   return names;
@@ -70,7 +72,7 @@ TEST(BigUpdate, ReplacesAndAddsKeepingOtherEntriesAndOrder) {
   // where c.bin begins, which stayed.
   ASSERT_EQ(plan->moves.size(), 1u);
   EXPECT_EQ(plan->moves[0].size, 300u);
-  auto head = ParseBigHead(file.data, file.data.size(), "a");
+  auto head = ReadBigTable(file.data, "a");
   EXPECT_EQ(head->headerLength, 65u + 300 + 200);
   EXPECT_EQ(head->entries[2].offset, 65u + 300 + 200);
 
@@ -111,26 +113,25 @@ TEST(BigUpdate, EveryInterruptionLeavesAConsistentArchive) {
 
 TEST(BigUpdate, RefusesBrokenArchivesAndNamesWithoutWriting) {
   const Bytes good = MakeArchive({{"a.bin", Fill(40, 1)}});
-  auto with = [&](std::size_t at, std::initializer_list<std::uint8_t> bytes) {
-    Bytes b = good;
-    for (auto v : bytes) b[at++] = v;
-    return b;
-  };
+  auto with = [&](std::size_t at, std::initializer_list<std::uint8_t> bytes) { return Patched(good, at, bytes); };
   struct Case {
     const char* what;
     Bytes archive;
     std::string name;
     const char* message;
+    ErrorKind kind;
   } cases[] = {
       {"another kind", with(0, {'B', 'I', 'G', 'X'}), "x",
-       "zdata_04.big: not a BIG archive (its header begins with neither BIGF, BIG4 nor BIGH)"},
-      {"too short", Bytes(good.begin(), good.begin() + 12), "x", "too short"},
-      {"header length past the end", with(12, {0, 0, 1, 0}), "x", "does not fit"},
-      {"count beyond the table", with(8, {0, 0, 0, 9}), "x", "cannot fit"},
-      {"name without its end", with(good.size() - 41, {'x'}), "x", "runs past the end"},
-      {"data past the end", with(20, {0, 0, 1, 0}), "x", "outside the data area"},
-      {"data inside the table", with(16, {0, 0, 0, 4}), "x", "outside the data area"},
-      {"name too long", good, std::string(103, 'n'), "1 to 102"},
+       "zdata_04.big: not a BIG archive (its header begins with neither BIGF, BIG4 nor BIGH)", ErrorKind::Malformed},
+      {"too short", Bytes(good.begin(), good.begin() + 12), "x", "too short", ErrorKind::Truncated},
+      {"header length past the end", with(12, {0, 0, 1, 0}), "x", "does not fit", ErrorKind::Truncated},
+      {"header length inside the header", with(12, {0, 0, 0, 8}), "x", "does not fit", ErrorKind::Malformed},
+      {"count beyond 32767", with(8, {0, 0, 0x80, 0}), "x", "32768 entries, more than 32767", ErrorKind::OutOfLimits},
+      {"count beyond the table", with(8, {0, 0, 0, 9}), "x", "cannot fit", ErrorKind::Malformed},
+      {"name without its end", with(good.size() - 41, {'x'}), "x", "runs past the end", ErrorKind::Truncated},
+      {"data past the end", with(20, {0, 0, 1, 0}), "x", "outside the data area", ErrorKind::Malformed},
+      {"data inside the table", with(16, {0, 0, 0, 4}), "x", "outside the data area", ErrorKind::Malformed},
+      {"name too long", good, std::string(103, 'n'), "1 to 102", ErrorKind::OutOfLimits},
   };
   for (const auto& c : cases) {
     MemoryArchiveFile file(c.archive);
@@ -138,13 +139,14 @@ TEST(BigUpdate, RefusesBrokenArchivesAndNamesWithoutWriting) {
     ASSERT_FALSE(plan.ok()) << c.what;
     EXPECT_NE(plan.error().message.find("zdata_04.big"), std::string::npos) << c.what;
     EXPECT_NE(plan.error().message.find(c.message), std::string::npos) << c.what << ": " << plan.error().message;
+    EXPECT_EQ(plan.error().kind, c.kind) << c.what;
     EXPECT_EQ(file.writes, 0) << c.what;
   }
 }
 
 TEST(BigUpdate, PlanDependsOnTheTableNotTheArchiveSize) {
   // A 2 GiB archive that exists only as its table: planning reads nothing.
-  BigHead head;
+  BigTable head;
   head.entries = {{0, 1000, "a.bin"}, {0, 2140000000, "big.bin"}, {0, 200, "t20__175.fsh"}};
   head.headerLength = static_cast<std::uint32_t>(BigTableEnd(head.entries));
   head.entries[0].offset = head.headerLength;
@@ -155,7 +157,7 @@ TEST(BigUpdate, PlanDependsOnTheTableNotTheArchiveSize) {
   ASSERT_TRUE(plan.ok());
   ASSERT_EQ(plan->moves.size(), 1u);  // a.bin, in the way of the longer table
   EXPECT_EQ(plan->moves[0].size, 1000u);
-  EXPECT_EQ(plan->head.entries[1].offset, head.entries[1].offset);
+  EXPECT_EQ(plan->table.entries[1].offset, head.entries[1].offset);
 
   auto tooBig = PlanBigUpdate(head, size, {{"t20__1.fsh", Bytes(8000000)}}, "a");
   ASSERT_FALSE(tooBig.ok());
@@ -193,19 +195,19 @@ TEST(BigUpdate, UpdatesEveryKindWhateverItsSizeField) {
 // writes points into the data area, a new one, one whose place the growing
 // table took, and one another tool left at 0.
 TEST(BigUpdate, EmptyEntriesPointIntoTheDataArea) {
-  BigHead head;
+  BigTable head;
   head.entries = {{0, 0, "old_empty.bin"}, {0, 20, "a.bin"}, {0, 0, "zero.bin"}};
   head.headerLength = static_cast<std::uint32_t>(BigTableEnd(head.entries));
   head.entries[0].offset = head.headerLength;  // where a.bin's data begins: the table will grow over it
   head.entries[1].offset = head.headerLength;
   head.totalSize = head.headerLength + 20;
-  Bytes archive = EncodeBigHead(head);
+  Bytes archive = EncodeBigTable(head);
   const Bytes a = Fill(20, 1);
   archive.insert(archive.end(), a.begin(), a.end());
   MemoryArchiveFile file(archive);
   auto plan = UpdateBigArchive(file, {{"t20__1.fsh", Bytes{}}, {"t20__2.fsh", Fill(10, 2)}}, "zdata_04.big");
   ASSERT_TRUE(plan.ok()) << plan.error().message;
-  auto after = ParseBigHead(file.data, file.data.size(), "a");
+  auto after = ReadBigTable(file.data, "a");
   ASSERT_TRUE(after.ok()) << after.error().message;
   ASSERT_EQ(after->entries.size(), 5u);
   for (const BigEntry& e : after->entries) {
@@ -218,15 +220,15 @@ TEST(BigUpdate, EmptyEntriesPointIntoTheDataArea) {
 // Found by fuzzing: a table of entries with empty names, which the reader
 // accepts, took one more entry that the reader's count cap then refused.
 TEST(BigUpdate, TableOfEmptyNamesStaysReadableAfterAnUpdate) {
-  BigHead head;
+  BigTable head;
   head.entries.assign(8, BigEntry{0, 0, ""});
   head.headerLength = 105;
   head.totalSize = 105;
-  MemoryArchiveFile file(EncodeBigHead(head));
-  ASSERT_TRUE(ReadBigHead(file, "a").ok());
+  MemoryArchiveFile file(EncodeBigTable(head));
+  ASSERT_TRUE(ReadBigTable(file, "a").ok());
   auto plan = UpdateBigArchive(file, {{"a.fsh", Bytes{}}}, "a");
   ASSERT_TRUE(plan.ok()) << plan.error().message;
-  auto after = ReadBigHead(file, "a");
+  auto after = ReadBigTable(file, "a");
   ASSERT_TRUE(after.ok()) << after.error().message;
   ASSERT_EQ(after->entries.size(), 9u);
   EXPECT_EQ(after->entries.back().name, "a.fsh");

@@ -8,22 +8,9 @@ std::string PackageName(const std::string& boot) { return "t20__" + boot + ".fsh
 
 Result<RgbaImage> DecodeStoredTexture(ByteSpan stored, const std::string& textureName, const std::string& what,
                                       const StoredTextureLimits& limits) {
-  Bytes unpacked;
-  ByteSpan package = stored;
-  if (IsRefPack(stored)) {
-    const std::size_t declared = RefPackDeclaredSize(stored);
-    if (declared > limits.maxUnpackedBytes)
-      return MakeError(ErrorKind::OutOfLimits, what + ": " + std::to_string(declared) +
-                                                   " bytes once decompressed, more than the " +
-                                                   std::to_string(limits.maxUnpackedBytes) + " taken");
-    auto decompressed = RefPackDecompress(stored, what);
-    if (!decompressed) return decompressed.error();
-    unpacked = std::move(*decompressed);
-    package = unpacked;
-  } else if (stored.size() > limits.maxUnpackedBytes) {
-    return MakeError(ErrorKind::OutOfLimits, what + ": " + std::to_string(stored.size()) + " bytes, more than the " +
-                                                 std::to_string(limits.maxUnpackedBytes) + " taken");
-  }
+  auto unwrapped = UnwrapRefPack(stored, what, limits.maxUnpackedBytes);
+  if (!unwrapped) return unwrapped.error();
+  const Bytes& package = unwrapped->content;
   auto fsh = ParseFsh(package, what);
   if (!fsh) return fsh.error();
   const FshEntry* entry = fsh->Find(textureName);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-
 namespace tarvex {
 namespace {
 
@@ -30,7 +29,7 @@ std::uint32_t NextBlock(ByteSpan data, const FshEntry& e, std::uint32_t from, st
 // The entry's header, the extent of its pixel data and its attachments.
 Status ReadEntry(ByteSpan data, FshEntry& e, const std::string& where) {
   if (e.end - e.offset < kEntryHeaderBytes)
-    return MakeError(where + ": the next entry begins inside its header at " + HexOffset(e.end));
+    return MakeError(ErrorKind::Malformed, where + ": the next entry begins inside its header at " + HexOffset(e.end));
   ByteReader h(data, e.offset);
   const std::uint8_t code = h.U8();
   const std::uint32_t firstField = h.U24LE();
@@ -44,32 +43,36 @@ Status ReadEntry(ByteSpan data, FshEntry& e, const std::string& where) {
   // A texture of no pixels has no pixel data this program could decode
   // or write.
   if (!e.compressed && e.width > 0 && e.height > 0) e.pixelBytes = FshPixelBytes(e.format, e.width, e.height, e.mipmaps);
-  const auto pixelData = [&](std::uint64_t room) {
-    return MakeError(where + ": " + std::to_string(e.width) + " x " + std::to_string(e.height) + " " +
+  const auto pixelData = [&](ErrorKind kind, std::uint64_t room) {
+    return MakeError(kind, where + ": " + std::to_string(e.width) + " x " + std::to_string(e.height) + " " +
                      FshFormatName(e.format) + " pixel data needs " + std::to_string(e.pixelBytes) +
                      " bytes, the entry holds " + std::to_string(room));
   };
-  if (e.pixelBytes > e.end - e.pixelOffset) return pixelData(e.end - e.pixelOffset);
+  if (e.pixelBytes > e.end - e.pixelOffset) return pixelData(ErrorKind::Truncated, e.end - e.pixelOffset);
   // An attachment may begin where the pixel data ends, not before: a field
   // that points into the pixel data is refused before it looks for padding
   // there, so that new pixels never change how the entry reads.
   if (firstField != 0 && firstField < e.end - e.offset) {
     if (firstField < kEntryHeaderBytes)
-      return MakeError(where + ": attachment offset " + HexOffset(firstField) + " points into the entry header");
-    if (firstField - kEntryHeaderBytes < e.pixelBytes) return pixelData(firstField - kEntryHeaderBytes);
+      return MakeError(ErrorKind::Malformed,
+                       where + ": attachment offset " + HexOffset(firstField) + " points into the entry header");
+    if (firstField - kEntryHeaderBytes < e.pixelBytes)
+      return pixelData(ErrorKind::Malformed, firstField - kEntryHeaderBytes);
   }
 
   // The attachment chain: each one begins with its code and the offset to
   // the next; offsets only go forwards, so the walk ends.
   std::uint32_t at = NextBlock(data, e, e.offset, firstField);
   while (at != 0) {
-    if (e.end - at < 4) return MakeError(where + ": attachment at " + HexOffset(at) + " cut short");
+    if (e.end - at < 4)
+      return MakeError(ErrorKind::Truncated, where + ": attachment at " + HexOffset(at) + " cut short");
     ByteReader a(data, at);
     FshAttachment att;
     att.code = a.U8();
     att.offset = at;
     const std::uint32_t field = a.U24LE();
-    if (field != 0 && field < 4) return MakeError(where + ": attachment at " + HexOffset(at) + " points back into itself");
+    if (field != 0 && field < 4)
+      return MakeError(ErrorKind::Malformed, where + ": attachment at " + HexOffset(at) + " points back into itself");
     const std::uint32_t next = NextBlock(data, e, at, field);
     att.end = next ? next : e.end;
     e.attachments.push_back(att);
@@ -89,18 +92,21 @@ const FshEntry* FshFile::Find(const std::string& name) const {
 Result<FshFile> ParseFsh(ByteSpan data, const std::string& what) {
   ByteReader r(data);
   ByteSpan magic = r.Take(4);
-  if (!r.ok() || std::memcmp(magic.data(), "SHPI", 4) != 0) return MakeError(what + ": not an FSH package (no SHPI header)");
+  if (!r.ok() || std::memcmp(magic.data(), "SHPI", 4) != 0)
+    return MakeError(ErrorKind::Malformed, what + ": not an FSH package (no SHPI header)");
   FshFile fsh;
   fsh.declaredSize = r.U32LE();
   const std::uint32_t count = r.U32LE();
   ByteSpan tag = r.Take(4);
-  if (!r.ok()) return MakeError(what + ": FSH header cut short");
+  if (!r.ok()) return MakeError(ErrorKind::Truncated, what + ": FSH header cut short");
   fsh.directoryTag.assign(tag.begin(), tag.end());
   if (fsh.declaredSize > data.size())
-    return MakeError(what + ": cut short: the header gives " + std::to_string(fsh.declaredSize) + " bytes, the file has " +
+    return MakeError(ErrorKind::Truncated,
+                     what + ": cut short: the header gives " + std::to_string(fsh.declaredSize) + " bytes, the file has " +
                      std::to_string(data.size()));
   if (count > (data.size() - kHeaderBytes) / 8)
-    return MakeError(what + ": directory of " + std::to_string(count) + " entries does not fit in the file");
+    return MakeError(ErrorKind::Truncated,
+                     what + ": directory of " + std::to_string(count) + " entries does not fit in the file");
   const std::uint64_t directoryEnd = kHeaderBytes + 8ull * count;
 
   for (std::uint32_t i = 0; i < count; ++i) {
@@ -109,7 +115,8 @@ Result<FshFile> ParseFsh(ByteSpan data, const std::string& what) {
     e.name.assign(name.begin(), name.end());
     e.offset = r.U32LE();
     if (e.offset < directoryEnd || e.offset > data.size() || data.size() - e.offset < kEntryHeaderBytes)
-      return MakeError(what + ": entry " + std::to_string(i) + " (\"" + e.name + "\") at " + HexOffset(e.offset) +
+      return MakeError(ErrorKind::Malformed,
+                       what + ": entry " + std::to_string(i) + " (\"" + e.name + "\") at " + HexOffset(e.offset) +
                        " lies outside the file or over the directory");
     fsh.entries.push_back(std::move(e));
   }
@@ -118,20 +125,22 @@ Result<FshFile> ParseFsh(ByteSpan data, const std::string& what) {
     e.end = static_cast<std::uint32_t>(data.size());
     for (const auto& other : fsh.entries)
       if (other.offset > e.offset && other.offset < e.end) e.end = other.offset;
-    if (auto s = ReadEntry(data, e, what + ": entry \"" + e.name + "\""); !s) e.problem = s.error().message;
+    if (auto s = ReadEntry(data, e, what + ": entry \"" + e.name + "\""); !s) e.problem = s.error();
   }
   return fsh;
 }
 
 Result<std::string> FshAttachmentText(ByteSpan data, const FshAttachment& attachment) {
-  if (attachment.end > data.size() || attachment.end < attachment.offset) return MakeError("attachment outside the file");
+  if (attachment.end > data.size() || attachment.end < attachment.offset)
+    return MakeError(ErrorKind::Malformed, "attachment outside the file");
   ByteReader r(data.first(attachment.end), attachment.offset);
   const std::uint8_t code = r.U8();
   r.Skip(3);
   const std::uint32_t length = r.U32LE();
   ByteSpan text = r.Take(length);
   if (!r.ok() || code != kFshTextAttachment)
-    return MakeError("attachment at " + HexOffset(attachment.offset) + " is not a whole text attachment");
+    return MakeError(ErrorKind::Malformed,
+                     "attachment at " + HexOffset(attachment.offset) + " is not a whole text attachment");
   return std::string(text.begin(), text.end());
 }
 
@@ -140,12 +149,14 @@ namespace {
 // Whether this program can decode or write the entry's pixels at all; `verb`
 // ("decode", "write") says which, in the message.
 Status CheckPixelsUsable(const FshEntry& entry, const std::string& what, const char* verb) {
-  if (!entry.problem.empty()) return MakeError(entry.problem);
+  if (entry.problem) return *entry.problem;
   if (entry.width == 0 || entry.height == 0)
-    return MakeError(what + ": texture \"" + entry.name + "\" is " + std::to_string(entry.width) + " x " +
+    return MakeError(ErrorKind::NotAPicture,
+                     what + ": texture \"" + entry.name + "\" is " + std::to_string(entry.width) + " x " +
                      std::to_string(entry.height) + " pixels, which this program cannot " + verb);
   if (entry.compressed || entry.pixelBytes == 0)
-    return MakeError(what + ": texture \"" + entry.name + "\" is " + (entry.compressed ? "compressed " : "") +
+    return MakeError(ErrorKind::NotAPicture,
+                     what + ": texture \"" + entry.name + "\" is " + (entry.compressed ? "compressed " : "") +
                      FshFormatName(entry.format) + ", which this program cannot " + verb);
   return {};
 }
@@ -155,37 +166,39 @@ Status CheckPixelsUsable(const FshEntry& entry, const std::string& what, const c
 Result<RgbaImage> DecodeFshEntry(ByteSpan data, const FshEntry& entry, const std::string& what) {
   if (Status usable = CheckPixelsUsable(entry, what, "decode"); !usable) return usable.error();
   if (entry.pixelOffset > data.size() || data.size() - entry.pixelOffset < entry.pixelBytes)
-    return MakeError(what + ": texture \"" + entry.name + "\" pixel data outside the file");
+    return MakeError(ErrorKind::Truncated, what + ": texture \"" + entry.name + "\" pixel data outside the file");
   return DecodeFshPixels(entry.format, data.subspan(entry.pixelOffset, entry.pixelBytes), entry.width, entry.height);
 }
 
 Status ReplaceFshPixels(Bytes& data, const FshEntry& entry, const RgbaImage& picture, const std::string& what) {
   if (Status usable = CheckPixelsUsable(entry, what, "write"); !usable) return usable;
   if (picture.width != entry.width || picture.height != entry.height)
-    return MakeError(what + ": the picture is " + std::to_string(picture.width) + " x " + std::to_string(picture.height) +
+    return MakeError(ErrorKind::Malformed,
+                     what + ": the picture is " + std::to_string(picture.width) + " x " + std::to_string(picture.height) +
                      ", texture \"" + entry.name + "\" is " + std::to_string(entry.width) + " x " + std::to_string(entry.height));
   Bytes pixels = EncodeFshPixels(entry.format, picture, entry.mipmaps);
   if (pixels.size() != entry.pixelBytes || entry.pixelOffset > data.size() || data.size() - entry.pixelOffset < pixels.size())
-    return MakeError(what + ": texture \"" + entry.name + "\" pixel data does not fit");
+    return MakeError(ErrorKind::Malformed, what + ": texture \"" + entry.name + "\" pixel data does not fit");
   std::copy(pixels.begin(), pixels.end(), data.begin() + entry.pixelOffset);
   return {};
 }
 
 Result<Bytes> WriteFsh(const std::string& directoryTag, const std::vector<FshNewEntry>& entries) {
-  if (!ValidName(directoryTag)) return MakeError("FSH directory tag must be 4 characters");
+  if (!ValidName(directoryTag)) return MakeError(ErrorKind::Malformed, "FSH directory tag must be 4 characters");
   Bytes out(kHeaderBytes + 8 * entries.size());
   std::memcpy(out.data(), "SHPI", 4);
   StoreU32LE(&out[8], static_cast<std::uint32_t>(entries.size()));
   std::memcpy(&out[12], directoryTag.data(), 4);
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const FshNewEntry& e = entries[i];
-    if (!ValidName(e.name)) return MakeError("FSH entry name \"" + e.name + "\" must be 4 characters");
+    if (!ValidName(e.name))
+      return MakeError(ErrorKind::Malformed, "FSH entry name \"" + e.name + "\" must be 4 characters");
     const RgbaImage& pic = e.picture;
     if (pic.width < 1 || pic.height < 1 || pic.width > kFshMaxSide || pic.height > kFshMaxSide ||
         pic.rgba.size() != std::size_t(pic.width) * pic.height * 4 || e.mipmaps < 0 || e.mipmaps > 15)
-      return MakeError("FSH entry \"" + e.name + "\": bad picture size or mipmap count");
+      return MakeError(ErrorKind::OutOfLimits, "FSH entry \"" + e.name + "\": bad picture size or mipmap count");
     if (FshPixelBytes(e.format, pic.width, pic.height, e.mipmaps) == 0)
-      return MakeError("FSH entry \"" + e.name + "\": cannot write " + FshFormatName(e.format));
+      return MakeError(ErrorKind::NotAPicture, "FSH entry \"" + e.name + "\": cannot write " + FshFormatName(e.format));
     out.resize((out.size() + 15) & ~std::size_t{15});
     const std::size_t at = out.size();
     std::memcpy(&out[16 + 8 * i], e.name.data(), 4);
@@ -209,7 +222,7 @@ Result<Bytes> WriteFsh(const std::string& directoryTag, const std::vector<FshNew
       out.insert(out.end(), text.begin(), text.end());
     }
   }
-  if (out.size() > 0xFFFFFFFFu) return MakeError("FSH package too large");
+  if (out.size() > 0xFFFFFFFFu) return MakeError(ErrorKind::OutOfLimits, "FSH package too large");
   StoreU32LE(&out[4], static_cast<std::uint32_t>(out.size()));
   return out;
 }

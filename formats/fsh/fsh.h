@@ -24,6 +24,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,9 +55,10 @@ struct FshEntry {
   std::uint32_t pixelOffset = 0;  // offset + 16
   std::uint64_t pixelBytes = 0;   // 0 for formats this program does not know
   std::vector<FshAttachment> attachments;
-  // Empty when the entry reads whole; otherwise why not (its header, pixel
-  // data or attachments do not fit), and it is neither decoded nor written.
-  std::string problem;
+  // Nothing when the entry reads whole; otherwise why not (its header,
+  // pixel data or attachments do not fit), and it is neither decoded nor
+  // written.
+  std::optional<Error> problem;
 };
 
 struct FshFile {

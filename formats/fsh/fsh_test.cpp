@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/testing/patched_bytes.h"
+
 namespace tarvex {
 namespace {
 
@@ -20,12 +22,6 @@ RgbaImage Gradient(int w, int h, bool alpha = false) {
       p[3] = alpha ? static_cast<std::uint8_t>((x * 16) & 0xFF) : 255;
     }
   return img;
-}
-
-// `data` with `bytes` written over it from `at` on.
-Bytes Patched(Bytes data, std::size_t at, std::initializer_list<std::uint8_t> bytes) {
-  for (auto v : bytes) data[at++] = v;
-  return data;
 }
 
 int MaxDifference(const RgbaImage& a, const RgbaImage& b) {
@@ -147,19 +143,21 @@ TEST(Fsh, RejectsDamagedPackages) {
     const char* what;
     Bytes data;
     const char* message;
+    ErrorKind kind;
   } cases[] = {
-      {"not SHPI", with(0, {'S', 'H', 'P', 'X'}), "not an FSH"},
-      {"too short", Bytes(good.begin(), good.begin() + 10), "header cut short"},
-      {"cut short", Bytes(good.begin(), good.end() - 1), "cut short"},
-      {"directory beyond the file", with(8, {0xFF, 0xFF, 0, 0}), "does not fit"},
-      {"entry offset beyond the file", with(20, {0xFF, 0xFF, 0, 0}), "outside the file"},
-      {"entry over the directory", with(20, {8, 0, 0, 0}), "over the directory"},
+      {"not SHPI", with(0, {'S', 'H', 'P', 'X'}), "not an FSH", ErrorKind::Malformed},
+      {"too short", Bytes(good.begin(), good.begin() + 10), "header cut short", ErrorKind::Truncated},
+      {"cut short", Bytes(good.begin(), good.end() - 1), "cut short", ErrorKind::Truncated},
+      {"directory beyond the file", with(8, {0xFF, 0xFF, 0, 0}), "does not fit", ErrorKind::Truncated},
+      {"entry offset beyond the file", with(20, {0xFF, 0xFF, 0, 0}), "outside the file", ErrorKind::Malformed},
+      {"entry over the directory", with(20, {8, 0, 0, 0}), "over the directory", ErrorKind::Malformed},
   };
   for (const auto& c : cases) {
     auto fsh = ParseFsh(c.data, "t20__9.fsh");
     ASSERT_FALSE(fsh.ok()) << c.what;
     EXPECT_NE(fsh.error().message.find("t20__9.fsh"), std::string::npos) << c.what;
     EXPECT_NE(fsh.error().message.find(c.message), std::string::npos) << c.what << ": " << fsh.error().message;
+    EXPECT_EQ(fsh.error().kind, c.kind) << c.what;
   }
 }
 
@@ -175,12 +173,16 @@ TEST(Fsh, DamagedEntryFailsAloneWithItsReason) {
     const char* what;
     Bytes data;
     const char* message;
+    ErrorKind kind;
   } cases[] = {
-      {"pixels larger than the entry", with(entry + 4, {0, 1}), "256 x 16 DXT1 pixel data needs 2048 bytes, the entry holds 144"},
-      {"attachment inside the header", with(entry + 1, {8, 0, 0}), "attachment offset 0x8 points into the entry header"},
-      {"attachment inside the pixels", with(entry + 1, {0x20, 0, 0}), "pixel data needs 128 bytes, the entry holds 16"},
-      {"attachment pointing into itself", with(text + 1, {2, 0, 0}), "into itself"},
-      {"attachment of two bytes", with(text + 1, {14, 0, 0}), "attachment at 0xBE cut short"},
+      {"pixels larger than the entry", with(entry + 4, {0, 1}),
+       "256 x 16 DXT1 pixel data needs 2048 bytes, the entry holds 144", ErrorKind::Truncated},
+      {"attachment inside the header", with(entry + 1, {8, 0, 0}), "attachment offset 0x8 points into the entry header",
+       ErrorKind::Malformed},
+      {"attachment inside the pixels", with(entry + 1, {0x20, 0, 0}), "pixel data needs 128 bytes, the entry holds 16",
+       ErrorKind::Malformed},
+      {"attachment pointing into itself", with(text + 1, {2, 0, 0}), "into itself", ErrorKind::Malformed},
+      {"attachment of two bytes", with(text + 1, {14, 0, 0}), "attachment at 0xBE cut short", ErrorKind::Truncated},
   };
   for (const auto& c : cases) {
     auto fsh = ParseFsh(c.data, "t20__9.fsh");
@@ -190,6 +192,7 @@ TEST(Fsh, DamagedEntryFailsAloneWithItsReason) {
     ASSERT_FALSE(decoded.ok()) << c.what;
     EXPECT_NE(decoded.error().message.find("t20__9.fsh: entry \"clet\": "), std::string::npos) << c.what;
     EXPECT_NE(decoded.error().message.find(c.message), std::string::npos) << c.what << ": " << decoded.error().message;
+    EXPECT_EQ(decoded.error().kind, c.kind) << c.what;
     Bytes changed = c.data;
     EXPECT_FALSE(ReplaceFshPixels(changed, clet, Gradient(16, 16), "t20__9.fsh").ok()) << c.what;
     EXPECT_EQ(changed, c.data) << c.what;

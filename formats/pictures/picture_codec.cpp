@@ -46,11 +46,13 @@ Result<RgbaImage> DecodePicture(ByteSpan file, const std::string& what) {
   if (!header) return header.error();
   if (png)
     if (auto at = OversizedPngChunk(file))
-      return MakeError(what + ": cannot decode the PNG picture: the chunk at " + HexOffset(*at) +
+      return MakeError(ErrorKind::NotAPicture, what + ": cannot decode the PNG picture: the chunk at " + HexOffset(*at) +
                        " runs past the end of the file");
   int w = 0, h = 0, channels = 0;
   stbi_uc* pixels = stbi_load_from_memory(file.data(), static_cast<int>(file.size()), &w, &h, &channels, 4);
-  if (!pixels) return MakeError(what + ": cannot decode the " + (png ? "PNG" : "BMP") + " picture: " + stbi_failure_reason());
+  if (!pixels)
+    return MakeError(ErrorKind::NotAPicture,
+                     what + ": cannot decode the " + (png ? "PNG" : "BMP") + " picture: " + stbi_failure_reason());
   if (w != header->width || h != header->height) {
     stbi_image_free(pixels);
     return MakeError(ErrorKind::NotAPicture, what + ": the picture decodes to " + std::to_string(w) + " x " +

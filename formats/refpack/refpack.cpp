@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <optional>
 #include <vector>
 
 namespace tarvex {
@@ -91,9 +93,8 @@ class Writer {
  public:
   Writer(const std::uint8_t* data, std::size_t size) : data_(data) {
     out_.reserve(size / 2 + 64);
-    out_.push_back(0x10);
-    out_.push_back(0xFB);
-    out_.resize(5);
+    out_.assign(std::begin(kRefPackSignature), std::end(kRefPackSignature));
+    out_.resize(kRefPackHeaderBytes);
     StoreU24BE(out_.data() + 2, static_cast<std::uint32_t>(size));
   }
 
@@ -148,16 +149,21 @@ class Writer {
 
 }  // namespace
 
-bool IsRefPack(ByteSpan data) { return data.size() >= 5 && data[0] == 0x10 && data[1] == 0xFB; }
+bool IsRefPack(ByteSpan data) {
+  return data.size() >= 2 && data[0] == kRefPackSignature[0] && data[1] == kRefPackSignature[1];
+}
 
-std::size_t RefPackDeclaredSize(ByteSpan data) {
-  if (!IsRefPack(data)) return 0;
-  return (std::size_t{data[2]} << 16) | (std::size_t{data[3]} << 8) | data[4];
+std::optional<std::uint32_t> RefPackDeclaredSize(ByteSpan data) {
+  if (!IsRefPack(data)) return std::nullopt;
+  ByteReader r(data, 2);
+  const std::uint32_t size = r.U24BE();
+  if (!r.ok()) return std::nullopt;
+  return size;
 }
 
 Result<Bytes> RefPackCompress(ByteSpan data, const std::string& what, const RefPackOptions& options) {
   if (data.size() > kRefPackMaxSize)
-    return MakeError(what + ": " + std::to_string(data.size()) +
+    return MakeError(ErrorKind::OutOfLimits, what + ": " + std::to_string(data.size()) +
                      " bytes is more than a compressed stream can describe (16 MiB - 1)");
   const int size = static_cast<int>(data.size());
   MatchFinder finder(data.data(), size, std::max(3, options.niceLength));
@@ -194,38 +200,37 @@ Result<Bytes> RefPackCompress(ByteSpan data, const std::string& what, const RefP
 }
 
 Result<Bytes> RefPackDecompress(ByteSpan data, const std::string& what) {
-  ByteReader in(data);
-  const std::uint8_t flags = in.U8();
-  const std::uint8_t magic = in.U8();
-  if (!in.ok() || magic != 0xFB || (flags & 0x3E) != 0x10)
-    return MakeError(what + ": not a RefPack stream (no 10 FB signature)");
-  const bool wide = (flags & 0x80) != 0;
-  if (flags & 0x01) in.Skip(wide ? 4 : 3);  // compressed size, not needed
-  const std::size_t size = wide ? in.U32BE() : in.U24BE();
-  if (!in.ok()) return MakeError(what + ": RefPack header cut short");
+  if (!IsRefPack(data)) return MakeError(ErrorKind::Malformed, what + ": not a RefPack stream (no 10 FB signature)");
+  const auto declared = RefPackDeclaredSize(data);
+  if (!declared) return MakeError(ErrorKind::Truncated, what + ": RefPack header cut short");
+  const std::size_t size = *declared;
   // Every command yields at most 1028 + 3 bytes from at least 1 byte.
   if (size > data.size() * 1031 + 1031)
-    return MakeError(what + ": declared size " + std::to_string(size) + " cannot come from " +
+    return MakeError(ErrorKind::Malformed, what + ": declared size " + std::to_string(size) + " cannot come from " +
                      std::to_string(data.size()) + " compressed bytes");
 
+  ByteReader in(data, kRefPackHeaderBytes);
   Bytes out(size);
   std::size_t produced = 0;
-  auto fail = [&](const std::string& why) {
-    return MakeError(what + ": " + why + " at compressed offset " + HexOffset(in.pos()) +
-                     " (output " + std::to_string(produced) + " of " + std::to_string(size) + " bytes)");
+  auto fail = [&](ErrorKind kind, const std::string& why) {
+    return MakeError(kind, what + ": " + why + " at compressed offset " + HexOffset(in.pos()) + " (output " +
+                               std::to_string(produced) + " of " + std::to_string(size) + " bytes)");
   };
-  auto literals = [&](std::size_t n) -> bool {
+  // Copies n literals; when they do not fit, the kind of the fault: the
+  // stream ends first, or they go past the declared size.
+  auto literals = [&](std::size_t n) -> std::optional<ErrorKind> {
     ByteSpan s = in.Take(n);
-    if (!in.ok() || n > size - produced) return false;
+    if (!in.ok()) return ErrorKind::Truncated;
+    if (n > size - produced) return ErrorKind::Malformed;
     if (n != 0) std::memcpy(out.data() + produced, s.data(), n);
     produced += n;
-    return true;
+    return std::nullopt;
   };
 
   for (;;) {
     const std::size_t commandAt = in.pos();
     const std::uint8_t b0 = in.U8();
-    if (!in.ok()) return fail("stream ends without a stop command");
+    if (!in.ok()) return fail(ErrorKind::Truncated, "stream ends without a stop command");
     std::size_t plain = 0, length = 0, offset = 0;
     if (b0 < 0x80) {
       const std::uint8_t b1 = in.U8();
@@ -243,25 +248,43 @@ Result<Bytes> RefPackDecompress(ByteSpan data, const std::string& what) {
       length = ((b0 & 0x0C) << 6) + b3 + 5;
       offset = ((b0 & 0x10) << 12) + (b1 << 8) + b2 + 1;
     } else if (b0 < 0xFC) {
-      if (!literals(((b0 & 0x1F) + 1) * 4)) return fail("literal run past the end of the stream or the output");
+      if (auto fault = literals(((b0 & 0x1F) + 1) * 4))
+        return fail(*fault, "literal run past the end of the stream or the output");
       continue;
     } else {
-      if (!literals(b0 & 3)) return fail("final literals past the end of the stream or the output");
-      if (produced != size) return fail("stop command before the declared size");
+      if (auto fault = literals(b0 & 3))
+        return fail(*fault, "final literals past the end of the stream or the output");
+      if (produced != size) return fail(ErrorKind::Malformed, "stop command before the declared size");
       return out;
     }
-    if (!in.ok()) return fail("command cut short");
-    if (!literals(plain)) return fail("literals past the end of the stream or the output");
+    if (!in.ok()) return fail(ErrorKind::Truncated, "command cut short");
+    if (auto fault = literals(plain)) return fail(*fault, "literals past the end of the stream or the output");
     if (offset > produced) {
       in.Seek(commandAt);
-      return fail("back reference " + std::to_string(offset) + " before the start of the output");
+      return fail(ErrorKind::Malformed, "back reference " + std::to_string(offset) + " before the start of the output");
     }
-    if (length > size - produced) return fail("repeat past the declared size");
+    if (length > size - produced) return fail(ErrorKind::Malformed, "repeat past the declared size");
     std::uint8_t* dst = out.data() + produced;
     const std::uint8_t* src = dst - offset;
     for (std::size_t i = 0; i < length; ++i) dst[i] = src[i];  // may overlap forwards
     produced += length;
   }
+}
+
+Result<Unwrapped> UnwrapRefPack(ByteSpan stored, const std::string& what, std::size_t maxContent) {
+  if (!IsRefPack(stored)) {
+    if (stored.size() > maxContent)
+      return MakeError(ErrorKind::OutOfLimits, what + ": " + std::to_string(stored.size()) + " bytes, more than the " +
+                                                   std::to_string(maxContent) + " taken");
+    return Unwrapped{Bytes(stored.begin(), stored.end()), false};
+  }
+  if (const auto declared = RefPackDeclaredSize(stored); declared && *declared > maxContent)
+    return MakeError(ErrorKind::OutOfLimits, what + ": " + std::to_string(*declared) +
+                                                 " bytes once decompressed, more than the " +
+                                                 std::to_string(maxContent) + " taken");
+  auto content = RefPackDecompress(stored, what);
+  if (!content) return content.error();
+  return Unwrapped{std::move(*content), true};
 }
 
 }  // namespace tarvex

@@ -41,21 +41,105 @@ TEST(RefPackDecompress, RejectsBrokenStreams) {
     const char* what;
     Bytes stream;
     const char* message;
+    ErrorKind kind;
   } cases[] = {
-      {"no signature", Stream({0x10, 0xFA, 0, 0, 1, 0xFD, 'a'}), "not a RefPack stream"},
-      {"header cut short", Stream({0x10, 0xFB, 0}), "header cut short"},
-      {"no stop command", Stream({0x10, 0xFB, 0, 0, 4, 0xE0, 'a', 'b', 'c', 'd'}), "without a stop command"},
-      {"command cut short", Stream({0x10, 0xFB, 0, 0, 9, 0xC0, 0x00}), "cut short"},
-      {"back reference before the start", Stream({0x10, 0xFB, 0, 0, 5, 0x09, 0x01, 'a', 0xFC}), "before the start"},
-      {"more output than declared", Stream({0x10, 0xFB, 0, 0, 3, 0xE0, 'a', 'b', 'c', 'd', 0xFC}), "past the end"},
-      {"stop before the declared size", Stream({0x10, 0xFB, 0, 0, 7, 0xFD, 'a'}), "before the declared size"},
-      {"declared size no stream can reach", Stream({0x10, 0xFB, 0xFF, 0xFF, 0xFF, 0xFC}), "cannot come from"},
+      {"no signature", Stream({0x10, 0xFA, 0, 0, 1, 0xFD, 'a'}), "not a RefPack stream", ErrorKind::Malformed},
+      {"header cut short", Stream({0x10, 0xFB, 0}), "header cut short", ErrorKind::Truncated},
+      {"no stop command", Stream({0x10, 0xFB, 0, 0, 4, 0xE0, 'a', 'b', 'c', 'd'}), "without a stop command",
+       ErrorKind::Truncated},
+      {"command cut short", Stream({0x10, 0xFB, 0, 0, 9, 0xC0, 0x00}), "cut short", ErrorKind::Truncated},
+      {"literals cut short", Stream({0x10, 0xFB, 0, 0, 4, 0xE0, 'a', 'b'}), "past the end of the stream",
+       ErrorKind::Truncated},
+      {"back reference before the start", Stream({0x10, 0xFB, 0, 0, 5, 0x09, 0x01, 'a', 0xFC}), "before the start",
+       ErrorKind::Malformed},
+      {"more output than declared", Stream({0x10, 0xFB, 0, 0, 3, 0xE0, 'a', 'b', 'c', 'd', 0xFC}), "past the end",
+       ErrorKind::Malformed},
+      {"stop before the declared size", Stream({0x10, 0xFB, 0, 0, 7, 0xFD, 'a'}), "before the declared size",
+       ErrorKind::Malformed},
+      {"declared size no stream can reach", Stream({0x10, 0xFB, 0xFF, 0xFF, 0xFF, 0xFC}), "cannot come from",
+       ErrorKind::Malformed},
   };
   for (const auto& c : cases) {
     auto out = RefPackDecompress(c.stream, "t20__1.fsh");
     ASSERT_FALSE(out.ok()) << c.what;
     EXPECT_NE(out.error().message.find("t20__1.fsh"), std::string::npos) << c.what;
     EXPECT_NE(out.error().message.find(c.message), std::string::npos) << c.what << ": " << out.error().message;
+    EXPECT_EQ(out.error().kind, c.kind) << c.what;
+  }
+}
+
+// One test says what is RefPack: the decoder decodes exactly that and the
+// unwrap decompresses exactly that, taking anything else as plain data.
+TEST(IsRefPack, SignatureDecoderAndUnwrapAgree) {
+  const Bytes stream = Stream({0x10, 0xFB, 0, 0, 4, 0xE0, 'a', 'b', 'c', 'd', 0xFC});
+  auto firstTwo = [&](std::uint8_t b0, std::uint8_t b1) {
+    Bytes b = stream;
+    b[0] = b0;
+    b[1] = b1;
+    return b;
+  };
+  struct Case {
+    const char* what;
+    Bytes stored;
+    bool refPack;
+    bool decodes;
+  } cases[] = {
+      {"10 FB", stream, true, true},
+      {"10 FA", firstTwo(0x10, 0xFA), false, false},
+      {"11 FB, a header form with the compressed size", firstTwo(0x11, 0xFB), false, false},
+      {"90 FB, a header form with 32-bit sizes", firstTwo(0x90, 0xFB), false, false},
+      {"FB 10", firstTwo(0xFB, 0x10), false, false},
+      {"10 FB with its header cut", Stream({0x10, 0xFB, 0}), true, false},
+      {"10 alone", Stream({0x10}), false, false},
+      {"nothing", {}, false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsRefPack(c.stored), c.refPack) << c.what;
+    EXPECT_EQ(RefPackDecompress(c.stored).ok(), c.decodes) << c.what;
+    auto unwrapped = UnwrapRefPack(c.stored, "t20__1.fsh");
+    if (!c.refPack) {
+      ASSERT_TRUE(unwrapped.ok()) << c.what;
+      EXPECT_FALSE(unwrapped->compressed) << c.what;
+      EXPECT_EQ(unwrapped->content, c.stored) << c.what;
+    } else if (c.decodes) {
+      ASSERT_TRUE(unwrapped.ok()) << c.what;
+      EXPECT_TRUE(unwrapped->compressed) << c.what;
+      EXPECT_EQ(Text(unwrapped->content), "abcd") << c.what;
+    } else {
+      ASSERT_FALSE(unwrapped.ok()) << c.what;
+      EXPECT_EQ(unwrapped.error().kind, ErrorKind::Truncated) << c.what;
+    }
+  }
+}
+
+// The limit holds for the content, compressed or not, and a stream is
+// refused by its declared size before anything is decompressed.
+TEST(UnwrapRefPack, ContentWithinTheLimit) {
+  const Bytes four = Stream({0x10, 0xFB, 0, 0, 4, 0xE0, 'a', 'b', 'c', 'd', 0xFC});
+  const Bytes declaresMore = Stream({0x10, 0xFB, 0, 0, 5, 0xFF});  // no stream behind the header
+  struct Case {
+    const char* what;
+    Bytes stored;
+    std::size_t limit;
+    const char* refused;  // nullptr: taken
+  } cases[] = {
+      {"stream at the limit", four, 4, nullptr},
+      {"stream over the limit", four, 3, "t20__1.fsh: 4 bytes once decompressed, more than the 3 taken"},
+      {"declared size over the limit, not decoded", declaresMore, 4,
+       "t20__1.fsh: 5 bytes once decompressed, more than the 4 taken"},
+      {"plain bytes at the limit", Bytes(6, 'x'), 6, nullptr},
+      {"plain bytes over the limit", Bytes(7, 'x'), 6, "t20__1.fsh: 7 bytes, more than the 6 taken"},
+  };
+  for (const auto& c : cases) {
+    auto unwrapped = UnwrapRefPack(c.stored, "t20__1.fsh", c.limit);
+    if (!c.refused) {
+      ASSERT_TRUE(unwrapped.ok()) << c.what << ": " << unwrapped.error().message;
+      EXPECT_LE(unwrapped->content.size(), c.limit) << c.what;
+      continue;
+    }
+    ASSERT_FALSE(unwrapped.ok()) << c.what;
+    EXPECT_EQ(unwrapped.error().kind, ErrorKind::OutOfLimits) << c.what;
+    EXPECT_EQ(unwrapped.error().message, c.refused) << c.what;
   }
 }
 
@@ -98,7 +182,7 @@ TEST(RefPackCompress, RoundTripsAndShrinks) {
     for (int lazyBelow : {0, 32}) {
       auto packed = RefPackCompress(c.data, "x", {.maxChain = 48, .lazyBelow = lazyBelow});
       ASSERT_TRUE(packed.ok()) << c.what;
-      EXPECT_EQ(RefPackDeclaredSize(*packed), c.data.size()) << c.what;
+      EXPECT_EQ(RefPackDeclaredSize(*packed), std::optional<std::uint32_t>(c.data.size())) << c.what;
       EXPECT_TRUE(IsRefPack(*packed)) << c.what;
       EXPECT_LE(double(packed->size()), c.maxRatio * double(c.data.size()) + 8) << c.what;
       auto back = RefPackDecompress(*packed);

@@ -2,14 +2,13 @@
 #include "base/text_match.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace tarvex {
 
 std::string MemoryFileSystem::Key(const std::string& path) {
   std::string k;
   for (char c : path) {
-    char d = (c == '/') ? '\\' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    char d = (c == '/') ? '\\' : AsciiLower(c);
     if (d == '\\' && !k.empty() && k.back() == '\\') continue;  // "a\\b" is "a\b"
     k += d;
   }

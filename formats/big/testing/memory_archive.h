@@ -1,8 +1,9 @@
-// An archive file in memory for tests and fuzzing of the in-place archive
-// update. After `failAfterWrites` writes every write fails, as when the disk
-// fills up or the machine stops: what was written before stays. A write that
-// would reach past the largest archive the format allows is refused and
-// remembered in `wroteOutOfRange`, so callers can treat it as a bug.
+// An archive file in memory for tests and fuzzing of the archive reader and
+// the in-place update. After `failAfterWrites` writes every write fails, as
+// when the disk fills up or the machine stops: what was written before
+// stays. A write that would reach past the largest archive the format
+// allows is refused and remembered in `wroteOutOfRange`, so callers can
+// treat it as a bug.
 #pragma once
 
 #include <cstring>
@@ -39,5 +40,11 @@ class MemoryArchiveFile final : public RandomAccessFile {
   int failAfterWrites;
   bool wroteOutOfRange = false;
 };
+
+// The table of an archive held in memory, as ReadBigTable reads it.
+inline Result<BigTable> ReadBigTable(const Bytes& archive, const std::string& name) {
+  MemoryArchiveFile file(archive);
+  return ReadBigTable(file, name);
+}
 
 }  // namespace tarvex
