@@ -11,8 +11,8 @@ namespace tarvex {
 // named kind takes for its own.
 template <class T>
 Error ErrorOf(const Result<T>& r) {
-  return r.ok() ? Error{"succeeded", ErrorKind::General, {}} : r.error();
+  return r.ok() ? Error{"succeeded", ErrorKind::General} : r.error();
 }
-inline Error ErrorOf(const Status& s) { return s.ok() ? Error{"succeeded", ErrorKind::General, {}} : s.error(); }
+inline Error ErrorOf(const Status& s) { return s.ok() ? Error{"succeeded", ErrorKind::General} : s.error(); }
 
 }  // namespace tarvex
