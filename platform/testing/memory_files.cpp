@@ -8,6 +8,7 @@ namespace tarvex {
 
 std::string MemoryFileSystem::Key(const std::string& path) {
   std::string k;
+  k.reserve(path.size());
   for (char c : path) {
     char d = (c == '/') ? '\\' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (d == '\\' && !k.empty() && k.back() == '\\') continue;  // "a\\b" is "a\b"
