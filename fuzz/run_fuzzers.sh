@@ -61,7 +61,11 @@ run_one() {
   mkdir -p "$corpus/$name" "$seeds/$name" "$committed/$name"
   # The committed corpus as the session found it, for the table.
   find "$committed/$name" -type f | wc -l >"$logs/$name.committed"
+  # glibc's malloc, which the lean build uses, keeps what is freed instead
+  # of handing it back and taking it again as fresh pages for each input:
+  # page faults cost the compressor round trip nine tenths of its time.
   # shellcheck disable=SC2046  # the extra flags are words
+  GLIBC_TUNABLES=glibc.malloc.mmap_threshold=4194304:glibc.malloc.trim_threshold=268435456 \
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=0 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     "$(program "$name")" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 $(extra_flags "$name") \
