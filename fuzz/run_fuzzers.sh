@@ -96,7 +96,10 @@ readme_cell() {
 date=$(date +%Y-%m-%d)
 table=$build/campaign.md
 {
-  echo "Campaign of $date: $seconds s per harness, $jobs at a time on $(nproc) cores."
+  # Other work on the machine slows every harness: the load average of the
+  # last 15 minutes tells how much there was.
+  echo "Campaign of $date: $seconds s per harness, $jobs at a time on $(nproc) cores" \
+    "(load average over the last 15 minutes: $(cut -d' ' -f3 /proc/loadavg))."
   echo
   echo '| Harness | What it feeds | Checks beyond "no crash" | Seeds, corpus | Sanitizers | Time | Runs | Date |'
   echo '|---|---|---|---|---|---|---|---|'
