@@ -1,7 +1,8 @@
 // Banner file names as anyone may have named them: the strip size, the
 // link and what a click would open. A family tool's link must never lead
 // out of its folder below QUOR. The same bytes as a web address: a name
-// made for it reads back as a banner that opens that address.
+// made for it reads back as a banner that opens that address, or, made for
+// no address at all, as a banner without a link.
 #include "banners/banner_name.h"
 #include "fuzz/fuzz_support.h"
 
@@ -43,6 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (auto made = BannerFileName(350, 20, "x", name)) {
     const BannerName back = ParseBannerName(*made);
     FUZZ_CHECK(back.width == 350 && back.height == 20);
+    if (name.empty()) {
+      FUZZ_CHECK(ClassifyBannerLink(back.link) == BannerLinkKind::None);
+      return 0;
+    }
     std::string address = name;
     for (const char* scheme : {"http://", "https://"})
       if (address.rfind(scheme, 0) == 0) address.erase(0, std::string(scheme).size());

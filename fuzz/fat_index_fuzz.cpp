@@ -17,9 +17,8 @@ namespace {
 int HeaderCount(const Bytes& file) { return file[10] * 256 + file[11]; }
 
 void CheckArchiveList(const Bytes& fat) {
-  MemoryFileSystem fs;
+  MemoryFileSystem fs = fuzz::SampleDataFolder();
   fs.Put(fuzz::kDataFolder + "\\fifa.fat", fat);
-  fuzz::PutSampleArchives(fs);
   const int writesBefore = fs.writes;
 
   ArchiveList list = LoadIndex(fs, fuzz::kDataFolder);

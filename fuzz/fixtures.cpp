@@ -38,11 +38,16 @@ Bytes SampleIndex(const std::vector<std::pair<int, std::string>>& extraSlots) {
   return synth::MakeFatIndex(slots, records);
 }
 
-void PutSampleArchives(MemoryFileSystem& fs) {
-  for (const auto& a : SampleArchives()) fs.Put(kDataFolder + "\\" + a.name, a.data);
-  fs.Put(kDataFolder + "\\tiny.big", Bytes(32, 0));
-  fs.Put(kDataFolder + "\\locked.big", SampleArchives()[0].data);
-  fs.SetReadOnly(kDataFolder + "\\locked.big");
+const MemoryFileSystem& SampleDataFolder() {
+  static const MemoryFileSystem folder = [] {
+    MemoryFileSystem fs;
+    for (const auto& a : SampleArchives()) fs.Put(kDataFolder + "\\" + a.name, a.data);
+    fs.Put(kDataFolder + "\\tiny.big", Bytes(32, 0));
+    fs.Put(kDataFolder + "\\locked.big", SampleArchives()[0].data);
+    fs.SetReadOnly(kDataFolder + "\\locked.big");
+    return fs;
+  }();
+  return folder;
 }
 
 }  // namespace tarvex::fuzz

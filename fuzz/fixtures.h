@@ -33,8 +33,9 @@ std::vector<SampleArchive> SampleArchives();
 // are named as well (archives that are missing, too small or locked).
 Bytes SampleIndex(const std::vector<std::pair<int, std::string>>& extraSlots = {});
 
-// Puts the sample archives into `fs`, plus "tiny.big" (32 bytes, not
-// usable) and "locked.big" (read-only).
-void PutSampleArchives(MemoryFileSystem& fs);
+// A file system holding the sample archives in kDataFolder, plus
+// "tiny.big" (32 bytes, not usable) and "locked.big" (read-only). Made
+// once: a harness copies it for each input.
+const MemoryFileSystem& SampleDataFolder();
 
 }  // namespace tarvex::fuzz

@@ -28,20 +28,23 @@ struct QuietView final : PlayerPanelView {
 };
 
 // std::stable_sort needs a strict weak order; a broken one reads out of
-// bounds or loses names. Checked on the first names.
+// bounds or loses names. Checked on the first names, each pair compared
+// once.
 void CheckStrictWeakOrder(const std::vector<std::string>& names) {
-  const std::size_t n = std::min<std::size_t>(names.size(), 12);
+  constexpr std::size_t kChecked = 12;
+  const std::size_t n = std::min(names.size(), kChecked);
+  bool less[kChecked][kChecked];
+  for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t j = 0; j < n; ++j) less[i][j] = PlayerNameLess(names[i], names[j]);
+  auto equivalent = [&](std::size_t i, std::size_t j) { return !less[i][j] && !less[j][i]; };
   for (std::size_t i = 0; i < n; ++i) {
-    FUZZ_CHECK(!PlayerNameLess(names[i], names[i]));
+    FUZZ_CHECK(!less[i][i]);
     for (std::size_t j = 0; j < n; ++j) {
-      const bool ij = PlayerNameLess(names[i], names[j]);
-      FUZZ_CHECK(!(ij && PlayerNameLess(names[j], names[i])));
+      FUZZ_CHECK(!(less[i][j] && less[j][i]));
       for (std::size_t k = 0; k < n; ++k) {
-        if (ij && PlayerNameLess(names[j], names[k])) FUZZ_CHECK(PlayerNameLess(names[i], names[k]));
+        if (less[i][j] && less[j][k]) FUZZ_CHECK(less[i][k]);
         // Incomparability is transitive too.
-        const bool eqIJ = !ij && !PlayerNameLess(names[j], names[i]);
-        const bool eqJK = !PlayerNameLess(names[j], names[k]) && !PlayerNameLess(names[k], names[j]);
-        if (eqIJ && eqJK) FUZZ_CHECK(!PlayerNameLess(names[i], names[k]) && !PlayerNameLess(names[k], names[i]));
+        if (equivalent(i, j) && equivalent(j, k)) FUZZ_CHECK(equivalent(i, k));
       }
     }
   }
@@ -86,9 +89,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto& line : lines) hits += AnsiLowerText(line).find(needle) != std::string::npos;
   FUZZ_CHECK(panel.results().size() <= hits);
   FUZZ_CHECK(panel.results().size() > 0 || hits == 0);
-  for (std::size_t i = 0; i < panel.results().size(); ++i)
-    for (std::size_t j = i + 1; j < panel.results().size() && j < 64; ++j)
-      FUZZ_CHECK(AnsiLowerText(panel.results()[i]) != AnsiLowerText(panel.results()[j]));
+  std::vector<std::string> lowered;  // the first results
+  for (std::size_t i = 0; i < panel.results().size() && i < 64; ++i)
+    lowered.push_back(AnsiLowerText(panel.results()[i]));
+  for (std::size_t i = 0; i < lowered.size(); ++i)
+    for (std::size_t j = i + 1; j < lowered.size(); ++j) FUZZ_CHECK(lowered[i] != lowered[j]);
   for (int i = -1; i <= static_cast<int>(std::min<std::size_t>(panel.results().size(), 16)); ++i)
     panel.OnResultClicked(i);
   return 0;

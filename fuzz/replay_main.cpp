@@ -1,8 +1,10 @@
-// Replays a harness's inputs as a plain test, without the fuzzer: the seeds
-// made from the fixtures, then every file of the committed corpus folder
-// (inputs that once crashed or hung, and inputs the fuzzer found worth
-// keeping), in name order. A broken invariant or a sanitizer report stops
-// the run, as it stops the fuzzer.
+// Replays a harness's inputs as a plain test, without the fuzzer: first
+// the empty input and the one-byte input "\n", which libFuzzer tries before
+// anything else (the empty one always, "\n" when it starts without a
+// corpus), then the seeds made from the fixtures, then every file of the
+// committed corpus folder (inputs that once crashed or hung, and inputs
+// the fuzzer found worth keeping), in name order. A broken invariant or a
+// sanitizer report stops the run, as it stops the fuzzer.
 //   <harness>_replay CORPUS_FOLDER
 #include <algorithm>
 #include <cstdint>
@@ -10,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,18 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// Each input in a heap block of exactly its size, as libFuzzer passes it,
+// so that the sanitizers see a read past its end (the empty input too).
+void RunOne(const std::uint8_t* data, std::size_t size) {
+  const auto copy = std::make_unique<std::uint8_t[]>(size);
+  std::copy(data, data + size, copy.get());
+  LLVMFuzzerTestOneInput(copy.get(), size);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -41,13 +56,17 @@ int main(int argc, char** argv) {
   }
   std::sort(files.begin(), files.end());
 
-  for (const auto& seed : mine->second) LLVMFuzzerTestOneInput(seed.data(), seed.size());
+  const std::uint8_t newline = '\n';
+  RunOne(&newline, 0);
+  RunOne(&newline, 1);
+  for (const auto& seed : mine->second) RunOne(seed.data(), seed.size());
   for (const auto& path : files) {
     std::ifstream in(path, std::ios::binary);
     const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
     std::fprintf(stderr, "%s\n", path.filename().string().c_str());
-    LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    RunOne(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
   }
-  std::printf("%s: %zu seeds and %zu corpus files replayed\n", TARVEX_HARNESS, mine->second.size(), files.size());
+  std::printf("%s: the empty and the one-byte input, %zu seeds and %zu corpus files replayed\n", TARVEX_HARNESS,
+              mine->second.size(), files.size());
   return 0;
 }

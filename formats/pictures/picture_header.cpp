@@ -87,6 +87,11 @@ Result<PictureHeader> BmpHeader(BlockReader& in, const std::string& name) {
     return NotAPicture(name, "the BMP picture has an unknown header of " + std::to_string(infoSize) + " bytes");
   }
   if (!r.ok()) return NotAPicture(name, "the BMP picture's header is cut off");
+  // The format's codes are 0 to 6 and 11 to 13. A decoder may read any
+  // other as plain rows (stb_image takes the code as a signed number and
+  // every negative one as uncompressed), past the row check below.
+  if (compression > 13 || (compression > 6 && compression < 11))
+    return NotAPicture(name, "the BMP picture has an unknown compression code " + std::to_string(compression));
   if (h < 0) h = -h;  // stored top-down
   auto header = Sized(PictureKind::Bmp, w, h, name);
   if (!header) return header;

@@ -99,6 +99,10 @@ TEST(PictureHeader, RefusesWhatPromisesMoreThanTheProgramTakes) {
       {"PNG of no pixels", Png(0, 5), ErrorKind::NotAPicture, "bomb.png: the picture is 0 x 5 pixels: it has none"},
       {"BMP of no rows", Bmp(5, 0, 24, 0), ErrorKind::NotAPicture, "it has none"},
       {"BMP of unknown header", Bmp(5, 5, 24, 100, 0, 20), ErrorKind::NotAPicture, "unknown header of 20 bytes"},
+      // Found by fuzzing: 70 bytes that decoded as 2306 x 254 plain pixels.
+      {"BMP of an unknown compression code", Bmp(2306, 254, 24, 16, 0xFF06D000), ErrorKind::NotAPicture,
+       "bomb.png: the BMP picture has an unknown compression code 4278636544"},
+      {"BMP of compression code 7", Bmp(5, 5, 24, 100, 7), ErrorKind::NotAPicture, "unknown compression code 7"},
       {"BMP cut in its header", Bytes{'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0}, ErrorKind::NotAPicture,
        "header is cut off"},
       {"PNG without IHDR", Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'D', 'A', 'T'},

@@ -7,6 +7,7 @@ namespace tarvex {
 
 std::string MemoryFileSystem::Key(const std::string& path) {
   std::string k;
+  k.reserve(path.size());
   for (char c : path) {
     char d = (c == '/') ? '\\' : AsciiLower(c);
     if (d == '\\' && !k.empty() && k.back() == '\\') continue;  // "a\\b" is "a\b"
