@@ -56,9 +56,8 @@ void MainController::Load() {
   version_ = kVersion;
   buildDate_ = kBuildDate;
   if (ports_.instance.AnotherIsRunning()) {
+    // The running instance is left as it is: not raised, not restored.
     ports_.dialogs.Message(kAlreadyRunningText, MessageIcon::Error, MessageButtons::Ok);
-    // As Windows programs do: the running one comes to the front.
-    ports_.instance.BringOtherToFront();
     End();
     return;
   }
@@ -104,14 +103,6 @@ void MainController::OnButtonHover(int id) {
   views_.window.ShowButtonPicture(id, ButtonPicture::Hover);
   if (std::find(hoveredButtons_.begin(), hoveredButtons_.end(), id) == hoveredButtons_.end())
     hoveredButtons_.push_back(id);
-}
-
-void MainController::OnButtonLeave(int id) {
-  if (ended_) return;
-  const auto it = std::find(hoveredButtons_.begin(), hoveredButtons_.end(), id);
-  if (it == hoveredButtons_.end()) return;
-  views_.window.ShowButtonPicture(id, ButtonPicture::Normal);
-  hoveredButtons_.erase(it);
 }
 
 void MainController::OnLinkHover(int index) {

@@ -7,7 +7,6 @@
 // The window code forwards events:
 //   created                          -> Load()
 //   pointer over image button id     -> OnButtonHover(id)
-//   pointer leaves image button id   -> OnButtonLeave(id)
 //   pointer over a free spot         -> OnBackgroundMove()
 //   mouse button down                -> OnMouseDown(button, onFreeSpot)
 //   click on image button id         -> OnButtonClick(id)
@@ -93,10 +92,10 @@ class MainController {
   // otherwise the user is told and the program ends (false).
   bool CheckInstallation();
 
+  // A button keeps its hover picture until the pointer is over a free spot
+  // of the background (OnBackgroundMove), also when it moves straight onto
+  // another control.
   void OnButtonHover(int id);
-  // The pointer left image button `id` (for another control, a dialog or
-  // the background): its normal picture again.
-  void OnButtonLeave(int id);
   void OnBackgroundMove();
   void OnMouseDown(MouseButton button, bool onFreeSpot);
   void OnButtonClick(int id);

@@ -98,13 +98,8 @@ TEST(MainControllerLoad, SecondInstanceEndsBeforeTheCheck) {
   r.fs.Remove(kRoot + "data\\fifa.fat");
   r.controller().Load();
   EXPECT_EQ(r.dialogs.Texts(), std::vector<std::string>{kAlreadyRunningText});
-  EXPECT_EQ(r.instance.broughtToFront, 1);  // the running window comes to the front
   EXPECT_EQ(r.view.calls, std::vector<std::string>{"end"});
   EXPECT_TRUE(r.wsView.list.empty());
-
-  MainRig first;
-  first.controller().Load();
-  EXPECT_EQ(first.instance.broughtToFront, 0);
 }
 
 TEST(MainControllerInstallationCheck, FirstMissingFileEndsTheProgram) {
@@ -172,28 +167,6 @@ TEST(MainControllerCommandBar, HoverStaysUntilAFreeSpotRestoresIt) {
   r.controller().OnBackgroundMove();
   for (const auto& [id, p] : r.view.pictures) EXPECT_EQ(p, ButtonPicture::Normal) << id;
   for (const auto& [i, c] : r.view.links) EXPECT_EQ(c, kLinkNormal) << i;
-}
-
-TEST(MainControllerCommandBar, LeavingAButtonRestoresItAlone) {
-  MainRig r;
-  r.controller().Load();
-  r.controller().OnButtonHover(kImportButton);
-  r.controller().OnButtonHover(kViewButton);
-  r.controller().OnLinkHover(2);
-  r.controller().OnButtonLeave(kImportButton);  // onto another control or a dialog
-  EXPECT_EQ(r.view.pictures[kImportButton], ButtonPicture::Normal);
-  EXPECT_EQ(r.view.pictures[kViewButton], ButtonPicture::Hover);
-  EXPECT_EQ(r.view.links[2], kLinkHover);
-  // A button shown normal stays so; a later hover glows again.
-  r.view.pictures.erase(kImportButton);
-  r.controller().OnButtonLeave(kImportButton);
-  EXPECT_EQ(r.view.pictures.count(kImportButton), 0u);
-  r.controller().OnButtonHover(kImportButton);
-  EXPECT_EQ(r.view.pictures[kImportButton], ButtonPicture::Hover);
-  // The background still restores everything after the check.
-  r.controller().OnBackgroundMove();
-  EXPECT_EQ(r.view.pictures[kViewButton], ButtonPicture::Normal);
-  EXPECT_EQ(r.view.links[2], kLinkNormal);
 }
 
 TEST(MainControllerKeyboard, TabMovesInReadingOrderAndWraps) {

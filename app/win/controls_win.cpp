@@ -66,15 +66,7 @@ LRESULT Control::Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       }
       break;
     case WM_MOUSEMOVE:
-      if (!self->tracking_ && self->onLeave) {
-        TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, hwnd, 0};
-        self->tracking_ = TrackMouseEvent(&track) != FALSE;
-      }
       if (self->onMove) self->onMove();
-      return 0;
-    case WM_MOUSELEAVE:
-      self->tracking_ = false;
-      if (self->onLeave) self->onLeave();
       return 0;
     case WM_SETFOCUS:
       self->Redraw();

@@ -23,7 +23,6 @@ class Control {
 
   // Input, for the owner to fill in.
   std::function<void()> onMove;   // the pointer moved over the control
-  std::function<void()> onLeave;  // the pointer left it (for anything else)
   std::function<void()> onClick;  // left button pressed and released on it
   std::function<void()> onFocus;  // it took the keyboard focus
   HCURSOR cursor = nullptr;       // null: the arrow
@@ -39,7 +38,6 @@ class Control {
   static LRESULT Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   HWND hwnd_ = nullptr;
   bool pressed_ = false;
-  bool tracking_ = false;  // a leave is asked for
 };
 
 // Shows one of two kept pictures; with the keyboard focus, a dotted frame

@@ -38,7 +38,7 @@ int Run(HINSTANCE instance) {
   InitCommonControlsEx(&icc);
   MainWindow::RegisterClasses(instance);
 
-  Win32InstanceGuard instanceGuard(kInstanceMutexName, MainWindow::kClassName, kAppTitle);
+  Win32InstanceGuard instanceGuard(kInstanceMutexName);
   Win32FileSystem fs;
   Win32Clock clock;
   // The one picture decoder; its GDI+ use ends when it goes, with the

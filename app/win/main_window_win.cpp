@@ -149,9 +149,6 @@ void MainWindow::CreateControls() {
     button->onMove = [this, id] {
       if (controller_) controller_->OnButtonHover(id);
     };
-    button->onLeave = [this, id] {
-      if (controller_) controller_->OnButtonLeave(id);
-    };
     button->onFocus = [this, focus = FocusOfCommand(id)] { OnFocused(focus); };
     button->onClick = [this, id] {
       if (controller_) controller_->OnButtonClick(id);

@@ -196,10 +196,10 @@ convert "$SHOTS/tarvex-banners-1.png" -size 927x6 xc:white "$SHOTS/tarvex-banner
   "$SHOTS/tarvex-banners.png"
 echo "screenshots: $SHOTS/tarvex-banners-1.png, -2.png and both in tarvex-banners.png"
 
-# ---- hover and restore: a button loses its hover picture when the pointer
-# leaves it for another control; a link keeps its hover colour until the
-# pointer is over a free spot. The window handles the pointer's moves in
-# order: once the link shows its hover colour, the moves before it have
+# ---- hover and restore: a button keeps its hover picture when the pointer
+# goes straight onto another control, and a link its hover colour, until
+# the pointer is over a free spot. The window handles the pointer's moves
+# in order: once the link shows its hover colour, the moves before it have
 # been handled.
 IMPORT_NORMAL=$(pixels 42 322 75 22)
 LINK_NORMAL=$(pixels 10 619 37 17)
@@ -209,11 +209,12 @@ xdotool mousemove $((LEFT + 60)) $((TOP + 150))  # onto the boot list
 xdotool mousemove $((LEFT + 20)) $((TOP + 626)) mousemove $((LEFT + 22)) $((TOP + 627))
 wait_until 10 "the hover colour of \"> Root\"" looks_not 10 619 37 17 "$LINK_NORMAL" ||
   fail "\"> Root\" shows no hover colour"
-wait_until 10 "IMPORT's normal picture once the pointer left it" looks 42 322 75 22 "$IMPORT_NORMAL" ||
-  fail "IMPORT kept its hover picture over the boot list"
+looks_not 42 322 75 22 "$IMPORT_NORMAL" || fail "IMPORT lost its hover picture over the boot list or a link"
 xdotool mousemove $((LEFT + 600)) $((TOP + 20)) mousemove $((LEFT + 602)) $((TOP + 21))
 wait_until 10 "the normal colour of \"> Root\"" looks 10 619 37 17 "$LINK_NORMAL" ||
   fail "\"> Root\" did not get its normal colour back"
+wait_until 10 "IMPORT's normal picture over a free spot" looks 42 322 75 22 "$IMPORT_NORMAL" ||
+  fail "IMPORT kept its hover picture over a free spot"
 
 # ---- keyboard: Tab from FROM reaches TO and types nothing; Tab goes on to
 # ADD, Space runs it; after its message the focus is back on ADD.
