@@ -153,9 +153,11 @@ void MainController::View() {
                     view.folder, view.show);
 }
 
-KeyOutcome MainController::OnKey(Focus focused, Key key, bool shift) {
+KeyOutcome MainController::OnKey(Focus focused, Key key, bool shift, KeyStroke stroke) {
   if (ended_) return {};
   if (key == Key::Tab) {
+    if (stroke == KeyStroke::Release) return {};
+    held_.reset();
     const auto at = std::find(kTabOrder.begin(), kTabOrder.end(), focused);
     const int n = static_cast<int>(kTabOrder.size());
     int next;
@@ -165,14 +167,48 @@ KeyOutcome MainController::OnKey(Focus focused, Key key, bool shift) {
       next = (static_cast<int>(at - kTabOrder.begin()) + (shift ? n - 1 : 1)) % n;
     return {true, kTabOrder[static_cast<std::size_t>(next)]};
   }
+  if (key != Key::Space && key != Key::Enter) {
+    // An arrow key: on the page of slots it moves to the neighbouring slot,
+    // at the page's edges the focus stays where it is.
+    if (focused != Focus::Slots) return {};
+    if (stroke == KeyStroke::Release) return {true, Focus::None};
+    const int column = focusedSlot_ % kSlotColumns;
+    int next = focusedSlot_;
+    switch (key) {
+      case Key::Left: next = column > 0 ? next - 1 : next; break;
+      case Key::Right: next = column < kSlotColumns - 1 ? next + 1 : next; break;
+      case Key::Up: next -= kSlotColumns; break;
+      case Key::Down: next += kSlotColumns; break;
+      default: break;
+    }
+    if (next >= 0 && next < kSlotCount && next != focusedSlot_) {
+      focusedSlot_ = next;
+      held_.reset();
+    }
+    return {true, Focus::Slots};
+  }
   const int command = CommandOfFocus(focused);
-  if (command < 0) return {};
-  OnButtonClick(command);
+  if (command < 0 && focused != Focus::Slots) return {};
+  switch (stroke) {
+    case KeyStroke::Press: held_ = HeldKey{focused, key}; break;
+    case KeyStroke::Repeat: break;
+    case KeyStroke::Release: {
+      const bool pressedHere = held_ && held_->focus == focused && held_->key == key;
+      if (!pressedHere) break;
+      held_.reset();
+      if (focused == Focus::Slots)
+        workspace_.OnSlotClick(focusedSlot_);
+      else
+        OnButtonClick(command);
+      break;
+    }
+  }
   return {true, Focus::None};
 }
 
 void MainController::OnFocus(Focus control, bool restored) {
   if (ended_) return;
+  if (held_ && held_->focus != control) held_.reset();
   lastFocus_ = control;
   if (control == Focus::Search && !restored) players_.OnSearchFocus();
 }

@@ -14,7 +14,7 @@
 //   any timer tick                   -> OnTimer(id)
 //   boot list selection, slot click  -> workspace().OnBootSelected / OnSlotClick
 //   player panel events              -> players().On...
-//   Tab, Space, Enter                -> OnKey(focused control, key, shift)
+//   Tab, Space, Enter, the arrows    -> OnKey(focused control, key, shift, stroke)
 //   a control takes the focus        -> OnFocus(control, restored)
 //   the window is activated          -> FocusToRestore()
 //   files dropped on the window      -> OnFilesDropped(slot or -1, paths)
@@ -107,9 +107,16 @@ class MainController {
   void View();
 
   // Keyboard. Tab and Shift+Tab move through kTabOrder (from the window
-  // itself to the first or last control); Space or Enter on a focused
-  // command runs it as a click does. Other keys are the controls' own.
-  KeyOutcome OnKey(Focus focused, Key key, bool shift);
+  // itself to the first or last control); the arrow keys move between the
+  // page's slots (seven to a row). Space or Enter on a focused command runs
+  // it as a click does, and on the focused slot picks its texture as a
+  // click does: once, when the key that was pressed there is released. The
+  // keyboard's repeats of a held key, and a release whose press went
+  // elsewhere (to a message box that it answered), do nothing. Other keys
+  // are the controls' own.
+  KeyOutcome OnKey(Focus focused, Key key, bool shift, KeyStroke stroke);
+  // The slot that has the focus when the page of slots has it.
+  int focusedSlot() const { return focusedSlot_; }
   // A control took the focus; `restored` when the window gave it back after
   // a message box or a switch to another program. The search field empties
   // itself only when the user brings the focus to it.
@@ -151,6 +158,13 @@ class MainController {
   std::vector<int> hoveredButtons_;
   std::vector<int> hoveredLinks_;
   Focus lastFocus_ = Focus::None;
+  int focusedSlot_ = 0;
+  // The Space or Enter pressed on a command or slot and not yet released.
+  struct HeldKey {
+    Focus focus;
+    Key key;
+  };
+  std::optional<HeldKey> held_;
   ClockSeededRandom random_;
   // Every picture the window shows is checked by its header before the
   // decoder sees it.

@@ -225,6 +225,18 @@ void Slot::DrawInGame(const Picture& picture, HFONT tagFont) {
 void Slot::Paint(HDC dc, const RECT& client) {
   EnsureKept();
   BitBlt(dc, 0, 0, client.right, client.bottom, kept_.dc(), 0, 0, SRCCOPY);
+  // The keyboard's slot: a frame that shows on any picture, white outside
+  // and the dotted focus rectangle inside it.
+  if (GetFocus() == hwnd()) {
+    RECT frame = client;
+    FrameRect(dc, &frame, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    InflateRect(&frame, -1, -1);
+    FrameRect(dc, &frame, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    InflateRect(&frame, -1, -1);
+    SetTextColor(dc, RGB(0, 0, 0));
+    SetBkColor(dc, RGB(255, 255, 255));
+    DrawFocusRect(dc, &frame);
+  }
 }
 
 void CopyPicture(Dib& target, const Picture& picture) {

@@ -76,7 +76,8 @@ class Label final : public Control {
   bool border_;
 };
 
-// A texture slot: a sunken picture area that keeps what was drawn into it.
+// A texture slot: a sunken picture area that keeps what was drawn into it;
+// with the keyboard focus, a frame inside.
 class Slot final : public Control {
  public:
   // Clears the kept picture to the window colour.

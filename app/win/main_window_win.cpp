@@ -183,6 +183,7 @@ void MainWindow::CreateControls() {
     slot->onClick = [this, i] {
       if (controller_) controller_->workspace().OnSlotClick(i);
     };
+    slot->onFocus = [this] { OnFocused(Focus::Slots); };
     AddTooltip(slot->hwnd(), kSlotTooltip);
     SetWindowTextA(slot->hwnd(), kSlotTooltip);
     slot->Clear();
@@ -535,6 +536,8 @@ Focus MainWindow::FocusOf(HWND control) const {
   if (control == results_) return Focus::Results;
   for (std::size_t i = 0; i < kImageButtons.size(); ++i)
     if (buttons_[i]->hwnd() == control) return FocusOfCommand(kImageButtons[i].id);
+  for (const auto& slot : slots_)
+    if (slot->hwnd() == control) return Focus::Slots;
   return Focus::None;
 }
 
@@ -546,6 +549,10 @@ HWND MainWindow::ControlOf(Focus focus) const {
     case Focus::Names: return names_;
     case Focus::Search: return search_;
     case Focus::Results: return results_;
+    case Focus::Slots: {
+      const int slot = controller_ ? controller_->focusedSlot() : 0;
+      return slot >= 0 && slot < kSlotCount ? slots_[static_cast<std::size_t>(slot)]->hwnd() : nullptr;
+    }
     case Focus::None: return nullptr;
     default: break;
   }
@@ -555,19 +562,28 @@ HWND MainWindow::ControlOf(Focus focus) const {
 }
 
 bool MainWindow::PreTranslate(const MSG& msg) {
-  if (!controller_ || msg.message != WM_KEYDOWN) return false;
+  if (!controller_ || (msg.message != WM_KEYDOWN && msg.message != WM_KEYUP)) return false;
   if (msg.hwnd != hwnd_ && !IsChild(hwnd_, msg.hwnd)) return false;  // another window's keys
   Key key;
   switch (msg.wParam) {
     case VK_TAB: key = Key::Tab; break;
     case VK_SPACE: key = Key::Space; break;
     case VK_RETURN: key = Key::Enter; break;
+    case VK_LEFT: key = Key::Left; break;
+    case VK_RIGHT: key = Key::Right; break;
+    case VK_UP: key = Key::Up; break;
+    case VK_DOWN: key = Key::Down; break;
     default: return false;
   }
+  // Bit 30 of a key-down's lParam: the key was down already (the
+  // keyboard's auto-repeat).
+  const KeyStroke stroke = msg.message == WM_KEYUP      ? KeyStroke::Release
+                           : (msg.lParam & (1L << 30)) ? KeyStroke::Repeat
+                                                       : KeyStroke::Press;
   // An open drop-down list of the name selector keeps its keys.
   if (msg.hwnd != hwnd_ && FocusOf(msg.hwnd) == Focus::Names && SendMessageA(names_, CB_GETDROPPEDSTATE, 0, 0))
     return false;
-  const KeyOutcome outcome = controller_->OnKey(FocusOf(msg.hwnd), key, GetKeyState(VK_SHIFT) < 0);
+  const KeyOutcome outcome = controller_->OnKey(FocusOf(msg.hwnd), key, GetKeyState(VK_SHIFT) < 0, stroke);
   if (!outcome.handled) return false;
   if (HWND target = ControlOf(outcome.moveTo)) SetFocus(target);
   return true;

@@ -32,8 +32,9 @@ class MainWindow final : public MainView,
   void Attach(MainController* controller) { controller_ = controller; }
   // Centres and shows the window.
   void Show();
-  // Keys the controller routes (Tab, Space, Enter) before the focused
-  // control sees them; true when the message is done with.
+  // Keys the controller routes (Tab, Space, Enter and the arrows, pressed,
+  // repeated and released) before the focused control sees them; true when
+  // the message is done with.
   bool PreTranslate(const MSG& msg);
 
   // The class of the main window, by which a second start finds it.
