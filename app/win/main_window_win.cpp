@@ -603,8 +603,14 @@ void MainWindow::RestoreFocus() {
 }
 
 void MainWindow::OnDropFiles(HDROP drop) {
-  POINT at{};
-  DragQueryPoint(drop, &at);
+  // The slot under the pointer: its position when the drop arrived, mapped
+  // into this window's own coordinates by the system. The drop's own point
+  // (DragQueryPoint) is in the units of whoever made the drop, which at 125
+  // to 200 % scaling need not be this window's: a scaled window would take
+  // the drop on another slot.
+  const DWORD position = GetMessagePos();
+  POINT at{static_cast<short>(LOWORD(position)), static_cast<short>(HIWORD(position))};
+  ScreenToClient(hwnd_, &at);
   std::vector<std::string> paths;
   const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
   for (UINT i = 0; i < count; ++i) {
