@@ -377,6 +377,7 @@ TEST(MainControllerCommandBar, DispatchByCommandId) {
   r.controller().OnButtonClick(kViewButton);
   EXPECT_EQ(r.shell.launches,
             (std::vector<ShellRecorder::Launch>{{kRoot + "QUOR\\ea.exe", " zdata_04.big", kRoot + "data\\", ShowMode::Normal}}));
+  EXPECT_TRUE(r.processes.started.empty());  // the viewer through the shell, not as a tool
   r.controller().OnButtonClick(kCloseButton);
   EXPECT_TRUE(r.about.made[0]->closed);
   EXPECT_EQ(r.view.calls, (std::vector<std::string>{"minimise", "end"}));
@@ -412,6 +413,9 @@ TEST(MainControllerLinks, EachLabelOpensItsTarget) {
     r.controller().Load();
     r.controller().OnLinkClick(c.index);
     EXPECT_EQ(r.shell.launches, std::vector<O>{c.opened});
+    // Through the shell, which opens them as the desktop's user; never
+    // started as one of the import's tools.
+    EXPECT_TRUE(r.processes.started.empty());
   }
   // A hidden guide counts as absent.
   MainRig r;

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -12,6 +13,7 @@
 #include "platform/win/instance_win.h"
 #include "platform/win/pictures_win.h"
 #include "platform/win/processes_win.h"
+#include "platform/win/shell_win.h"
 #include "platform/win/timers_win.h"
 #include "platform/win/windows_lean.h"
 
@@ -244,6 +246,45 @@ TEST(Win32Processes, StartDeliversTheExactArgumentTextInTheWorkingFolder) {
   std::string folder = s.substr(s.find('\n') + 1);
   folder.pop_back();
   EXPECT_EQ(processes.ShortPath(folder + "\\"), processes.ShortPath(work + "\\"));
+}
+
+// The argument text and working folder a launch of echo_args delivered, or
+// nothing when it left no args.txt within ten seconds.
+std::optional<std::pair<std::string, std::string>> EchoedLaunch(const std::string& work) {
+  Win32FileSystem fs;
+  const std::string out = work + "\\args.txt";
+  for (int i = 0; i < 200 && !fs.IsPlainFile(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  auto text = fs.ReadFile(out);
+  if (!text.ok()) return std::nullopt;
+  std::string s(text->begin(), text->end());
+  std::string folder = s.substr(s.find('\n') + 1);
+  folder.pop_back();
+  return std::pair{s.substr(0, s.find('\n')), folder};
+}
+
+// Both routes deliver the program, its argument text and its working folder:
+// the desktop shell's (Windows' file browser, Wine's desktop), and
+// ShellExecuteA's, which is taken when the desktop's is not there or not
+// asked for.
+TEST(Win32Shell, OpensTheProgramWithItsArgumentTextInItsFolder) {
+  for (bool throughDesktop : {true, false}) {
+    SCOPED_TRACE(throughDesktop ? "through the desktop shell where it is" : "ShellExecuteA");
+    TempFolder dir;
+    Win32FileSystem fs;
+    const std::string work = dir / "data folder";
+    CreateDirectoryA(work.c_str(), nullptr);
+    ASSERT_TRUE(fs.CopyFile(OwnFolder() + "\\" + TARVEX_ECHO_ARGS, dir / "ea.exe").ok());
+
+    Win32Shell shell([] { return nullptr; }, throughDesktop);
+    shell.Open(dir / "ea.exe", " zdata_04.big", work + "\\", ShowMode::Normal);
+    EXPECT_EQ(shell.lastRoute(),
+              throughDesktop ? Win32Shell::Route::DesktopShell : Win32Shell::Route::OwnShellExecute);
+    const auto launch = EchoedLaunch(work);
+    ASSERT_TRUE(launch) << "the opened program left no args.txt";
+    EXPECT_TRUE(launch->first.ends_with(" zdata_04.big")) << launch->first;
+    Win32Processes processes(nullptr);
+    EXPECT_EQ(processes.ShortPath(launch->second + "\\"), processes.ShortPath(work + "\\"));
+  }
 }
 
 TEST(Win32Processes, SnapshotListsThisProcess) {
