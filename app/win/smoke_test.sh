@@ -5,6 +5,9 @@
 #     place; slots show picked textures, the game's own textures (marked)
 #     and nothing; both banner strips rotate the drop-in's banners;
 #     screenshots of all this go to build/screenshots/ for the user guide;
+#   - hover pictures stay until the pointer is over a free spot; Tab,
+#     Shift+Tab, Space on ADD, the slots from the keyboard (arrows, and
+#     Enter opening the open dialog), the focus back after a message;
 #   - a second start shows "Already running !" and ends;
 #   - the close button ends the program;
 #   - with data\fifa.fat removed, "Missing " + its path and then
@@ -28,18 +31,25 @@ TARVEX_PROBE=$PROBE TARVEX_PROBE_LIST="$WORK/probe.txt" TARVEX_PROBE_WAITING="th
 fail() { echo "SMOKE FAIL: $*" >&2; [ -f "$WORK/probe.txt" ] && cat "$WORK/probe.txt" >&2; exit 1; }
 shows_not() { ! shows "$1"; }
 ended() { ! kill -0 "$1" 2>/dev/null; }
+# `has_focus WINDOW_PATTERN CONTROL_PATTERN`: in a fresh listing, the
+# window whose line matches WINDOW_PATTERN has the keyboard focus on a
+# control that matches CONTROL_PATTERN.
+has_focus() {
+  probe
+  awk -v w="$1" -v c="$2" '/^window / { in_it = ($0 ~ w) } in_it && /^  focus / && $0 ~ c { found = 1 }
+    END { exit !found }' "$WORK/probe.txt"
+}
 # Answers the message box that shows TEXT with its default button (Return)
-# and waits until it has closed; a key press that went elsewhere is tried
-# again.
+# and waits until it has closed. The key goes where the X focus is, and
+# from there to the control with Wine's focus: both are waited for first.
 answer_box() {
   local text=$1 box
-  for _ in 1 2 3; do
-    box=$(tarvex_window 'w != 927') || fail "no message box to answer"
-    xdotool windowfocus --sync "${box%% *}" 2>/dev/null || true
-    xdotool key Return
-    wait_until 5 "the message box \"$text\" to close" shows_not "\"$text\"" 2>/dev/null && return 0
-  done
-  fail "the message box \"$text\" did not close"
+  box=$(tarvex_window 'w != 927') || fail "no message box to answer"
+  xdotool windowfocus --sync "${box%% *}" || fail "the message box \"$text\" did not take the X focus"
+  wait_until 10 "the button of the message box \"$text\" to have the focus" \
+    has_focus '^window "Tarvex" .* size [0-9]+ [0-9]+ ' '^  focus Button ' || fail "no button of \"$text\" has the focus"
+  xdotool key Return
+  wait_until 10 "the message box \"$text\" to close" shows_not "\"$text\"" || fail "the message box \"$text\" did not close"
 }
 
 # ---- fixture install
@@ -235,6 +245,29 @@ wait_for '"Please enter number !"' 20 || fail "Space on ADD did not run it"
 answer_box "Please enter number !"
 wait_until 10 "the focus back on ADD" focus_on "TarvexControl 150 176" ||
   fail "after the message the focus did not come back to ADD"
+
+# ---- the slots from the keyboard: Shift+Tab from ADD goes back over TO and
+# FROM to the page of slots, which takes the focus on its first slot; Right
+# moves it to the second (boot -16), Enter opens the open dialog for it;
+# Escape cancels it and the focus is back on that slot.
+xdotool key shift+Tab shift+Tab shift+Tab
+wait_until 10 "the focus on the first slot" focus_on "TarvexControl 245 61" ||
+  fail "Shift+Tab from ADD, TO and FROM did not reach the slots"
+xdotool key Right
+wait_until 10 "the focus on the second slot" focus_on "TarvexControl 342 61" || fail "Right did not move to the next slot"
+xdotool key Return
+wait_for '^window "Open File" ' 20 || fail "Enter on a slot did not open the open dialog"
+DIALOG=$(xdotool search --onlyvisible --name '^Open File$' | head -1)
+[ -n "$DIALOG" ] || fail "no X window for the open dialog"
+xdotool windowfocus --sync "$DIALOG" || fail "the open dialog did not take the X focus"
+wait_until 10 "a control of the open dialog to have the focus" has_focus '^window "Open File" ' '^  focus ' ||
+  fail "no control of the open dialog has the focus"
+xdotool key Escape
+wait_until 10 "the open dialog to close" shows_not '^window "Open File" ' || fail "Escape did not close the open dialog"
+MAIN_X=$(tarvex_window 'w == 927 && h == 667') || fail "no X window for the main window"
+xdotool windowfocus --sync "${MAIN_X%% *}" || fail "the main window did not take the X focus"
+wait_until 10 "the focus back on the second slot" focus_on "TarvexControl 342 61" ||
+  fail "after the open dialog the focus did not come back to the slot"
 
 # ---- a second start
 wine "$GAME/QUOR/BOOT/tarvex.exe" >/dev/null 2>&1 </dev/null &

@@ -1,6 +1,7 @@
 // Test helper for the smoke test: prints, as UTF-8 lines, every visible
 // top-level window whose caption is "Tarvex" or begins with "Tarvex |"
-// (the main window, its message boxes and the about box), with its size,
+// (the main window, its message boxes and the about box), and the open
+// dialog "Open File" of the slots, with its size,
 // whether it is enabled, and each child control: class, place in the
 // window's client area, text and list items, and the control with the
 // keyboard focus. It exits with 1 when there is no such window.
@@ -34,7 +35,7 @@ std::string TextOf(HWND h) {
 bool Ours(HWND h) {
   if (!IsWindowVisible(h)) return false;
   std::string caption = TextOf(h);
-  return caption == "Tarvex" || caption.rfind("Tarvex |", 0) == 0;
+  return caption == "Tarvex" || caption.rfind("Tarvex |", 0) == 0 || caption == "Open File";
 }
 
 BOOL CALLBACK PrintChild(HWND child, LPARAM parentArg) {
