@@ -45,7 +45,7 @@ has_focus() {
 answer_box() {
   local text=$1 box
   box=$(tarvex_window 'w != 927') || fail "no message box to answer"
-  xdotool windowfocus --sync "${box%% *}" || fail "the message box \"$text\" did not take the X focus"
+  timeout 10 xdotool windowfocus --sync "${box%% *}" || fail "the message box \"$text\" did not take the X focus"
   wait_until 10 "the button of the message box \"$text\" to have the focus" \
     has_focus '^window "Tarvex" .* size [0-9]+ [0-9]+ ' '^  focus Button ' || fail "no button of \"$text\" has the focus"
   xdotool key Return
@@ -259,13 +259,13 @@ xdotool key Return
 wait_for '^window "Open File" ' 20 || fail "Enter on a slot did not open the open dialog"
 DIALOG=$(xdotool search --onlyvisible --name '^Open File$' | head -1)
 [ -n "$DIALOG" ] || fail "no X window for the open dialog"
-xdotool windowfocus --sync "$DIALOG" || fail "the open dialog did not take the X focus"
+timeout 10 xdotool windowfocus --sync "$DIALOG" || fail "the open dialog did not take the X focus"
 wait_until 10 "a control of the open dialog to have the focus" has_focus '^window "Open File" ' '^  focus ' ||
   fail "no control of the open dialog has the focus"
 xdotool key Escape
 wait_until 10 "the open dialog to close" shows_not '^window "Open File" ' || fail "Escape did not close the open dialog"
 MAIN_X=$(tarvex_window 'w == 927 && h == 667') || fail "no X window for the main window"
-xdotool windowfocus --sync "${MAIN_X%% *}" || fail "the main window did not take the X focus"
+timeout 10 xdotool windowfocus --sync "${MAIN_X%% *}" || fail "the main window did not take the X focus"
 wait_until 10 "the focus back on the second slot" focus_on "TarvexControl 342 61" ||
   fail "after the open dialog the focus did not come back to the slot"
 
