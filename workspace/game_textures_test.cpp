@@ -101,6 +101,19 @@ TEST(GameTextures, WhatCannotBeReadGivesNoTexture) {
   EXPECT_EQ(Colours(game.ForBoots({"175"})), (std::vector<std::uint32_t>{kRed}));
 }
 
+// The game finds a package by the hash of its exact name: another letter
+// case or a folder names another file, which the slot does not show; of a
+// name held twice the slot shows the first copy.
+TEST(GameTextures, OnlyTheExactNameIsTheGamesPackage) {
+  MemoryFileSystem fs;
+  fs.Put(kArchive, synth::MakeArchive({{"T20__175.FSH", Package(kRed)},
+                                       {"boots/t20__176.fsh", Package(kRed)},
+                                       {"t20__177.fsh", Package(kGreen)},
+                                       {"t20__177.fsh", Package(kBlue)}}));
+  GameTextures game(fs, kArchive);
+  EXPECT_EQ(Colours(game.ForBoots({"175", "176", "177"})), (std::vector<std::uint32_t>{0, 0, kGreen}));
+}
+
 // A slot is 88 pixels wide: a 256 x 256 texture is shown from a 128 x 128
 // copy whose pixels are the means of 2 x 2 squares; smaller ones as they are.
 TEST(GameTextures, LargeTexturesAreShownFromAHalvedCopy) {
