@@ -10,8 +10,9 @@
 # With TARVEX_PICKS naming a file, textures are picked in the open dialog
 # first, one line each: "SLOT BOOT PICTURE [MESSAGE]", PICTURE a Linux
 # path without blanks. Without MESSAGE the pick must become the boot's
-# texture file, byte for byte; with it, the message box must say MESSAGE
-# (matched as a fixed string) and the texture file must stay as it was.
+# texture file, byte for byte, and a writable one; with it, the message box
+# must say MESSAGE (matched as a fixed string) and the texture file must
+# stay as it was.
 # WINEPREFIX, DISPLAY and a running Wine session come from the caller.
 set -euo pipefail
 GAME=$1
@@ -59,6 +60,10 @@ picks() {
     pick "$slot" "$picture"
     if [ -z "$message" ]; then
       wait_until 20 "texture\\$boot.png to be $picture" same_file "$texture" "$picture"
+      # A plain file, whatever the picked one was (Wine shows a file without
+      # write permission as read-only).
+      [ -n "$(find "$texture" -perm -u+w)" ] ||
+        { echo "scripted import: texture\\$boot.png is read-only after the pick" >&2; exit 1; }
       echo "scripted import: $(basename "$picture") picked for boot $boot"
       continue
     fi

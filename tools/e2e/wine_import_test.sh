@@ -49,9 +49,6 @@ trap end_session EXIT
 join_or_start_session "$ROOT/build/win"
 
 TARVEX_PICKS="$PICKS/list" "$HERE/scripted_import.sh" "$GAME" "$PROBE" "$WORK/shot"
-# The texture is a plain file, whatever the picked file was.
-[ -n "$(find "$GAME/QUOR/BOOT/texture/175.png" -perm -u+w)" ] ||
-  { echo "END-TO-END TEST FAILED: texture\\175.png is read-only" >&2; exit 1; }
 # Debian's python, the one python3-pil serves.
 /usr/bin/python3 "$HERE/check_import.py" "$GAME" "$WORK/before" "$WORK/pictures" 175 300
 
