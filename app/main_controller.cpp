@@ -42,7 +42,8 @@ MainController::MainController(MainPorts ports, MainViews views, std::string too
       random_(ports.clock),
       decoder_(ports.fs, ports.decoder),
       gameTextures_(ports.fs, gameRoot_ + "data\\" + kImportArchive),
-      workspace_({ports.fs, ports.dialogs, decoder_, &gameTextures_}, views_.workspace, toolFolder_),
+      workspace_({ports.fs, ports.dialogs, &gameTextures_, [this] { return import_.stage() != ImportStage::Idle; }},
+                 views_.workspace, toolFolder_),
       import_({ports.fs, ports.processes, ports.dialogs, ports.timers, ports.clock}, views_.import,
               ImportSetup{toolFolder_, gameRoot_, &workspace_.bootList(), &packageTemplate_,
                           [this] { return CheckInstallation(); },
@@ -214,8 +215,8 @@ void MainController::OnFocus(Focus control, bool restored) {
 }
 
 bool MainController::OnFilesDropped(int slot, const std::vector<std::string>& paths) {
-  if (ended_ || import_.stage() != ImportStage::Idle || paths.size() != 1) return false;
-  return workspace_.OnFileDrop(slot, paths[0]);
+  if (ended_) return false;
+  return workspace_.OnFilesDropped(slot, paths);
 }
 
 void MainController::OnLinkClick(int index) {

@@ -125,8 +125,9 @@ class MainController {
   // before any had it).
   Focus FocusToRestore() const { return lastFocus_ == Focus::None ? Focus::BootList : lastFocus_; }
   // Files dropped from the file browser on slot `slot` (-1: anywhere else):
-  // one file on a slot is taken as if picked in the open dialog; anything
-  // else is refused (false), as is every drop while an import runs.
+  // one PNG or BMP file on a slot is taken as if picked in the open dialog;
+  // anything else, and every drop while an import runs, is refused (false)
+  // with one message saying why (Workspace::OnFilesDropped).
   bool OnFilesDropped(int slot, const std::vector<std::string>& paths);
 
   Workspace& workspace() { return workspace_; }
@@ -166,8 +167,8 @@ class MainController {
   };
   std::optional<HeldKey> held_;
   ClockSeededRandom random_;
-  // Every picture the window shows is checked by its header before the
-  // decoder sees it.
+  // Every banner picture is checked by its header before the decoder sees
+  // it; textures are read as the packer reads them (the workspace).
   HeaderCheckedPictureDecoder decoder_;
   GameTextures gameTextures_;
   Workspace workspace_;

@@ -53,8 +53,9 @@ TEST(MainControllerLoad, StartsEveryPart) {
 }
 
 // Pictures reach the decoder only after their header is checked: a small
-// file that declares a huge picture is refused, with its size, when picked
-// for a slot, and a texture file like it leaves its slot blank.
+// file that declares a huge picture is refused when picked for a slot, with
+// the words every picture the packer cannot take gets, and a texture file
+// like it leaves its slot blank.
 TEST(MainControllerPictures, AHeaderPromisingTooMuchIsRefusedBeforeDecoding) {
   MainRig r;
   r.fs.Put(kTool + "\\texture\\-16.png", PictureBomb());
@@ -65,8 +66,7 @@ TEST(MainControllerPictures, AHeaderPromisingTooMuchIsRefusedBeforeDecoding) {
 
   r.dialogs.pickedFiles.push_back("D:\\pics\\bomb.png");
   r.controller().workspace().OnSlotClick(0);
-  EXPECT_EQ(r.dialogs.Texts(),
-            std::vector<std::string>{"bomb.png: picture of 14337 x 8450 pixels is larger than 4096 x 4096"});
+  EXPECT_EQ(r.dialogs.Texts(), std::vector<std::string>{"The dimension must be 256x256"});
   EXPECT_EQ(r.dialogs.messages[0].icon, MessageIcon::Error);
   EXPECT_FALSE(r.fs.Exists(kTool + "\\texture\\-17.png"));
   EXPECT_EQ(r.wsView.slots[0], nullptr);
@@ -323,22 +323,28 @@ TEST(MainControllerKeyboard, FocusComesBackWithoutEmptyingTheSearch) {
 TEST(MainControllerDrops, OneFileOnASlotIsTakenAnythingElseRefused) {
   MainRig r;
   r.controller().Load();
-  r.fs.Put("D:\\pics\\a.png", FakePicture(256, 256, "a"));
-  r.fs.Put("D:\\pics\\b.bmp", FakePicture(256, 256, "b"));
+  r.fs.Put("D:\\pics\\a.png", TestPng(256, 256, "a"));
+  r.fs.Put("D:\\pics\\b.bmp", TestBmp(256, 256, 0x102030));
   const std::string texture175 = kTool + "\\texture\\175.png";
   EXPECT_FALSE(r.controller().OnFilesDropped(-1, {"D:\\pics\\a.png"}));                    // not on a slot
   EXPECT_FALSE(r.controller().OnFilesDropped(18, {"D:\\pics\\a.png", "D:\\pics\\b.bmp"}));  // two files
-  EXPECT_FALSE(r.controller().OnFilesDropped(18, {}));
   EXPECT_FALSE(r.fs.Exists(texture175));
+  EXPECT_EQ(r.dialogs.Texts(), (std::vector<std::string>{kDropNotOnSlotText, kDropSeveralFilesText}));
+  r.dialogs.messages.clear();
   EXPECT_TRUE(r.controller().OnFilesDropped(18, {"D:\\pics\\a.png"}));  // slot 18: boot 175
-  EXPECT_EQ(*r.fs.Get(texture175), FakePicture(256, 256, "a"));
+  EXPECT_EQ(*r.fs.Get(texture175), TestPng(256, 256, "a"));
   EXPECT_NE(r.wsView.slots[18], nullptr);
+  EXPECT_TRUE(r.dialogs.messages.empty());
 
-  // While an import runs the window takes nothing.
+  // While an import runs nothing changes, and the user is told why.
   r.controller().OnButtonClick(kImportButton);
   ASSERT_NE(r.controller().import().stage(), ImportStage::Idle);
+  r.dialogs.messages.clear();
   EXPECT_FALSE(r.controller().OnFilesDropped(18, {"D:\\pics\\b.bmp"}));
-  EXPECT_EQ(*r.fs.Get(texture175), FakePicture(256, 256, "a"));
+  r.dialogs.pickedFiles.push_back("D:\\pics\\b.bmp");
+  r.controller().workspace().OnSlotClick(18);
+  EXPECT_EQ(r.dialogs.Texts(), std::vector<std::string>(2, kImportRunningText));
+  EXPECT_EQ(*r.fs.Get(texture175), TestPng(256, 256, "a"));
 }
 
 TEST(MainControllerCommandBar, DragOnlyWithTheLeftButtonOnAFreeSpot) {

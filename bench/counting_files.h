@@ -24,6 +24,7 @@ class CountingFileSystem final : public FileSystem {
   Status WriteFile(const std::string& p, ByteSpan d) override { return disk.WriteFile(p, d); }
   Status Rename(const std::string& f, const std::string& t) override { return disk.Rename(f, t); }
   Status CopyFile(const std::string& f, const std::string& t) override { return disk.CopyFile(f, t); }
+  Status MakePlainFile(const std::string& p) override { return disk.MakePlainFile(p); }
   Status DeleteFile(const std::string& p) override { return disk.DeleteFile(p); }
   std::vector<DirEntry> List(const std::string& f, const std::string& pat) override { return disk.List(f, pat); }
   Result<std::unique_ptr<RandomAccessFile>> Open(const std::string& p, OpenMode mode) override {

@@ -28,8 +28,10 @@ std::vector<PackageFault> TexturesNotPut(FileSystem& fs, const std::string& boot
                                          const std::vector<std::string>& boots, const Bytes& packageTemplate);
 
 // After the archive import: the boots whose package is not in the archive
-// under its name with the data of `bootsFolder`\<package> (the same bytes,
-// or the same content once both are RefPack-decompressed). `table` is the
+// under its exact name (FindEntries) with the data of
+// `bootsFolder`\<package> (the same bytes, or the same content once both
+// are RefPack-decompressed). An archive that holds the name more than once
+// must hold the package in every copy, since the game may load any of them. `table` is the
 // archive's table as the index engine reads it (ReadIndexedTable), read
 // once for this check and the quick build; of the archive this reads only
 // the listed entries' data. Fails, naming the archive, when that cannot be
@@ -38,7 +40,7 @@ Result<std::vector<PackageFault>> PackagesNotStored(FileSystem& fs, const std::s
                                                     const IndexedTable& table, const std::string& bootsFolder,
                                                     const std::vector<std::string>& boots);
 
-// "175 (why), 187 (why)".
+// "175 (why), 187 (why)", at most ten boots named (ListForMessage).
 std::string DescribeFaults(const std::vector<PackageFault>& faults);
 
 }  // namespace tarvex

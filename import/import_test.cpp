@@ -365,20 +365,35 @@ TEST(PackagesNotStored, SameBytesOrSameContentReadingOnlyTheListedEntries) {
   const Bytes packed = *RefPackCompress(package);
   fs.Put(kBoots + "t20__1.fsh", packed);    // compressed in the boots folder
   fs.Put(kBoots + "t20__2.fsh", package);   // plain in the boots folder
-  fs.Put(kBoots + "t20__3.fsh", package);
+  for (const char* name : {"t20__3.fsh", "t20__4.fsh", "t20__5.fsh", "t20__6.fsh"}) fs.Put(kBoots + name, package);
   Bytes other = package;
   other[100] ^= 1;
   fs.Put(kArchive, synth::MakeArchive({{"big.o", Bytes(4 << 20, 5)},  // never read
-                                       {"T20__1.FSH", package},        // plain in the archive, name in capitals
+                                       {"t20__1.fsh", package},        // plain in the archive
                                        {"t20__2.fsh", packed},
-                                       {"t20__3.fsh", other}}));
+                                       {"t20__3.fsh", other},
+                                       {"t20__4.fsh", package},  // held twice, both stored
+                                       {"t20__4.fsh", packed},
+                                       {"t20__5.fsh", package},  // held twice, an old copy left
+                                       {"t20__5.fsh", other},
+                                       {"T20__6.FSH", package}}));  // another name to the game
   fs.bytesRead = 0;
   auto table = ReadIndexedTable(fs, kArchive);
   ASSERT_TRUE(table.ok()) << table.error().message;
-  auto faults = PackagesNotStored(fs, kArchive, *table, kTool + "\\boots", {"1", "2", "3"});
+  auto faults = PackagesNotStored(fs, kArchive, *table, kTool + "\\boots", {"1", "2", "3", "4", "5", "6"});
   ASSERT_TRUE(faults.ok()) << faults.error().message;
-  EXPECT_EQ(DescribeFaults(*faults), "3 (t20__3.fsh in the archive is not the package that was made)");
-  EXPECT_LT(fs.bytesRead, 6 * package.size());
+  EXPECT_EQ(DescribeFaults(*faults),
+            "3 (t20__3.fsh in the archive is not the package that was made), "
+            "5 (t20__5.fsh (entry 7) in the archive is not the package that was made), "
+            "6 (t20__6.fsh is not in the archive)");
+  EXPECT_LT(fs.bytesRead, 10 * package.size());
+}
+
+TEST(DescribeFaults, NamesAtMostTenBoots) {
+  std::vector<PackageFault> faults;
+  for (int boot = 1; boot <= 12; ++boot) faults.push_back({std::to_string(boot), "why"});
+  EXPECT_EQ(DescribeFaults(faults),
+            "1 (why), 2 (why), 3 (why), 4 (why), 5 (why), 6 (why), 7 (why), 8 (why), 9 (why), 10 (why) and 2 more");
 }
 
 TEST_F(ImportTest, AStageThatWaitsTooLongStopsTheImport) {

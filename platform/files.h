@@ -86,6 +86,11 @@ class FileSystem {
 
   virtual Status DeleteFile(const std::string& path) = 0;
 
+  // Makes an existing file a plain one, whatever attributes it was given or
+  // copied with: no read-only, hidden or system attribute (POSIX: its owner
+  // may write it). A missing file is no error: there is nothing to change.
+  virtual Status MakePlainFile(const std::string& path) = 0;
+
   // The entries of `folder` whose names match `pattern` ("*" and "?",
   // letter case ignored), hidden and system files included, in the order
   // the folder listing gives them. A missing folder lists nothing.

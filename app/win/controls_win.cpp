@@ -205,17 +205,27 @@ void Slot::DrawInGame(const Picture& picture, HFONT tagFont) {
   RECT all{0, 0, w, h};
   FrameRect(kept_.dc(), &all, frame);
   DeleteObject(frame);
+  DrawTag("in game", tagFont);
+}
+
+void Slot::DrawTagged(const Picture& picture, const std::string& text, HFONT tagFont) {
+  Draw(picture);
+  if (!kept_.valid()) return;
+  DrawTag(text, tagFont);
+}
+
+void Slot::DrawTag(const std::string& text, HFONT tagFont) {
+  const int h = kept_.height();
   HGDIOBJ oldFont = SelectObject(kept_.dc(), tagFont);
-  const char kTag[] = "in game";
-  SIZE text{};
-  GetTextExtentPoint32A(kept_.dc(), kTag, static_cast<int>(sizeof kTag - 1), &text);
-  RECT tag{2, h - text.cy - 4, 2 + text.cx + 6, h - 2};
+  SIZE extent{};
+  GetTextExtentPoint32A(kept_.dc(), text.c_str(), static_cast<int>(text.size()), &extent);
+  RECT tag{2, h - extent.cy - 4, 2 + extent.cx + 6, h - 2};
   HBRUSH back = CreateSolidBrush(RGB(12, 15, 20));
   FillRect(kept_.dc(), &tag, back);
   DeleteObject(back);
   SetBkMode(kept_.dc(), TRANSPARENT);
   SetTextColor(kept_.dc(), RGB(200, 255, 0));
-  DrawTextA(kept_.dc(), kTag, -1, &tag, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  DrawTextA(kept_.dc(), text.c_str(), -1, &tag, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   SelectObject(kept_.dc(), oldFont);
   GdiFlush();
   kept_.MakeOpaque();

@@ -88,12 +88,16 @@ class Slot final : public Control {
   // Draws the game's own texture as Draw does, then marks it: dimmed, with
   // a thin frame and a small "in game" tag in `tagFont`.
   void DrawInGame(const Picture& picture, HFONT tagFont);
+  // Draws a picture as Draw does with the small tag `text` in the corner,
+  // in the "in game" tag's style.
+  void DrawTagged(const Picture& picture, const std::string& text, HFONT tagFont);
 
  protected:
   void Paint(HDC dc, const RECT& client) override;
 
  private:
   void EnsureKept();
+  void DrawTag(const std::string& text, HFONT tagFont);
   Dib kept_;
 };
 

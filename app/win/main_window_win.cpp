@@ -317,6 +317,13 @@ void MainWindow::DrawGameTexture(int slot, const PictureRef& picture, const std:
   SetSlotTooltip(slot, tooltip);
 }
 
+void MainWindow::DrawTaggedSlot(int slot, const PictureRef& picture, const std::string& tag, const std::string& tooltip) {
+  if (slot < 0 || slot >= kSlotCount || !picture) return;
+  slots_[static_cast<std::size_t>(slot)]->DrawTagged(*picture, tag, tagFont_);
+  slotInGame_[static_cast<std::size_t>(slot)] = true;
+  SetSlotTooltip(slot, tooltip);
+}
+
 void MainWindow::SetSlotLabel(int slot, const std::string& text) {
   if (slot < 0 || slot >= kSlotCount) return;
   Label& label = *slotLabels_[static_cast<std::size_t>(slot)];

@@ -57,6 +57,7 @@ class MainWindow final : public MainView,
   void ClearSlot(int slot) override;
   void DrawSlot(int slot, const PictureRef& picture) override;
   void DrawGameTexture(int slot, const PictureRef& picture, const std::string& tooltip) override;
+  void DrawTaggedSlot(int slot, const PictureRef& picture, const std::string& tag, const std::string& tooltip) override;
   void SetSlotLabel(int slot, const std::string& text) override;
 
   // ImportView
@@ -125,7 +126,7 @@ class MainWindow final : public MainView,
   std::array<std::unique_ptr<Label>, kLinkCount> links_;
   std::array<std::unique_ptr<Slot>, kSlotCount> slots_;
   std::array<std::unique_ptr<Label>, kSlotCount> slotLabels_;
-  std::array<bool, kSlotCount> slotInGame_{};  // shows the game's texture
+  std::array<bool, kSlotCount> slotInGame_{};  // shows the game's texture or a tagged one, with its tooltip
   Strip left_, right_;
 };
 

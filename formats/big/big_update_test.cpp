@@ -83,6 +83,47 @@ TEST(BigUpdate, ReplacesAndAddsKeepingOtherEntriesAndOrder) {
   EXPECT_EQ(Contents(file.data)["a.bin"], a);
 }
 
+// The game finds a file by the hash of its exact name: every entry of that
+// name takes the new data, and a name that differs only in letter case or
+// folder is another file and keeps its own.
+TEST(BigUpdate, EveryCopyOfTheExactNameIsReplacedAndNoOtherName) {
+  const Bytes first = Fill(120, 1), other = Fill(60, 2), second = Fill(90, 3), upper = Fill(70, 4), folder = Fill(50, 5);
+  MemoryArchiveFile file(MakeArchive({{"t20__175.fsh", first},
+                                      {"a.bin", other},
+                                      {"t20__175.fsh", second},
+                                      {"T20__175.FSH", upper},
+                                      {"boots/t20__175.fsh", folder}}));
+  const Bytes made = Fill(100, 9);
+  auto plan = UpdateBigArchive(file, {{"t20__175.fsh", made}}, "zdata_04.big");
+  ASSERT_TRUE(plan.ok()) << plan.error().message;
+  EXPECT_EQ(plan->replaced, 2);
+  EXPECT_EQ(plan->added, 0);
+
+  auto table = ReadBigTable(file.data, "zdata_04.big");
+  ASSERT_TRUE(table.ok());
+  ASSERT_EQ(table->entries.size(), 5u);
+  auto data = [&](std::size_t i) {
+    const BigEntry& e = table->entries[i];
+    return Bytes(file.data.begin() + e.offset, file.data.begin() + e.offset + e.size);
+  };
+  EXPECT_EQ(data(0), made);
+  EXPECT_EQ(data(1), other);
+  EXPECT_EQ(data(2), made);
+  EXPECT_EQ(data(3), upper);
+  EXPECT_EQ(data(4), folder);
+}
+
+TEST(FindEntries, ExactNamesOnlyEveryCopyInTableOrder) {
+  const std::vector<BigEntry> entries = {
+      {0, 0, "t20__175.fsh"}, {0, 0, "T20__175.fsh"}, {0, 0, "t20__175.fsh "}, {0, 0, "x/t20__175.fsh"},
+      {0, 0, "t20__175.fsh"}, {0, 0, ""},
+  };
+  EXPECT_EQ(FindEntries(entries, "t20__175.fsh"), (std::vector<std::size_t>{0, 4}));
+  EXPECT_EQ(FindEntries(entries, "T20__175.FSH"), std::vector<std::size_t>{});
+  EXPECT_EQ(FindEntries(entries, ""), std::vector<std::size_t>{5});
+  EXPECT_EQ(FindEntries({}, "t20__175.fsh"), std::vector<std::size_t>{});
+}
+
 TEST(BigUpdate, RepeatedImportsReuseFreedSpace) {
   MemoryArchiveFile file(MakeArchive({{"x.bin", Fill(1000, 1)}, {"t20__1.fsh", Fill(500, 2)}}));
   ASSERT_TRUE(UpdateBigArchive(file, {{"t20__1.fsh", Fill(500, 3)}}, "a").ok());

@@ -123,6 +123,15 @@ Status PosixFileSystem::CopyFile(const std::string& from, const std::string& to)
   return WriteFile(to, *data);
 }
 
+Status PosixFileSystem::MakePlainFile(const std::string& path) {
+  struct stat st {};
+  if (::stat(PosixPath(path).c_str(), &st) != 0) return {};  // missing: nothing to change
+  if (st.st_mode & S_IWUSR) return {};
+  if (::chmod(PosixPath(path).c_str(), (st.st_mode & 07777) | S_IWUSR) != 0)
+    return SysError(ErrorKind::WriteFailed, "cannot make a plain file of", path);
+  return {};
+}
+
 Status PosixFileSystem::DeleteFile(const std::string& path) {
   if (::unlink(PosixPath(path).c_str()) != 0) return SysError(ErrorKind::WriteFailed, "cannot delete", path);
   return {};

@@ -21,6 +21,9 @@ class MemoryFileSystem final : public FileSystem {
     Bytes data;
     bool hidden = false;
     bool readOnly = false;  // also stands for "locked by another program"
+    // The read-only attribute alone, which MakePlainFile clears; writes
+    // fail as with `readOnly`.
+    bool readOnlyAttribute = false;
     std::int64_t modified = 0;  // a new value at every change
   };
 
@@ -29,6 +32,10 @@ class MemoryFileSystem final : public FileSystem {
   void PutText(const std::string& path, const std::string& text);
   void AddFolder(const std::string& path);
   void SetReadOnly(const std::string& path, bool readOnly = true);
+  void SetReadOnlyAttribute(const std::string& path, bool readOnly = true);
+  // Attributes of a stored file (false for a missing one).
+  bool IsHidden(const std::string& path) const;
+  bool HasReadOnlyAttribute(const std::string& path) const;
   void Remove(const std::string& path);
 
   // Looking at the result.
@@ -59,6 +66,8 @@ class MemoryFileSystem final : public FileSystem {
   Status Rename(const std::string& from, const std::string& to) override;
   Status CopyFile(const std::string& from, const std::string& to) override;
   Status DeleteFile(const std::string& path) override;
+  // Clears `hidden` and `readOnlyAttribute`; a lock (`readOnly`) stays.
+  Status MakePlainFile(const std::string& path) override;
   std::vector<DirEntry> List(const std::string& folder, const std::string& pattern) override;
   // The file stays in the file system while it is open: its reads and
   // writes go to the stored bytes (a write past `failWriteAfter` bytes of

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -49,6 +50,8 @@ class DialogRecorder final : public Dialogs {
   std::deque<std::optional<std::string>> pickedFiles;  // next results of OpenFile; a cancel when empty
   std::vector<std::string> openFileTitles;
   std::vector<std::pair<std::string, std::string>> openFileFilters;  // (name, pattern) per call
+  // Runs while the open dialog is shown: what the user does meanwhile.
+  std::function<void()> whileOpen;
 
   // The texts of the messages shown, in order.
   std::vector<std::string> Texts() const {
@@ -70,6 +73,7 @@ class DialogRecorder final : public Dialogs {
                                       const std::string& filterPattern) override {
     openFileTitles.push_back(title);
     openFileFilters.emplace_back(filterName, filterPattern);
+    if (whileOpen) whileOpen();
     if (pickedFiles.empty()) return std::nullopt;
     auto f = pickedFiles.front();
     pickedFiles.pop_front();

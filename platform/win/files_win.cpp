@@ -135,6 +135,16 @@ Status Win32FileSystem::CopyFile(const std::string& from, const std::string& to)
   return {};
 }
 
+Status Win32FileSystem::MakePlainFile(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return {};  // missing: nothing to change
+  constexpr DWORD kNotPlain = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+  if ((attributes & kNotPlain) == 0) return {};
+  if (!SetFileAttributesA(path.c_str(), attributes & ~kNotPlain))
+    return LastWin32Error(ErrorKind::WriteFailed, "cannot make a plain file of", path);
+  return {};
+}
+
 Status Win32FileSystem::DeleteFile(const std::string& path) {
   if (!::DeleteFileA(path.c_str())) return LastWin32Error(ErrorKind::WriteFailed, "cannot delete", path);
   return {};

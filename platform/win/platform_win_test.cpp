@@ -187,6 +187,29 @@ TEST(Win32FileSystem, RenameAndCopyReplaceTheTargetDeleteRemoves) {
   EXPECT_FALSE(fs.DeleteFile(dir / "copy").ok());
 }
 
+// A read-only, hidden or system file made plain loses those attributes,
+// counts as a plain file and can be written over. (Windows refuses to
+// create a file over a read-only or hidden one; Wine running as root does
+// not, so that refusal is not asserted here.)
+TEST(Win32FileSystem, MakePlainFileClearsReadOnlyHiddenAndSystem) {
+  TempFolder dir;
+  Win32FileSystem fs;
+  for (DWORD attributes : {DWORD{FILE_ATTRIBUTE_READONLY}, DWORD{FILE_ATTRIBUTE_HIDDEN},
+                           DWORD{FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM}}) {
+    SCOPED_TRACE(attributes);
+    const std::string path = dir / "175.png";
+    ASSERT_TRUE(fs.WriteFile(path, B({1})).ok());
+    ASSERT_TRUE(SetFileAttributesA(path.c_str(), attributes));
+    ASSERT_EQ(GetFileAttributesA(path.c_str()) & attributes, attributes);
+    ASSERT_TRUE(fs.MakePlainFile(path).ok());
+    EXPECT_TRUE(fs.IsPlainFile(path));
+    EXPECT_EQ(GetFileAttributesA(path.c_str()) & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN), 0u);
+    ASSERT_TRUE(fs.WriteFile(path, B({3})).ok());
+    EXPECT_EQ(*fs.ReadFile(path), B({3}));
+  }
+  EXPECT_TRUE(fs.MakePlainFile(dir / "missing.png").ok());
+}
+
 TEST(Win32FileSystem, ListMatchesLongNamesOnlyWithHiddenFilesAndFolders) {
   TempFolder dir;
   Win32FileSystem fs;
