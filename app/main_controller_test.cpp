@@ -263,7 +263,7 @@ TEST(MainControllerKeyboard, AHeldKeyActsOnceOnItsRelease) {
 
 TEST(MainControllerKeyboard, ArrowsMoveOverThePageAndEnterPicks) {
   MainRig r;
-  r.fs.Put("D:\\pics\\a.png", FakePicture(256, 256, "a"));
+  r.fs.Put("D:\\pics\\a.png", TestPng(256, 256, "a"));
   r.controller().Load();
   MainController& c = r.controller();
   EXPECT_EQ(c.OnKey(Focus::BootList, Key::Tab, false, KeyStroke::Press), (KeyOutcome{true, Focus::Slots}));
@@ -290,12 +290,13 @@ TEST(MainControllerKeyboard, ArrowsMoveOverThePageAndEnterPicks) {
   r.dialogs.pickedFiles.push_back("D:\\pics\\a.png");
   Stroke(c, Focus::Slots, Key::Enter, 10);
   EXPECT_EQ(r.dialogs.openFileTitles.size(), 1u);
-  EXPECT_EQ(*r.fs.Get(kTool + "\\texture\\175.png"), FakePicture(256, 256, "a"));
+  ASSERT_NE(r.fs.Get(kTool + "\\texture\\175.png"), nullptr);
+  EXPECT_EQ(*r.fs.Get(kTool + "\\texture\\175.png"), TestPng(256, 256, "a"));
   EXPECT_NE(r.wsView.slots[18], nullptr);
   // Space picks too; a cancelled dialog changes nothing.
   Stroke(c, Focus::Slots, Key::Space);
   EXPECT_EQ(r.dialogs.openFileTitles.size(), 2u);
-  EXPECT_EQ(*r.fs.Get(kTool + "\\texture\\175.png"), FakePicture(256, 256, "a"));
+  EXPECT_EQ(*r.fs.Get(kTool + "\\texture\\175.png"), TestPng(256, 256, "a"));
   // The page's slot keeps the focus when the window gives it back.
   c.OnFocus(Focus::Slots, false);
   EXPECT_EQ(c.FocusToRestore(), Focus::Slots);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "app/testing/main_rig.h"
+#include "formats/pictures/testing/picture_fixtures.h"
 #include "platform/win/windows_lean.h"
 #include <shlobj.h>
 
@@ -66,7 +67,7 @@ struct WindowRig {
 TEST(MainWindowDrops, TheSlotUnderThePointerTakesTheDrop) {
   MainWindow::RegisterClasses(GetModuleHandleA(nullptr));
   WindowRig r;
-  r.rig.fs.Put("D:\\pics\\a.png", FakePicture(256, 256, "a"));
+  r.rig.fs.Put("D:\\pics\\a.png", TestPng(256, 256, "a"));
   HWND hwnd = r.window.hwnd();
   SetWindowPos(hwnd, nullptr, 120, 70, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 
