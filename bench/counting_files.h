@@ -29,6 +29,10 @@ class CountingFileSystem final : public FileSystem {
   Result<std::unique_ptr<RandomAccessFile>> Open(const std::string& p, OpenMode mode) override {
     return disk.Open(p, mode);
   }
+  Status CheckWriteAlone(const std::string& p) override { return disk.CheckWriteAlone(p); }
+  Result<std::uint64_t> FreeSpace(const std::string& f) override { return disk.FreeSpace(f); }
+  Status MakeFolders(const std::string& f) override { return disk.MakeFolders(f); }
+  Status AppendFile(const std::string& p, ByteSpan d) override { return disk.AppendFile(p, d); }
 
  private:
   Result<Bytes> Count(const std::string& p, Result<Bytes> r) {

@@ -218,4 +218,10 @@ bool IsUsableArchive(FileSystem& fs, const std::string& path) {
   return UsableArchiveSize(fs, path).ok();
 }
 
+const BigEntry* FindExactEntry(const BigTable& table, std::string_view name) {
+  for (const BigEntry& e : table.entries)
+    if (e.name == name) return &e;
+  return nullptr;
+}
+
 }  // namespace tarvex

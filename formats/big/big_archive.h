@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/bytes.h"
@@ -52,6 +53,10 @@ struct BigTable {
 inline constexpr std::size_t kMaxTocEntryBytes = 8 + kBigMaxNameLength + 1;
 // An archive of 32 bytes or less is not usable.
 inline constexpr std::uint64_t kMinUsableArchiveSize = 33;
+
+// The first entry named exactly `name` (every byte alike, letter case
+// too), as an update finds the entry it replaces; nullptr when none is.
+const BigEntry* FindExactEntry(const BigTable& table, std::string_view name);
 
 // An archive as the reader reads it: through the file port by path, or
 // from a file open already (the in-place update), given its length.
