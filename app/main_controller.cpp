@@ -47,6 +47,10 @@ MainController::MainController(MainPorts ports, MainViews views, std::string too
               ImportSetup{toolFolder_, gameRoot_, &workspace_.bootList(), &packageTemplate_,
                           [this] { return CheckInstallation(); },
                           quickBuild ? std::move(quickBuild) : QuickBuildIn(ports.fs, gameRoot_)}),
+      restore_({ports.fs, ports.dialogs, ports.menus, ports.timers, ports.clock}, views_.import,
+               GameRestoreSetup{RecoveryPaths{gameRoot_, toolFolder_}, &workspace_,
+                                [this] { return CheckInstallation(); },
+                                [this] { return import_.stage() != ImportStage::Idle; }}),
       players_(views_.players, ports.fs, ports.dialogs, toolFolder_, [this] { return CheckInstallation(); }),
       banners_(views_.leftBanner, views_.rightBanner, ports.fs, decoder_, ports.timers, ports.shell, random_,
                gameRoot_, toolFolder_),
@@ -63,6 +67,9 @@ void MainController::Load() {
     return;
   }
   if (!CheckInstallation()) return;
+  // An import that did not finish left fifa.fat describing another table of
+  // zdata_04.big: rebuilt before anything else reads the game.
+  restore_.RepairAtStartUp();
   workspace_.SetTextureSize(kTextureSide, kTextureSide);
   workspace_.FillDefaults();
   // A template that cannot be read stays empty; IMPORT then says so.
@@ -187,8 +194,20 @@ void MainController::OnFocus(Focus control, bool restored) {
 }
 
 bool MainController::OnFilesDropped(int slot, const std::vector<std::string>& paths) {
-  if (ended_ || import_.stage() != ImportStage::Idle || paths.size() != 1) return false;
+  if (ended_ || import_.stage() != ImportStage::Idle || restore_.stage() != RestoreStage::Idle || paths.size() != 1)
+    return false;
   return workspace_.OnFileDrop(slot, paths[0]);
+}
+
+void MainController::OnSlotMenu(int slot, WindowPoint at) {
+  if (ended_) return;
+  restore_.OnSlotMenu(slot, at);
+}
+
+bool MainController::OnContextMenuKey(Focus focused) {
+  if (ended_ || focused != Focus::BootList) return false;
+  restore_.OnSlotMenu(0, std::nullopt);
+  return true;
 }
 
 void MainController::OnLinkClick(int index) {
@@ -217,7 +236,9 @@ void MainController::OnLinkClick(int index) {
 
 void MainController::OnTimer(int id) {
   if (ended_) return;
-  if (!banners_.OnTimer(id)) import_.OnTimer(id);
+  if (banners_.OnTimer(id)) return;
+  import_.OnTimer(id);
+  restore_.OnTimer(id);
 }
 
 }  // namespace tarvex

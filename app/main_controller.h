@@ -14,6 +14,8 @@
 //   pointer over / click on link i   -> OnLinkHover(i) / OnLinkClick(i)
 //   any timer tick                   -> OnTimer(id)
 //   boot list selection, slot click  -> workspace().OnBootSelected / OnSlotClick
+//   right click on slot i            -> OnSlotMenu(i, point)
+//   context-menu key, Shift+F10      -> OnContextMenuKey(focused control)
 //   player panel events              -> players().On...
 //   Tab, Space, Enter                -> OnKey(focused control, key, shift)
 //   a control takes the focus        -> OnFocus(control, restored)
@@ -29,6 +31,7 @@
 #include <vector>
 
 #include "about/about_box.h"
+#include "app/game_restore.h"
 #include "app/main_view.h"
 #include "banners/banner_strip.h"
 #include "formats/pictures/picture_header.h"
@@ -36,6 +39,7 @@
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/instance.h"
+#include "platform/menus.h"
 #include "platform/pictures.h"
 #include "platform/processes.h"
 #include "platform/shell.h"
@@ -66,6 +70,7 @@ struct MainPorts {
   Timers& timers;
   Clock& clock;
   InstanceGuard& instance;
+  PopupMenus& menus;
 };
 
 struct MainViews {
@@ -122,9 +127,16 @@ class MainController {
   // one file on a slot is taken as if picked in the open dialog; anything
   // else is refused (false), as is every drop while an import runs.
   bool OnFilesDropped(int slot, const std::vector<std::string>& paths);
+  // The slot menu of slot i, opened by a right click at `at`.
+  void OnSlotMenu(int slot, WindowPoint at);
+  // The context-menu key (or Shift+F10) on a focused control: on the boot
+  // list, the slot menu of the selected boot, whose slot is the page's
+  // first. False when the control has no menu of ours.
+  bool OnContextMenuKey(Focus focused);
 
   Workspace& workspace() { return workspace_; }
   ImportPipeline& import() { return import_; }
+  GameRestore& restore() { return restore_; }
   PlayerPanel& players() { return players_; }
   BannerStrips& banners() { return banners_; }
   AboutBoxSlot& about() { return about_; }
@@ -159,6 +171,7 @@ class MainController {
   GameTextures gameTextures_;
   Workspace workspace_;
   ImportPipeline import_;
+  GameRestore restore_;
   PlayerPanel players_;
   BannerStrips banners_;
   AboutBoxSlot about_;

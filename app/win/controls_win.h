@@ -26,6 +26,8 @@ class Control {
   std::function<void()> onLeave;  // the pointer left it (for anything else)
   std::function<void()> onClick;  // left button pressed and released on it
   std::function<void()> onFocus;  // it took the keyboard focus
+  // Right button released on it, at a point of the parent's client area.
+  std::function<void(int x, int y)> onRightClick;
   HCURSOR cursor = nullptr;       // null: the arrow
 
   static void Register(HINSTANCE instance);
