@@ -28,7 +28,13 @@ std::string ConfirmRestoreText(const std::string& boot) {
 }
 
 GameRestore::GameRestore(GameRestorePorts ports, ImportView& view, GameRestoreSetup setup)
-    : ports_(ports), view_(view), setup_(std::move(setup)) {}
+    : ports_(ports), view_(view), setup_(std::move(setup)), log_(ports.fs, setup_.paths.LogPath()) {}
+
+void GameRestore::LogStage(const char* stage, const std::string& outcome) {
+  log_.Line(std::string("stage \"") + stage + "\" " + std::to_string(ports_.clock.NowMs() - stageStart_) + " ms: " +
+            outcome);
+  stageStart_ = ports_.clock.NowMs();
+}
 
 bool GameRestore::Ask(const std::string& question) {
   return ports_.dialogs.Message(question, MessageIcon::Question, MessageButtons::YesNo) == MessageAnswer::Yes;
@@ -39,13 +45,27 @@ void GameRestore::Error(const std::string& message) {
 }
 
 void GameRestore::RepairAtStartUp() {
+  if (!ImportRecordPresent(ports_.fs, setup_.paths)) return;
+  log_.Begin("repair at start-up");
+  stageStart_ = ports_.clock.NowMs();
   auto repaired = RepairInterruptedImport(ports_.fs, setup_.paths);
+  std::string message;
   if (!repaired) {
-    Error("The last import did not finish, and fifa.fat could not be rebuilt for zdata_04.big: " +
-          repaired.error().message + ". Close FIFA 10 and any archive viewer, then start Tarvex again.");
-    return;
+    // Says which run it was, when the record tells.
+    std::string operation = "import";
+    if (auto text = ports_.fs.ReadFile(setup_.paths.RecordPath()))
+      if (auto record = ParseImportRecord(std::string(text->begin(), text->end()))) operation = record->operation;
+    message = "The last " + operation + " did not finish, and fifa.fat could not be rebuilt for zdata_04.big: " +
+              repaired.error().message + ". Close FIFA 10 and any archive viewer, then start Tarvex again.";
+    LogStage(kRestoreRebuildingText, "failed");
+  } else if (*repaired) {
+    message = (*repaired)->message;
+    LogStage(kRestoreRebuildingText, "done");
+  } else {
+    return;  // the record went in between
   }
-  if (*repaired) Error((*repaired)->message);
+  log_.Line("message: " + message);
+  Error(message);
 }
 
 void GameRestore::OnSlotMenu(int slot, std::optional<WindowPoint> at) {
@@ -82,6 +102,10 @@ void GameRestore::StartRestore(std::vector<std::string> boots, const std::string
   if (!Ask(question)) return;
   // The files the restore needs may have gone while the question was open.
   if (setup_.checkInstallation && !setup_.checkInstallation()) return;
+  std::string what = "restore";
+  for (const std::string& boot : boots) what += " " + boot;
+  log_.Begin(boots.empty() ? what + " all" : what);
+  stageStart_ = ports_.clock.NowMs();
   run_ = std::make_unique<RestoreRun>(ports_.fs, setup_.paths, std::move(boots));
   view_.SetWindowEnabled(false);
   view_.SetStatus(kRestoringBootsText);
@@ -102,6 +126,7 @@ void GameRestore::OnTimer(int id) {
 
 void GameRestore::TickStoring() {
   if (Status stored = run_->StoreOriginals(); !stored) {
+    LogStage(kRestoringBootsText, "failed: " + stored.error().message);
     std::string message = "The restore has stopped: " + stored.error().message + ".";
     // The archive may have been changed before the step stopped: its index
     // is rebuilt now, as at the next start.
@@ -116,12 +141,15 @@ void GameRestore::TickStoring() {
     Fail(message);
     return;
   }
+  LogStage(kRestoringBootsText, "done");
+  for (const RestoredBoot& boot : run_->planned()) log_.Line(DescribeRestored(boot));
   view_.SetStatus(kRestoreRebuildingText);
   stage_ = RestoreStage::Rebuilding;
 }
 
 void GameRestore::TickRebuilding() {
   auto rebuilt = run_->RebuildIndex();
+  LogStage(kRestoreRebuildingText, rebuilt ? "done" : "failed: " + rebuilt.error().message);
   if (!rebuilt) {
     Fail("The restore has stopped: the game's own boots are back in zdata_04.big, but fifa.fat was not rebuilt: " +
          rebuilt.error().message + ". Tarvex rebuilds it at its next start; restore again to finish.");
@@ -129,6 +157,7 @@ void GameRestore::TickRebuilding() {
   }
   Finish();
   view_.SetStatus(kBootsRestoredText);
+  log_.Line(std::string("shown: ") + kBootsRestoredText);
 }
 
 void GameRestore::Finish() {
@@ -144,6 +173,7 @@ void GameRestore::Finish() {
 void GameRestore::Fail(const std::string& message) {
   Finish();
   view_.SetStatus(kRestoreFailedText);
+  log_.Line(std::string("shown: ") + kRestoreFailedText + "; message: " + message);
   Error(message);
 }
 

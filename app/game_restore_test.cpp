@@ -220,6 +220,15 @@ TEST(Restore, OneBootRunsInStagesAndPutsTheGamesOwnBack) {
   EXPECT_FALSE(g.fs.Exists(kTool + "\\texture\\175.png"));
   EXPECT_FALSE(ImportRecordPresent(g.fs, kPaths));
   EXPECT_EQ(g.wsView.gameTooltips[kSlot175], "In the game now: t20__175.fsh. Click to replace it.");
+
+  // The run in the log: what was asked, each stage, the boot, the outcome.
+  const std::string log = g.fs.GetText(kPaths.LogPath());
+  std::size_t at = 0;
+  for (const char* line : {" restore 175\r\n", "stage \"Restoring boots...\" ", "175: ",
+                           "stage \"Rebuilding fifa.fat\" ", "shown: Boots Restored\r\n"}) {
+    at = log.find(line, at);
+    EXPECT_NE(at, std::string::npos) << line << " in\n" << log;
+  }
 }
 
 TEST(Restore, AllBootsTakesTheAddedEntriesOut) {
@@ -286,7 +295,10 @@ TEST(Restore, AnArchiveInUseStopsItBeforeAnyWrite) {
   EXPECT_NE(told.text.find("Nothing in the game was changed."), std::string::npos) << told.text;
   EXPECT_EQ(*g.fs.Get(kData + "\\zdata_04.big"), archive);
   EXPECT_EQ(*g.fs.Get(kData + "\\fifa.fat"), index);
-  EXPECT_EQ(g.fs.Paths(), files);
+  auto now = g.fs.Paths();
+  std::erase(now, kPaths.LogPath());
+  EXPECT_EQ(now, files);
+  EXPECT_NE(g.fs.GetText(kPaths.LogPath()).find("message: " + told.text), std::string::npos);
 
   // Once the game lets go, the same restore goes through.
   g.fs.SetReadOnly(kData + "\\zdata_04.big", false);
