@@ -5,6 +5,8 @@
 #     place; slots show picked textures, the game's own textures (marked)
 #     and nothing; both banner strips rotate the drop-in's banners;
 #     screenshots of all this go to build/screenshots/ for the user guide;
+#   - a right click on a slot opens the slot menu, and so does Shift+F10 on
+#     the boot list, over the selected boot's slot; Escape closes it;
 #   - a second start shows "Already running !" and ends;
 #   - the close button ends the program;
 #   - with data\fifa.fat removed, "Missing " + its path and then
@@ -77,6 +79,10 @@ done
 "$NATIVE/bin/tarvex-cli" example "$WORK/example"
 cp "$WORK/example/zdata_04.big" "$GAME/data/zdata_04.big"
 "$NATIVE/bin/gfxpak" -p "$GAME/data/zdata_04.big" "$PACKAGES"/t20__*.fsh >/dev/null
+# An earlier import replaced the game's own -17, which is kept: its slot
+# menu can offer every item.
+mkdir -p "$GAME/QUOR/BOOT/originals/zdata_04.big"
+cp "$PACKAGES/t20__-17.fsh" "$GAME/QUOR/BOOT/originals/zdata_04.big/t20__-17.fsh"
 
 # ---- display and Wine: those of ./run when it runs this, otherwise our own
 TARVEX=""
@@ -234,6 +240,40 @@ wait_for '"Please enter number !"' 20 || fail "Space on ADD did not run it"
 answer_box "Please enter number !"
 wait_until 10 "the focus back on ADD" focus_on "TarvexControl 150 176" ||
   fail "after the message the focus did not come back to ADD"
+
+# ---- the slot menu: a right click on slot 0 (boot -17: picked, its
+# original kept) opens it with every item; Escape closes it. From the
+# keyboard, Shift+F10 on the boot list opens the selected boot's, over its
+# slot (the page's first).
+menu_open() { shows '^menu at '; }
+menu_closed() { ! menu_open; }
+expect_menu_items() {
+  # Where Wine lets the probe read another program's menu.
+  grep -q '^  item "[^"]' "$WORK/probe.txt" || return 0
+  local item
+  for item in "Remove the picked texture" "Put the game's own texture back" "Put all the game's own boots back"; do
+    grep -Fq "  item \"$item\" enabled" "$WORK/probe.txt" || fail "the slot menu has no enabled item \"$item\""
+  done
+}
+xdotool mousemove $((LEFT + 280)) $((TOP + 100)) click 3
+wait_until 10 "the slot menu" menu_open || fail "a right click on a slot opened no menu"
+expect_menu_items
+read -r MX MY MW MH < <(grep '^menu at ' "$WORK/probe.txt" | head -1 | awk '{print $3, $4, $6, $7}')
+# The menu over the first slots, for the user guide: from the window's
+# left edge of the slots to a little past the menu.
+shoot tarvex-slot-menu.png 240 40 $((MX + MW - LEFT - 240 + 12)) $((MY + MH - TOP - 40 + 12))
+xdotool key Escape
+wait_until 10 "the slot menu to close" menu_closed || fail "Escape did not close the slot menu"
+xdotool key shift+Tab shift+Tab shift+Tab
+wait_until 10 "the focus on the boot list" focus_on "ListBox 14 73" || fail "Shift+Tab from ADD did not reach the boot list"
+xdotool key shift+F10
+wait_until 10 "the slot menu from the keyboard" menu_open || fail "Shift+F10 on the boot list opened no menu"
+expect_menu_items
+grep -q "^menu at $((LEFT + 289)) $((TOP + 105)) " "$WORK/probe.txt" ||
+  fail "the menu from the keyboard is not over the middle of slot 0 ($(grep '^menu at' "$WORK/probe.txt"))"
+xdotool key Escape
+wait_until 10 "the slot menu to close" menu_closed || fail "Escape did not close the slot menu"
+shows '    items 54 selected 0' || fail "the slot menu changed the boot list's selection"
 
 # ---- a second start
 wine "$GAME/QUOR/BOOT/tarvex.exe" >/dev/null 2>&1 </dev/null &

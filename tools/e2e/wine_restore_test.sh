@@ -12,8 +12,6 @@
 #      (tools/testing/archive_then_kill_win.cpp) leaves its record; the next
 #      start says that it repaired fifa.fat, the record is gone and fifa.fat
 #      describes the archive as it is.
-# A screenshot of the open slot menu goes to build/screenshots/ for the
-# user guide.
 #   wine_restore_test.sh ROOT
 # Under ./run the display and the Wine session are the run's; alone, the
 # script starts its own.
@@ -28,9 +26,8 @@ done
 WORK="$ROOT/build/e2e-restore"
 GAME="$WORK/FIFA 10"
 BOOT="$GAME/QUOR/BOOT"
-SHOTS="$ROOT/build/screenshots"
 rm -rf "$WORK"
-mkdir -p "$WORK/pictures" "$SHOTS"
+mkdir -p "$WORK/pictures"
 "$HERE/make_game.sh" "$ROOT" "$GAME"
 cp -r "$GAME/data" "$WORK/before"
 for b in 175 300; do
@@ -100,13 +97,6 @@ if grep -q '^  item "[^"]' "$LOG"; then
     fail "the slot menu does not offer to put all the game's own boots back"
 fi
 read -r MX MY MW MH < <(grep '^menu at ' "$LOG" | head -1 | awk '{print $3, $4, $6, $7}')
-# The menu over the slots, for the user guide.
-CL=$((WX + 520)) CT=$((WY + 230))
-CR=$((MX + MW + 16)) CB=$((MY + MH + 16))
-((CR < WX + 760)) && CR=$((WX + 760))
-((CB < WY + 400)) && CB=$((WY + 400))
-import -display "$DISPLAY" -window root -crop "$((CR - CL))x$((CB - CT))+$CL+$CT" +repage "$SHOTS/tarvex-slot-menu.png"
-echo "screenshot: $SHOTS/tarvex-slot-menu.png"
 # The last of the menu's three items.
 xdotool mousemove $((MX + MW / 2)) $((MY + MH * 5 / 6)) click 1
 wait_for_text "Do you want to PUT BACK all the game's own boots ?" 20 || fail "no question before the restore"
