@@ -75,7 +75,7 @@ std::string UtcNowText() {
 }
 
 RunLog::RunLog(FileSystem& fs, std::string path, std::function<std::string()> now)
-    : fs_(fs), path_(std::move(path)), now_(now ? std::move(now) : std::function<std::string()>(UtcNowText)) {}
+    : fs_(&fs), path_(std::move(path)), now_(now ? std::move(now) : std::function<std::string()>(UtcNowText)) {}
 
 void RunLog::Begin(const std::string& what) { Append(std::string(kRunMark) + now_() + " " + what); }
 
@@ -88,14 +88,14 @@ void RunLog::Append(std::string line) {
   for (char& c : line)
     if (c == '\r' || c == '\n') c = ' ';
   line += "\r\n";
-  if (auto size = fs_.FileSize(path_); size && *size + line.size() >= kLogLimit) {
-    if (auto old = fs_.ReadFile(path_)) {
+  if (auto size = fs_->FileSize(path_); size && *size + line.size() >= kLogLimit) {
+    if (auto old = fs_->ReadFile(path_)) {
       const std::string kept =
           TrimLog(std::string_view(reinterpret_cast<const char*>(old->data()), old->size()), line.size());
-      (void)ReplaceFile(fs_, path_, AsBytes(kept));
+      (void)ReplaceFile(*fs_, path_, AsBytes(kept));
     }
   }
-  (void)fs_.AppendFile(path_, AsBytes(line));
+  (void)fs_->AppendFile(path_, AsBytes(line));
 }
 
 void AppendToolFailure(FileSystem& fs, const std::string& logPath, const std::string& tool, const std::string& reason) {

@@ -55,7 +55,7 @@ class RunLog {
  private:
   void Append(std::string line);
 
-  FileSystem& fs_;
+  FileSystem* fs_;
   std::string path_;
   std::function<std::string()> now_;
 };
