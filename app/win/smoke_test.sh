@@ -261,7 +261,10 @@ expect_menu_items
 read -r MX MY MW MH < <(grep '^menu at ' "$WORK/probe.txt" | head -1 | awk '{print $3, $4, $6, $7}')
 # The menu over the first slots, for the user guide: from the window's
 # left edge of the slots to a little past the menu.
-shoot tarvex-slot-menu.png 240 40 $((MX + MW - LEFT - 240 + 12)) $((MY + MH - TOP - 40 + 12))
+SW=$((MX + MW - LEFT - 240 + 12)) SH=$((MY + MH - TOP - 40 + 12))
+((SW < 390)) && SW=390
+((SH < 114)) && SH=114
+shoot tarvex-slot-menu.png 240 40 "$SW" "$SH"
 xdotool key Escape
 wait_until 10 "the slot menu to close" menu_closed || fail "Escape did not close the slot menu"
 xdotool key shift+Tab shift+Tab shift+Tab
