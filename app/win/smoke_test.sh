@@ -249,7 +249,10 @@ menu_open() { shows '^menu at '; }
 menu_closed() { ! menu_open; }
 expect_menu_items() {
   # Where Wine lets the probe read another program's menu.
-  grep -q '^  item "[^"]' "$WORK/probe.txt" || return 0
+  if ! grep -q '^  item "[^"]' "$WORK/probe.txt"; then
+    echo "the slot menu's items cannot be read from another program here; its picture shows them"
+    return 0
+  fi
   local item
   for item in "Remove the picked texture" "Put the game's own texture back" "Put all the game's own boots back"; do
     grep -Fq "  item \"$item\" enabled" "$WORK/probe.txt" || fail "the slot menu has no enabled item \"$item\""

@@ -18,10 +18,16 @@ from check_import import derive_records, toc
 failures = []
 
 
-def check(condition, what):
-    print(("ok: " if condition else "FAIL: ") + what)
+checked = []
+
+
+def check(condition, what, quiet=False):
+    checked.append(what)
     if not condition:
         failures.append(what)
+        print("FAIL: " + what)
+    elif not quiet:
+        print("ok: " + what)
 
 
 def group_of(fat, data, wanted):
@@ -64,10 +70,11 @@ def main():
         now_by_name = dict(now_entries)
         for name, data_then in old_entries:
             check(now_by_name.get(name) == data_then,
-                  "entry %s holds its bytes of before the first import" % name.decode("latin-1"))
+                  "entry %s holds its bytes of before the first import" % name.decode("latin-1"), quiet=True)
+        print("checked the bytes of %d entries" % len(old_entries))
         check(fat == read(before, "fifa.fat"), "fifa.fat is the index of before the first import, byte for byte")
 
-    print("restore check: %s" % ("FAILED" if failures else "passed"))
+    print("restore check: %s (%d checks, %d failed)" % ("FAILED" if failures else "passed", len(checked), len(failures)))
     return 1 if failures else 0
 
 

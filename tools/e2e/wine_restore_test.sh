@@ -84,6 +84,8 @@ convert -size 256x256 gradient:'#20c040-#002010' -fill '#f0f0f0' -draw 'rectangl
   "PNG32:$BOOT/texture/175.png"
 "$HERE/scripted_import.sh" "$GAME" "$PROBE" "$WORK/second"
 [ -f "$BOOT/originals/zdata_04.big/t20__175.fsh" ] || fail "the game's own t20__175.fsh was not kept"
+/usr/bin/python3 "$HERE/check_restore.py" "$GAME" "$WORK/before" >"$WORK/imported-check.txt" &&
+  fail "after two imports the check finds the game as it was before them"
 
 # ---- 3: put all boots back from the slot menu of boot 175 (slot 18 of the
 # first page: row 2, column 4, at 631,285)
