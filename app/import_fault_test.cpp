@@ -36,7 +36,7 @@ constexpr int kSlot = 3;
 struct FaultyGame : MainRig {
   FaultyGame() {
     quickBuild = {};  // the real index engine
-    fs.Put(kTool + "\\texture\\175.png", FakePicture(256, 256));
+    fs.Put(kTool + "\\texture\\175.png", BootPicture());
     fs.Put(data("zdata_01.big"), synth::MakeArchive({{"x0.o", Bytes(30, 1)}, {"x1.o", Bytes(31, 2)}}));
     fs.Put(data("zdata_02.big"), synth::MakeArchive({{"y0.o", synth::RefPackData(900)}}));
     fs.Put(data("zdata_05.big"), synth::MakeArchive({{"z0.o", Bytes(9, 7)}, {"z1.o", Bytes(8, 6)}}));
@@ -318,7 +318,7 @@ TEST(ImportFaults, ArchiveWhoseCountChanged) {
   // takes it out again. The second import runs on the engine host the
   // first one loaded, whose archive list still has the old count.
   FaultyGame g;
-  g.fs.Put(kTool + "\\texture\\187.png", FakePicture(256, 256));
+  g.fs.Put(kTool + "\\texture\\187.png", BootPicture());
   g.archiveTool = [&] { g.StoreArchive(true); };
   g.Import();
   g.ExpectImported();

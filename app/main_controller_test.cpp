@@ -261,7 +261,7 @@ TEST(MainControllerKeyboard, FocusComesBackWithoutEmptyingTheSearch) {
 TEST(MainControllerDrops, OneFileOnASlotIsTakenAnythingElseRefused) {
   MainRig r;
   r.controller().Load();
-  r.fs.Put("D:\\pics\\a.png", FakePicture(256, 256, "a"));
+  r.fs.Put("D:\\pics\\a.png", BootPicture());
   r.fs.Put("D:\\pics\\b.bmp", FakePicture(256, 256, "b"));
   const std::string texture175 = kTool + "\\texture\\175.png";
   EXPECT_FALSE(r.controller().OnFilesDropped(-1, {"D:\\pics\\a.png"}));                    // not on a slot
@@ -269,14 +269,14 @@ TEST(MainControllerDrops, OneFileOnASlotIsTakenAnythingElseRefused) {
   EXPECT_FALSE(r.controller().OnFilesDropped(18, {}));
   EXPECT_FALSE(r.fs.Exists(texture175));
   EXPECT_TRUE(r.controller().OnFilesDropped(18, {"D:\\pics\\a.png"}));  // slot 18: boot 175
-  EXPECT_EQ(*r.fs.Get(texture175), FakePicture(256, 256, "a"));
+  EXPECT_EQ(*r.fs.Get(texture175), BootPicture());
   EXPECT_NE(r.wsView.slots[18], nullptr);
 
   // While an import runs the window takes nothing.
   r.controller().OnButtonClick(kImportButton);
   ASSERT_NE(r.controller().import().stage(), ImportStage::Idle);
   EXPECT_FALSE(r.controller().OnFilesDropped(18, {"D:\\pics\\b.bmp"}));
-  EXPECT_EQ(*r.fs.Get(texture175), FakePicture(256, 256, "a"));
+  EXPECT_EQ(*r.fs.Get(texture175), BootPicture());
 }
 
 TEST(MainControllerCommandBar, DragOnlyWithTheLeftButtonOnAFreeSpot) {
@@ -374,7 +374,7 @@ TEST(MainControllerLinks, EachLabelOpensItsTarget) {
 
 TEST(MainControllerTimers, StageTicksGoToTheImportOthersToTheBanners) {
   MainRig r;
-  r.fs.Put(kTool + "\\texture\\175.png", FakePicture(256, 256));
+  r.fs.Put(kTool + "\\texture\\175.png", BootPicture());
   r.fs.Put(kRoot + "QUOR\\_com\\200x20_a.jpg", FakePicture(200, 20));
   r.controller().Load();
   r.controller().OnButtonClick(kImportButton);
