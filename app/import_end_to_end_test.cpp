@@ -104,13 +104,10 @@ TEST(ImportEndToEnd, ABrokenArchiveStopsTheImportBeforeTheIndex) {
   EXPECT_EQ(g.indexReplacements, 1);
   ASSERT_EQ(g.dialogs.messages.size(), 3u);
   const std::string& told = g.dialogs.messages.back().text;
-  // The archive changed but cannot be read: the index cannot be rebuilt
-  // now, and the record of the import stays for the next start.
-  EXPECT_NE(told.find("after the archive import, " + Game::data("zdata_04.big") +
-                      ": table of contents entry 2 at 0x29 runs past the end of the archive"),
+  EXPECT_NE(told.find("The import has stopped: after the archive import, " + Game::data("zdata_04.big") +
+                      ": table of contents entry 2 at 0x29 runs past the end of the archive. fifa.fat could not be "
+                      "rebuilt for the changed zdata_04.big; Tarvex tries again at its next start."),
             std::string::npos)
-      << told;
-  EXPECT_NE(told.find("Tarvex rebuilds it at its next start."), std::string::npos)
       << told;
 }
 

@@ -261,7 +261,7 @@ TEST(MainControllerKeyboard, FocusComesBackWithoutEmptyingTheSearch) {
 TEST(MainControllerDrops, OneFileOnASlotIsTakenAnythingElseRefused) {
   MainRig r;
   r.controller().Load();
-  r.fs.Put("D:\\pics\\a.png", BootPicture());  // a picture the packer takes
+  r.fs.Put("D:\\pics\\a.png", BootPicture());
   r.fs.Put("D:\\pics\\b.bmp", FakePicture(256, 256, "b"));
   const std::string texture175 = kTool + "\\texture\\175.png";
   EXPECT_FALSE(r.controller().OnFilesDropped(-1, {"D:\\pics\\a.png"}));                    // not on a slot

@@ -132,7 +132,7 @@ bool ImportPipeline::CheckBeforeWriting() {
     log_.Line("check game files: " + free.error().message);
     Stop(free.error().kind == ErrorKind::InUse ? free.error().message
                                                : "The import has stopped before anything was written: " +
-                                                     free.error().message);
+                                                     free.error().message + ".");
     return false;
   }
   log_.Line("check game files: free to write");
@@ -308,11 +308,16 @@ std::string ImportPipeline::NotStoredMessage(const Result<IndexedTable>& table, 
   }
   // The archive changed, so the index must describe it as it is now,
   // whatever the tool stored of it.
-  auto built = table ? setup_.quickBuild(kImportArchive, *table) : Result<QuickBuildReport>(table.error());
+  if (!table) {
+    log_.Line("rebuild: the archive's table does not read");
+    return "The import has stopped: " + what + "." + said +
+           " fifa.fat could not be rebuilt for the changed zdata_04.big; Tarvex tries again at its next start.";
+  }
+  auto built = setup_.quickBuild(kImportArchive, *table);
   if (!built) {
     log_.Line("rebuild: " + built.error().message);
     return "The import has stopped: " + what + "." + said + " zdata_04.big was changed, and fifa.fat could not be "
-           "rebuilt for it: " + built.error().message + ". Tarvex rebuilds it at its next start.";
+           "rebuilt for it: " + built.error().message + ". Tarvex tries again at its next start.";
   }
   (void)RemoveImportRecord(ports_.fs, paths_);
   log_.Line("rebuild: fifa.fat rebuilt for zdata_04.big as it is now");

@@ -344,9 +344,8 @@ TEST_F(ImportTest, ToolsThatDidNothingNeverEndInBootImported) {
          };
        },
        4,
-       {"after the archive import, " + kArchive + ": ",
-        "zdata_04.big was changed, and fifa.fat could not be rebuilt for it: ",
-        "Tarvex rebuilds it at its next start."},
+       {"The import has stopped: after the archive import, " + kArchive + ": ",
+        "fifa.fat could not be rebuilt for the changed zdata_04.big; Tarvex tries again at its next start."},
        {},
        false,
        true},

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "recovery/run_log.h"
+
 namespace tarvex {
 
 namespace {
@@ -77,8 +79,23 @@ Status RemoveImportRecord(FileSystem& fs, const RecoveryPaths& paths) {
 
 bool ImportRecordPresent(FileSystem& fs, const RecoveryPaths& paths) { return fs.IsPlainFile(paths.RecordPath()); }
 
+namespace {
+Result<RepairReport> Repair(FileSystem& fs, const RecoveryPaths& paths);
+}  // namespace
+
 Result<std::optional<RepairReport>> RepairInterruptedImport(FileSystem& fs, const RecoveryPaths& paths) {
   if (!ImportRecordPresent(fs, paths)) return std::optional<RepairReport>();
+  RunLog log(fs, paths.LogPath());
+  log.Begin("repair");
+  auto repaired = Repair(fs, paths);
+  log.Line(repaired ? "shown: " + repaired->message : "shown: " + repaired.error().message);
+  if (!repaired) return repaired.error();
+  return std::optional<RepairReport>(std::move(*repaired));
+}
+
+namespace {
+
+Result<RepairReport> Repair(FileSystem& fs, const RecoveryPaths& paths) {
   RepairReport report;
   // What the record says is for the log; that it is there is what counts.
   if (auto text = fs.ReadFile(paths.RecordPath())) {
@@ -96,7 +113,9 @@ Result<std::optional<RepairReport>> RepairInterruptedImport(FileSystem& fs, cons
                        ? "The last restore did not finish. fifa.fat was rebuilt for zdata_04.big; the game is "
                          "consistent again."
                        : kRepairedText;
-  return std::optional<RepairReport>(std::move(report));
+  return report;
 }
+
+}  // namespace
 
 }  // namespace tarvex

@@ -26,7 +26,7 @@ Status CheckGameFilesFree(FileSystem& fs, const RecoveryPaths& paths, const std:
       return MakeError(ErrorKind::InUse, BaseName(path) +
                                              " is in use by another program. Close FIFA 10 and any archive viewer, "
                                              "then " + action + " again.");
-    return MakeError(free.error().kind, "Nothing was changed: " + free.error().message + ".");
+    return free;
   }
   return {};
 }

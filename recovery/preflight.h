@@ -16,7 +16,8 @@ namespace tarvex {
 // for writing while others may only read. A file another program holds
 // fails with ErrorKind::InUse and "zdata_04.big is in use by another
 // program. Close FIFA 10 and any archive viewer, then <action> again."
-// (`action`: "import", "restore"); other failures say why.
+// (`action`: "import", "restore"); other failures keep the file port's
+// error (read-only: WriteFailed, missing: NotFound).
 Status CheckGameFilesFree(FileSystem& fs, const RecoveryPaths& paths, const std::string& action);
 
 // The data folder's disk has at least `bytes` free; otherwise an error

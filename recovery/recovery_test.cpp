@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "formats/big/big_builder.h"
 #include "formats/big/big_update.h"
 #include "index/synthetic_game.h"
@@ -18,6 +20,14 @@ Bytes Filled(std::size_t n, std::uint8_t seed) {
   Bytes b(n);
   for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<std::uint8_t>(seed + i * 13);
   return b;
+}
+
+// Every file but the log, with its bytes.
+std::map<std::string, Bytes> Files(const MemoryFileSystem& fs) {
+  std::map<std::string, Bytes> files;
+  for (const auto& path : fs.Paths())
+    if (path != kPaths.LogPath()) files[path] = *fs.Get(path);
+  return files;
 }
 
 // A game whose zdata_04.big holds boots 175 and 187 among other entries,
@@ -226,15 +236,12 @@ TEST(Restore, RefusalsWriteNothing) {
     Game game;
     game.Import({{"t20__175.fsh", Filled(10000, 7)}, {"t20__300.fsh", Filled(30, 8)}});
     if (c.fault) c.fault(game.fs);
-    const int writes = game.fs.writes;
-    const Bytes archive = *game.fs.Get(kPaths.ArchivePath());
+    const auto before = Files(game.fs);
     auto restored = RestoreBoots(game.fs, kPaths, c.boots);
     ASSERT_FALSE(restored.ok());
     EXPECT_EQ(restored.error().kind, c.kind);
     EXPECT_NE(restored.error().message.find(c.says), std::string::npos) << restored.error().message;
-    EXPECT_EQ(game.fs.writes, writes);
-    EXPECT_EQ(*game.fs.Get(kPaths.ArchivePath()), archive);
-    EXPECT_FALSE(ImportRecordPresent(game.fs, kPaths));
+    EXPECT_EQ(Files(game.fs), before) << "nothing but the log is written";
   }
 }
 

@@ -5,6 +5,9 @@
 #include "formats/big/big_update.h"
 #include "recovery/import_record.h"
 #include "recovery/preflight.h"
+#include "recovery/run_log.h"
+
+#include <chrono>
 
 namespace tarvex {
 
@@ -12,6 +15,11 @@ namespace {
 
 bool Contains(const std::vector<std::string>& list, const std::string& name) {
   return std::find(list.begin(), list.end(), name) != list.end();
+}
+
+std::uint64_t NowMs() {
+  return static_cast<std::uint64_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
 }
 
 std::string BootOrName(const std::string& entry) {
@@ -30,6 +38,18 @@ RestoreRun::RestoreRun(FileSystem& fs, RecoveryPaths paths, std::vector<std::str
     : fs_(fs), paths_(std::move(paths)), requested_(std::move(boots)) {}
 
 Status RestoreRun::StoreOriginals() {
+  RunLog log(fs_, paths_.LogPath());
+  std::string what = "restore";
+  for (const auto& boot : requested_) what += " " + boot;
+  log.Begin(requested_.empty() ? what + " all" : what);
+  const std::uint64_t start = NowMs();
+  Status stored = Store();
+  log.Line(std::string("stage ") + kRestoringBootsText + " " + std::to_string(NowMs() - start) + " ms");
+  if (!stored) log.Line(std::string("shown: ") + kRestoreFailedText + ": " + stored.error().message);
+  return stored;
+}
+
+Status RestoreRun::Store() {
   stored_ = false;
   planned_.clear();
   kept_ = ReadKeptState(fs_, paths_);
@@ -53,7 +73,14 @@ Status RestoreRun::StoreOriginals() {
   }
 
   // Everything is checked and read before the first write.
-  if (auto free = CheckGameFilesFree(fs_, paths_, "restore"); !free) return free;
+  RunLog log(fs_, paths_.LogPath());
+  if (auto free = CheckGameFilesFree(fs_, paths_, "restore"); !free) {
+    log.Line("check game files: " + free.error().message);
+    if (free.error().kind == ErrorKind::InUse) return free;
+    return MakeError(free.error().kind,
+                     "The restore has stopped before anything was written: " + free.error().message + ".");
+  }
+  log.Line("check game files: free to write");
   std::vector<BigPackage> originals;
   std::vector<std::string> removing;
   std::uint64_t bytes = 0;
@@ -68,7 +95,11 @@ Status RestoreRun::StoreOriginals() {
     bytes += data->size();
     originals.push_back({b.entry, std::move(*data)});
   }
-  if (auto room = CheckFreeSpace(fs_, paths_, bytes); !room) return room;
+  if (auto room = CheckFreeSpace(fs_, paths_, bytes); !room) {
+    log.Line("check free space: " + room.error().message);
+    return room;
+  }
+  log.Line("check free space: " + std::to_string(bytes) + " bytes needed, there is room");
   auto before = fs_.Stamp(paths_.ArchivePath());
   if (!before) return before.error();
 
@@ -90,6 +121,20 @@ Status RestoreRun::StoreOriginals() {
 }
 
 Result<RestoreReport> RestoreRun::RebuildIndex() {
+  RunLog log(fs_, paths_.LogPath());
+  const std::uint64_t start = NowMs();
+  auto rebuilt = Rebuild();
+  log.Line(std::string("stage ") + kRestoreRebuildingText + " " + std::to_string(NowMs() - start) + " ms");
+  if (!rebuilt) {
+    log.Line(std::string("shown: ") + kRestoreFailedText + ": " + rebuilt.error().message);
+    return rebuilt;
+  }
+  for (const RestoredBoot& b : rebuilt->boots) log.Line(DescribeRestored(b));
+  log.Line(std::string("shown: ") + kBootsRestoredText);
+  return rebuilt;
+}
+
+Result<RestoreReport> RestoreRun::Rebuild() {
   if (!stored_) return MakeError("the originals are not stored yet");
   RestoreReport report;
   auto built = QuickBuild(fs_, paths_.DataFolder(), kRecoveredArchive);

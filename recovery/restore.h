@@ -8,6 +8,7 @@
 //   RebuildIndex    ("Rebuilding fifa.fat") quick-builds fifa.fat, removes
 //                   the record, then the restored originals, their names in
 //                   the added list and the restored boots' picked textures.
+// Each step writes its checks, duration and outcome to the run log.
 // Whatever stops it, the next start (or restore) finds the record and
 // rebuilds fifa.fat; originals are removed only after the index describes
 // the archive that holds them again, so a restore can always be run again.
@@ -64,6 +65,9 @@ class RestoreRun {
   Result<RestoreReport> RebuildIndex();
 
  private:
+  Status Store();
+  Result<RestoreReport> Rebuild();
+
   FileSystem& fs_;
   RecoveryPaths paths_;
   std::vector<std::string> requested_;

@@ -6,8 +6,8 @@
 #   3. "Put all the game's own boots back" from the slot menu of boot 175
 #      (a right click, the menu's item, Yes) ends in "Boots Restored", and
 #      check_restore.py finds every entry of zdata_04.big as it was before
-#      the first import, t20__300.fsh gone and fifa.fat the index of then,
-#      derived anew from the archive;
+#      the first import, t20__300.fsh gone and fifa.fat's records derived
+#      anew from the archive, the rest of the index as it was;
 #   4. an import whose archive tool ends tarvex.exe before the quick build
 #      (tools/testing/archive_then_kill_win.cpp) leaves its record; the next
 #      start says that it repaired fifa.fat, the record is gone and fifa.fat
@@ -129,5 +129,8 @@ wait_main
 [ -e "$BOOT/$RECORD" ] && fail "the record $RECORD is still there"
 close_tarvex
 cmp -s "$WORK/stale-fifa.fat" "$GAME/data/fifa.fat" && fail "fifa.fat was not rebuilt"
-/usr/bin/python3 "$HERE/check_restore.py" "$GAME" || fail "the repaired fifa.fat does not describe zdata_04.big"
+# 175 and 300 as this import stored them, every other entry the game's own,
+# and fifa.fat derived from the archive as it is.
+/usr/bin/python3 "$HERE/check_restore.py" "$GAME" "$WORK/before" 175 300 ||
+  fail "the repaired fifa.fat does not describe zdata_04.big"
 echo "restore test passed"
