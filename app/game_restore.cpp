@@ -16,6 +16,23 @@ WindowPoint SlotMiddle(int slot) {
   return {r.x + r.width / 2, r.y + r.height / 2};
 }
 
+// A reason as a sentence of a message: ended by one full stop.
+std::string Sentence(std::string text) {
+  while (!text.empty() && (text.back() == '.' || text.back() == ' ')) text.pop_back();
+  return text + ".";
+}
+
+// A reason that goes on a message after a colon: "Boot 175: ..." becomes
+// "boot 175: ...", while "FIFA 10" or "C:\..." stay as they are.
+std::string AfterColon(std::string text) {
+  if (text.size() > 1 && text[0] >= 'A' && text[0] <= 'Z' && text[1] >= 'a' && text[1] <= 'z')
+    text[0] = static_cast<char>(text[0] - 'A' + 'a');
+  return text;
+}
+
+// The restore's own reasons that already say that it stopped, and where.
+bool SaysRestoreStopped(const std::string& why) { return why.rfind("The restore ", 0) == 0; }
+
 }  // namespace
 
 std::string ConfirmRemoveText(const std::string& boot) {
@@ -30,12 +47,6 @@ std::string ConfirmRestoreText(const std::string& boot) {
 GameRestore::GameRestore(GameRestorePorts ports, ImportView& view, GameRestoreSetup setup)
     : ports_(ports), view_(view), setup_(std::move(setup)), log_(ports.fs, setup_.paths.LogPath()) {}
 
-void GameRestore::LogStage(const char* stage, const std::string& outcome) {
-  log_.Line(std::string("stage \"") + stage + "\" " + std::to_string(ports_.clock.NowMs() - stageStart_) + " ms: " +
-            outcome);
-  stageStart_ = ports_.clock.NowMs();
-}
-
 bool GameRestore::Ask(const std::string& question) {
   return ports_.dialogs.Message(question, MessageIcon::Question, MessageButtons::YesNo) == MessageAnswer::Yes;
 }
@@ -45,9 +56,7 @@ void GameRestore::Error(const std::string& message) {
 }
 
 void GameRestore::RepairAtStartUp() {
-  if (!ImportRecordPresent(ports_.fs, setup_.paths)) return;
-  log_.Begin("repair at start-up");
-  stageStart_ = ports_.clock.NowMs();
+  // The repair is a run of the log; the message shown ends it.
   auto repaired = RepairInterruptedImport(ports_.fs, setup_.paths);
   std::string message;
   if (!repaired) {
@@ -56,15 +65,13 @@ void GameRestore::RepairAtStartUp() {
     if (auto text = ports_.fs.ReadFile(setup_.paths.RecordPath()))
       if (auto record = ParseImportRecord(std::string(text->begin(), text->end()))) operation = record->operation;
     message = "The last " + operation + " did not finish, and fifa.fat could not be rebuilt for zdata_04.big: " +
-              repaired.error().message + ". Close FIFA 10 and any archive viewer, then start Tarvex again.";
-    LogStage(kRestoreRebuildingText, "failed");
+              Sentence(repaired.error().message) + " Close FIFA 10 and any archive viewer, then start Tarvex again.";
+    log_.Line("message: " + message);
   } else if (*repaired) {
     message = (*repaired)->message;
-    LogStage(kRestoreRebuildingText, "done");
   } else {
-    return;  // the record went in between
+    return;  // no import was under way
   }
-  log_.Line("message: " + message);
   Error(message);
 }
 
@@ -102,10 +109,7 @@ void GameRestore::StartRestore(std::vector<std::string> boots, const std::string
   if (!Ask(question)) return;
   // The files the restore needs may have gone while the question was open.
   if (setup_.checkInstallation && !setup_.checkInstallation()) return;
-  std::string what = "restore";
-  for (const std::string& boot : boots) what += " " + boot;
-  log_.Begin(boots.empty() ? what + " all" : what);
-  stageStart_ = ports_.clock.NowMs();
+  // The run logs itself: what was asked, its checks, each stage and boot.
   run_ = std::make_unique<RestoreRun>(ports_.fs, setup_.paths, std::move(boots));
   view_.SetWindowEnabled(false);
   view_.SetStatus(kRestoringBootsText);
@@ -126,38 +130,40 @@ void GameRestore::OnTimer(int id) {
 
 void GameRestore::TickStoring() {
   if (Status stored = run_->StoreOriginals(); !stored) {
-    LogStage(kRestoringBootsText, "failed: " + stored.error().message);
-    std::string message = "The restore has stopped: " + stored.error().message + ".";
-    // The archive may have been changed before the step stopped: its index
-    // is rebuilt now, as at the next start.
-    if (ImportRecordPresent(ports_.fs, setup_.paths)) {
+    const std::string& why = stored.error().message;
+    std::string message;
+    if (!ImportRecordPresent(ports_.fs, setup_.paths)) {
+      // The record is written before anything else: without it, nothing
+      // was.
+      message = SaysRestoreStopped(why) ? Sentence(why)
+                                        : "The restore has stopped before anything was written: " +
+                                              Sentence(AfterColon(why));
+    } else {
+      // The archive may have been changed before the step stopped: its
+      // index is rebuilt now, as at the next start.
+      message = SaysRestoreStopped(why) ? Sentence(why) : "The restore has stopped: " + Sentence(AfterColon(why));
       auto repaired = RepairInterruptedImport(ports_.fs, setup_.paths);
       message += repaired ? " fifa.fat was rebuilt for zdata_04.big; the game is consistent again."
-                          : " fifa.fat could not be rebuilt (" + repaired.error().message +
-                                "); Tarvex rebuilds it at its next start.";
-    } else {
-      message += " Nothing in the game was changed.";
+                          : " fifa.fat could not be rebuilt: " + Sentence(repaired.error().message) +
+                                " Tarvex rebuilds it at its next start.";
     }
     Fail(message);
     return;
   }
-  LogStage(kRestoringBootsText, "done");
-  for (const RestoredBoot& boot : run_->planned()) log_.Line(DescribeRestored(boot));
   view_.SetStatus(kRestoreRebuildingText);
   stage_ = RestoreStage::Rebuilding;
 }
 
 void GameRestore::TickRebuilding() {
   auto rebuilt = run_->RebuildIndex();
-  LogStage(kRestoreRebuildingText, rebuilt ? "done" : "failed: " + rebuilt.error().message);
   if (!rebuilt) {
-    Fail("The restore has stopped: the game's own boots are back in zdata_04.big, but fifa.fat was not rebuilt: " +
-         rebuilt.error().message + ". Tarvex rebuilds it at its next start; restore again to finish.");
+    // The reason says what is back and that the next start rebuilds the
+    // index.
+    Fail("The restore has stopped: " + Sentence(AfterColon(rebuilt.error().message)));
     return;
   }
   Finish();
   view_.SetStatus(kBootsRestoredText);
-  log_.Line(std::string("shown: ") + kBootsRestoredText);
 }
 
 void GameRestore::Finish() {
@@ -173,7 +179,8 @@ void GameRestore::Finish() {
 void GameRestore::Fail(const std::string& message) {
   Finish();
   view_.SetStatus(kRestoreFailedText);
-  log_.Line(std::string("shown: ") + kRestoreFailedText + "; message: " + message);
+  // The run logged its own error; the message may say more (a repair).
+  log_.Line("message: " + message);
   Error(message);
 }
 

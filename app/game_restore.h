@@ -14,9 +14,8 @@
 //   back into zdata_04.big) --> Rebuilding ("Rebuilding fifa.fat") --> Idle
 // with the window disabled throughout; it ends in "Boots Restored", or in
 // "Restore failed" and a message that says what did not finish. The slots
-// then show what the game has. Each restore and repair is a run of
-// QUOR\BOOT\tarvex.log: what was asked, each stage's duration and outcome,
-// each boot put back or removed, and the message shown.
+// then show what the game has. The restore and the repair log themselves
+// in QUOR\BOOT\tarvex.log; a failure's message, as shown, ends the run.
 #pragma once
 
 #include <cstdint>
@@ -97,8 +96,6 @@ class GameRestore {
   void TickRebuilding();
   void Finish();
   void Fail(const std::string& message);
-  // Logs the stage that began at stageStart_ with its outcome.
-  void LogStage(const char* stage, const std::string& outcome);
   bool Ask(const std::string& question);
   void Error(const std::string& message);
 
@@ -108,7 +105,6 @@ class GameRestore {
   RestoreStage stage_ = RestoreStage::Idle;
   std::unique_ptr<RestoreRun> run_;
   RunLog log_;
-  std::uint64_t stageStart_ = 0;
 };
 
 }  // namespace tarvex

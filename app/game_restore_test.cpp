@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/testing/main_rig.h"
 #include "formats/big/big_archive.h"
 #include "formats/fsh/fsh.h"
 #include "index/synthetic_game.h"
 #include "recovery/import_record.h"
+#include "recovery/run_log.h"
 
 namespace tarvex {
 namespace {
@@ -221,14 +224,15 @@ TEST(Restore, OneBootRunsInStagesAndPutsTheGamesOwnBack) {
   EXPECT_FALSE(ImportRecordPresent(g.fs, kPaths));
   EXPECT_EQ(g.wsView.gameTooltips[kSlot175], "In the game now: t20__175.fsh. Click to replace it.");
 
-  // The run in the log: what was asked, each stage, the boot, the outcome.
+  // One run in the log: what was asked, the stages, the boot, the outcome.
   const std::string log = g.fs.GetText(kPaths.LogPath());
   std::size_t at = 0;
-  for (const char* line : {" restore 175\r\n", "stage \"Restoring boots...\" ", "175: ",
-                           "stage \"Rebuilding fifa.fat\" ", "shown: Boots Restored\r\n"}) {
+  for (const char* line : {"restore 175\r\n", "stage Restoring boots... ", "stage Rebuilding fifa.fat ", "175: ",
+                           "shown: Boots Restored\r\n"}) {
     at = log.find(line, at);
-    EXPECT_NE(at, std::string::npos) << line << " in\n" << log;
+    ASSERT_NE(at, std::string::npos) << line << " in\n" << log;
   }
+  EXPECT_EQ(SplitRuns(log).size(), 1u) << log;
 }
 
 TEST(Restore, AllBootsTakesTheAddedEntriesOut) {
@@ -275,36 +279,52 @@ TEST(Restore, NoAtTheQuestionChangesNothing) {
   EXPECT_TRUE(g.fs.Exists(kTool + "\\texture\\175.png"));
 }
 
-// The game holds zdata_04.big open: the restore stops before anything is
-// written and says what to do; the window takes input again.
-TEST(Restore, AnArchiveInUseStopsItBeforeAnyWrite) {
-  Game g;
-  g.controller().Load();
-  const auto files = g.fs.Paths();
-  const Bytes archive = *g.fs.Get(kData + "\\zdata_04.big");
-  const Bytes index = *g.fs.Get(kData + "\\fifa.fat");
-  g.fs.SetReadOnly(kData + "\\zdata_04.big");
-  g.Menu(kSlot175, 2);
-  ASSERT_TRUE(g.RunRestore());
-  EXPECT_EQ(g.view.statuses, (std::vector<std::string>{"Restoring boots...", "Restore failed"}));
-  EXPECT_TRUE(g.view.enabled);
-  ASSERT_EQ(g.dialogs.messages.size(), 2u);
-  const auto& told = g.dialogs.messages[1];
-  EXPECT_EQ(told.icon, MessageIcon::Error);
-  EXPECT_NE(told.text.find("zdata_04.big"), std::string::npos) << told.text;
-  EXPECT_NE(told.text.find("Nothing in the game was changed."), std::string::npos) << told.text;
-  EXPECT_EQ(*g.fs.Get(kData + "\\zdata_04.big"), archive);
-  EXPECT_EQ(*g.fs.Get(kData + "\\fifa.fat"), index);
-  auto now = g.fs.Paths();
-  std::erase(now, kPaths.LogPath());
-  EXPECT_EQ(now, files);
-  EXPECT_NE(g.fs.GetText(kPaths.LogPath()).find("message: " + told.text), std::string::npos);
+// The game holds zdata_04.big open, or it is read-only: the restore stops
+// before anything is written and says what to do; the window takes input
+// again, and once the file is free the same restore goes through.
+TEST(Restore, AnArchiveInUseOrReadOnlyStopsItBeforeAnyWrite) {
+  const std::string archivePath = kData + "\\zdata_04.big";
+  struct Case {
+    const char* what;
+    std::function<void(MemoryFileSystem&)> lock, unlock;
+    std::string told;
+  } cases[] = {
+      {"held by the game", [&](MemoryFileSystem& fs) { fs.HoldByOther(archivePath); },
+       [](MemoryFileSystem& fs) { fs.heldByOthers.clear(); },
+       "The restore has stopped before anything was written: zdata_04.big is in use by another program. Close "
+       "FIFA 10 and any archive viewer, then restore again."},
+      {"read-only", [&](MemoryFileSystem& fs) { fs.SetReadOnly(archivePath); },
+       [&](MemoryFileSystem& fs) { fs.SetReadOnly(archivePath, false); },
+       "The restore has stopped before anything was written: cannot open " + archivePath +
+           " for writing: access denied."},
+  };
+  for (const Case& c : cases) {
+    Game g;
+    g.controller().Load();
+    const auto files = g.fs.Paths();
+    const Bytes archive = *g.fs.Get(archivePath);
+    const Bytes index = *g.fs.Get(kData + "\\fifa.fat");
+    c.lock(g.fs);
+    g.Menu(kSlot175, 2);
+    ASSERT_TRUE(g.RunRestore()) << c.what;
+    EXPECT_EQ(g.view.statuses, (std::vector<std::string>{"Restoring boots...", "Restore failed"})) << c.what;
+    EXPECT_TRUE(g.view.enabled) << c.what;
+    ASSERT_EQ(g.dialogs.messages.size(), 2u) << c.what;
+    const auto& told = g.dialogs.messages[1];
+    EXPECT_EQ(told.icon, MessageIcon::Error) << c.what;
+    EXPECT_EQ(told.text, c.told) << c.what;
+    EXPECT_EQ(*g.fs.Get(archivePath), archive) << c.what;
+    EXPECT_EQ(*g.fs.Get(kData + "\\fifa.fat"), index) << c.what;
+    auto now = g.fs.Paths();
+    std::erase(now, kPaths.LogPath());
+    EXPECT_EQ(now, files) << c.what;
+    EXPECT_NE(g.fs.GetText(kPaths.LogPath()).find("message: " + told.text), std::string::npos) << c.what;
 
-  // Once the game lets go, the same restore goes through.
-  g.fs.SetReadOnly(kData + "\\zdata_04.big", false);
-  g.Menu(kSlot175, 2);
-  ASSERT_TRUE(g.RunRestore());
-  EXPECT_EQ(g.view.statuses.back(), "Boots Restored");
+    c.unlock(g.fs);
+    g.Menu(kSlot175, 2);
+    ASSERT_TRUE(g.RunRestore()) << c.what;
+    EXPECT_EQ(g.view.statuses.back(), "Boots Restored") << c.what;
+  }
 }
 
 // fifa.fat cannot be replaced after the archive took the originals: the
@@ -320,7 +340,12 @@ TEST(Restore, AnIndexThatCannotBeRebuiltIsLeftForTheNextStart) {
   EXPECT_EQ(g.view.statuses.back(), "Restore failed");
   EXPECT_TRUE(g.view.enabled);
   const std::string& told = g.dialogs.messages.back().text;
-  EXPECT_NE(told.find("fifa.fat was not rebuilt"), std::string::npos) << told;
+  EXPECT_EQ(told.rfind("The restore has stopped: the boots are back in zdata_04.big, but fifa.fat could not be "
+                       "rebuilt: ",
+                       0),
+            0u)
+      << told;
+  EXPECT_NE(told.find("Tarvex rebuilds it at its next start."), std::string::npos) << told;
   EXPECT_TRUE(ImportRecordPresent(g.fs, kPaths));
   // The original stays kept until the index describes the archive.
   EXPECT_TRUE(g.fs.Exists(kPaths.OriginalPath("t20__175.fsh")));
