@@ -60,12 +60,9 @@ void GameRestore::RepairAtStartUp() {
   auto repaired = RepairInterruptedImport(ports_.fs, setup_.paths);
   std::string message;
   if (!repaired) {
-    // Says which run it was, when the record tells.
-    std::string operation = "import";
-    if (auto text = ports_.fs.ReadFile(setup_.paths.RecordPath()))
-      if (auto record = ParseImportRecord(std::string(text->begin(), text->end()))) operation = record->operation;
-    message = "The last " + operation + " did not finish, and fifa.fat could not be rebuilt for zdata_04.big: " +
-              Sentence(repaired.error().message) + " Close FIFA 10 and any archive viewer, then start Tarvex again.";
+    // The reason names the run that did not finish and why the index was
+    // not rebuilt.
+    message = Sentence(repaired.error().message) + " Close FIFA 10 and any archive viewer, then start Tarvex again.";
     log_.Line("message: " + message);
   } else if (*repaired) {
     message = (*repaired)->message;
@@ -144,8 +141,7 @@ void GameRestore::TickStoring() {
       message = SaysRestoreStopped(why) ? Sentence(why) : "The restore has stopped: " + Sentence(AfterColon(why));
       auto repaired = RepairInterruptedImport(ports_.fs, setup_.paths);
       message += repaired ? " fifa.fat was rebuilt for zdata_04.big; the game is consistent again."
-                          : " fifa.fat could not be rebuilt: " + Sentence(repaired.error().message) +
-                                " Tarvex rebuilds it at its next start.";
+                          : " " + Sentence(repaired.error().message) + " Tarvex tries again at its next start.";
     }
     Fail(message);
     return;

@@ -327,6 +327,43 @@ TEST(Restore, AnArchiveInUseOrReadOnlyStopsItBeforeAnyWrite) {
   }
 }
 
+// The archive step fails after the restore was recorded (the archive
+// cannot be opened after all): the index is rebuilt for the archive as it
+// is before the message, so the game is consistent and nothing waits for
+// the next start.
+TEST(Restore, AnArchiveStepThatFailsAfterTheRecordRebuildsTheIndexAtOnce) {
+  Game g;
+  g.controller().Load();
+  const std::string archivePath = kData + "\\zdata_04.big";
+  const Bytes archive = *g.fs.Get(archivePath);
+  // Stale on purpose: only a rebuild makes it describe the archive again.
+  Bytes stale = *g.fs.Get(kData + "\\fifa.fat");
+  stale[stale.size() - 6] ^= 0x40;
+  g.fs.Put(kData + "\\fifa.fat", stale);
+  // Refused once, at the restore's opening of the archive; the quick
+  // build, which needs it writable too, finds it free again.
+  int opened = 0;
+  g.fs.onAccess = [&](const std::string& op, const std::string& path) {
+    if (op == "open-write" && path == archivePath) g.fs.SetReadOnly(archivePath, ++opened == 1);
+  };
+  g.Menu(kSlot175, 2);
+  ASSERT_TRUE(g.RunRestore());
+  g.fs.onAccess = {};
+  EXPECT_EQ(g.view.statuses, (std::vector<std::string>{"Restoring boots...", "Restore failed"}));
+  const std::string& told = g.dialogs.messages.back().text;
+  EXPECT_EQ(told.rfind("The restore has stopped: ", 0), 0u) << told;
+  EXPECT_NE(told.find("access denied. fifa.fat was rebuilt for zdata_04.big; the game is consistent again."),
+            std::string::npos)
+      << told;
+  EXPECT_EQ(*g.fs.Get(archivePath), archive);
+  EXPECT_NE(*g.fs.Get(kData + "\\fifa.fat"), stale);
+  EXPECT_FALSE(ImportRecordPresent(g.fs, kPaths));
+  g.ExpectIndexFresh();
+  // Nothing went back: the originals are all still kept.
+  EXPECT_TRUE(g.fs.Exists(kPaths.OriginalPath("t20__175.fsh")));
+  EXPECT_TRUE(g.fs.Exists(kPaths.OriginalPath("t20__176.fsh")));
+}
+
 // fifa.fat cannot be replaced after the archive took the originals: the
 // message says so, the record stays, and the next start rebuilds the index.
 TEST(Restore, AnIndexThatCannotBeRebuiltIsLeftForTheNextStart) {
@@ -402,9 +439,9 @@ TEST(StartUp, ARepairThatFailsSaysWhyAndKeepsTheRecord) {
   ASSERT_EQ(g.dialogs.messages.size(), 1u);
   const auto& told = g.dialogs.messages[0];
   EXPECT_EQ(told.icon, MessageIcon::Error);
-  EXPECT_EQ(told.text.rfind("The last import did not finish, and fifa.fat could not be rebuilt for zdata_04.big: ", 0),
-            0u)
-      << told.text;
+  const std::string opening = "The last import did not finish, and fifa.fat could not be rebuilt for zdata_04.big: ";
+  EXPECT_EQ(told.text.rfind(opening, 0), 0u) << told.text;
+  EXPECT_EQ(told.text.find(opening, 1), std::string::npos) << "said twice: " << told.text;
   EXPECT_NE(told.text.find("then start Tarvex again."), std::string::npos) << told.text;
   EXPECT_TRUE(ImportRecordPresent(g.fs, kPaths));
   EXPECT_EQ(*g.fs.Get(kData + "\\fifa.fat"), index);
