@@ -147,7 +147,9 @@ TEST(KeepOriginals, WhatCannotBeKeptStopsBeforeTheArchiveAndSaysWhy) {
     EXPECT_EQ(*game.fs.Get(kPaths.ArchivePath()), archive);
     // Whatever was written is whole or absent: never a cut-off original.
     const Bytes* original = game.fs.Get(kPaths.OriginalPath("t20__175.fsh"));
-    if (original) EXPECT_EQ(*original, game.before[1].data);
+    if (original) {
+      EXPECT_EQ(*original, game.before[1].data);
+    }
   }
 }
 
