@@ -358,3 +358,33 @@ TEST(ImportFaults, IndexChangedByAnotherProgramBetweenLoadAndBuild) {
 
 }  // namespace
 }  // namespace tarvex
+
+namespace tarvex {
+namespace {
+
+// The archive tool stores 175 and not the new 187: the archive changed, so
+// the import rebuilds fifa.fat for it before it stops, and the message
+// names the boot not stored. The index is the complete one of the archive
+// as it is: a second build writes the same bytes.
+TEST(ImportFaults, ArchiveStepThatStoredSomePackagesRebuildsTheIndex) {
+  FaultyGame g;
+  g.fs.Put(kTool + "\\texture\\187.png", BootPicture());
+  g.archiveTool = [&] { g.StoreArchive(false); };
+  g.Import();
+  EXPECT_EQ(g.view.statuses.back(), "Import failed");
+  ASSERT_EQ(g.Told().size(), 1u);
+  EXPECT_NE(g.Told()[0].find("did not store the package of boot 187 (t20__187.fsh is not in the archive) in "
+                             "zdata_04.big. fifa.fat was rebuilt for zdata_04.big as it is now"),
+            std::string::npos)
+      << g.Told()[0];
+  const Bytes fat = *g.fs.Get(kFat);
+  EXPECT_NE(fat, g.fatBefore);
+  EXPECT_EQ(*g.fs.Get(kBak), g.fatBefore);
+  ASSERT_TRUE(QuickBuild(g.fs, kData, "zdata_04.big").ok());
+  EXPECT_EQ(*g.fs.Get(kFat), fat);
+  EXPECT_FALSE(g.fs.Exists(kTool + "\\import_under_way.txt"));
+  g.ExpectNoLeftovers();
+}
+
+}  // namespace
+}  // namespace tarvex

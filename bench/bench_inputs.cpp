@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <random>
 
 #include "formats/big/big_builder.h"
@@ -173,9 +172,10 @@ void WriteSparseArchive(const std::string& path, std::uint64_t size, int others,
   }
   FileSystem& fs = SystemFiles();
   if (!fs.WriteFile(path, synth::MakeArchiveHead(rows, static_cast<std::uint32_t>(size))).ok()) std::abort();
-  std::filesystem::resize_file(path, size);
   auto file = fs.Open(path, OpenMode::ReadWrite);
   if (!file) std::abort();
+  const std::uint8_t last = 0;  // the file grows to its size; the rest stays a hole
+  if (!(*file)->WriteAt(size - 1, ByteSpan(&last, 1)).ok()) std::abort();
   for (std::size_t i = 0; i < rows.size(); ++i)
     if (data[i] && !(*file)->WriteAt(rows[i].offset, *data[i]).ok()) std::abort();
 }

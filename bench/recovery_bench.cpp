@@ -8,6 +8,7 @@
 // fifa.fat. The benchmark prints the fastest run and the bytes of the last.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -45,11 +46,14 @@ void KeepOriginals(benchmark::State& state) {
   bench::CountingFileSystem fs;
   for (auto _ : state) {
     state.PauseTiming();
-    std::filesystem::remove_all(g_paths.OriginalsRoot());
+    std::string originals = g_paths.OriginalsRoot();  // the port's path, with backslashes
+    std::replace(originals.begin(), originals.end(), '\\', '/');
+    std::filesystem::remove_all(originals);
     fs.Reset();
     state.ResumeTiming();
     auto kept = KeepOriginals(fs, g_paths, {PackageName("175"), PackageName("99999")});
     if (!kept) return Fail(state, kept.error());
+    if (kept->kept.size() != 1 || !kept->keptIndex) return Fail(state, MakeError("not kept as at a first import"));
     g_keep = {fs.TotalRead(), fs.TotalWritten()};
   }
 }

@@ -101,7 +101,6 @@ void ImportPipeline::Import() {
   log_.Begin(what);
   view_.SetWindowEnabled(false);
   view_.SetStatus(kMakingBootsText);
-  stageStart_ = ports_.clock.NowMs();
   if (!CheckBeforeWriting()) return;
 
   // Old packages go, also ones this program did not write. One that cannot

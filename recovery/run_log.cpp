@@ -90,8 +90,10 @@ void RunLog::Append(std::string line) {
   line += "\r\n";
   if (auto size = fs_->FileSize(path_); size && *size + line.size() >= kLogLimit) {
     if (auto old = fs_->ReadFile(path_)) {
-      const std::string kept =
-          TrimLog(std::string_view(reinterpret_cast<const char*>(old->data()), old->size()), line.size());
+      // A quarter of the limit is left free, so that the log is read and
+      // rewritten once in many runs, not at every line.
+      const std::string kept = TrimLog(std::string_view(reinterpret_cast<const char*>(old->data()), old->size()),
+                                       line.size() + kLogLimit / 4);
       (void)ReplaceFile(*fs_, path_, AsBytes(kept));
     }
   }

@@ -4,8 +4,8 @@
 // the next such line, are the run's: each tool's command line, each stage's
 // duration, each check's outcome and the message shown. A line is appended
 // whole in one write, so a crash can at most cut the last line short. When
-// the log would grow past kLogLimit, the oldest runs are dropped, through a
-// temporary file renamed over the log.
+// the log would grow past kLogLimit, the oldest runs are dropped until a
+// quarter of it is free, through a temporary file renamed over the log.
 //
 // The tools an import starts append their failure to the same log
 // ("gfxpak: <reason>"), so the import can quote it.

@@ -49,13 +49,17 @@ TEST(RunLog, LinesAppendWholeAndTheLogStaysUnderItsLimit) {
   EXPECT_EQ(fs.GetText(kLog), "== T import 175 300\r\ngfxpak -r t20__175.fsh  ..\\texture\\175.png clet\r\n == not a run\r\n");
 
   const std::string filler(1000, 'x');
+  int rewrites = 0;
+  fs.onAccess = [&](const std::string& op, const std::string&) { rewrites += op == "rename"; };
   for (int run = 0; run < 1200; ++run) {
     log.Begin("import " + std::to_string(run));
     log.Line(filler);
   }
+  EXPECT_GE(rewrites, 1);
+  EXPECT_LE(rewrites, 2) << "the log is rewritten once in many runs";
   const std::string text = fs.GetText(kLog);
   EXPECT_LT(text.size(), kLogLimit);
-  EXPECT_GT(text.size(), kLogLimit - 3000) << "only as many runs as needed are dropped";
+  EXPECT_GT(text.size(), kLogLimit / 2) << "only the oldest runs are dropped";
   EXPECT_EQ(text.substr(0, 3), "== ");
   EXPECT_NE(text.find("== T import 1199\r\n"), std::string::npos);
 }
