@@ -238,8 +238,9 @@ TEST(ImportFaults, DataFolderThatDisappears) {
   FaultyGame g;
   g.archiveTool = [&] { g.fs.Remove(kData); };
   g.Import();
-  g.ExpectStoppedSafely(kArchive + ": no such file");
+  g.ExpectStoppedSafely(kArchive + ": no such file. fifa.fat is unchanged.");
   for (const auto& path : g.fs.Paths()) EXPECT_NE(path.rfind(kData, 0), 0u) << path << " was written";
+  EXPECT_TRUE(g.fs.Exists(kTool + "\\import_under_way.txt")) << "the next start looks at the archive again";
 }
 
 TEST(ImportFaults, FamilyToolMissingEndsTheProgramBeforeAnythingIsWritten) {

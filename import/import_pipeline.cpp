@@ -301,7 +301,10 @@ void ImportPipeline::TickImporting() {
 std::string ImportPipeline::NotStoredMessage(const Result<IndexedTable>& table, const std::string& what) {
   const std::string said = ToolSaid("gfxpak");
   auto now = ports_.fs.Stamp(paths_.ArchivePath());
-  if (now && *now == archiveBefore_) {
+  // An archive that cannot even be looked at (gone with its folder) is left
+  // to the repair at the next start: the record stays.
+  if (!now) return "The import has stopped before fifa.fat was rebuilt: " + what + "." + said + " fifa.fat is unchanged.";
+  if (*now == archiveBefore_) {
     (void)RemoveImportRecord(ports_.fs, paths_);
     return "The import has stopped before fifa.fat was rebuilt: " + what + "." + said + " fifa.fat is unchanged.";
   }

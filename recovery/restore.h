@@ -50,7 +50,9 @@ std::string DescribeRestored(const RestoredBoot& boot);
 class RestoreRun {
  public:
   // `boots` empty: every kept original and every added entry. A named boot
-  // with neither is an error of StoreOriginals.
+  // puts back its original, or, when Tarvex added it, is taken out (added
+  // entries follow the game's in the table, so no entry of the game's
+  // moves); a named boot with neither is an error of StoreOriginals.
   RestoreRun(FileSystem& fs, RecoveryPaths paths, std::vector<std::string> boots);
 
   // The boots this run will put back or remove, as StoreOriginals finds them.
