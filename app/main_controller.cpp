@@ -42,12 +42,19 @@ MainController::MainController(MainPorts ports, MainViews views, std::string too
       random_(ports.clock),
       decoder_(ports.fs, ports.decoder),
       gameTextures_(ports.fs, gameRoot_ + "data\\" + kImportArchive),
-      workspace_({ports.fs, ports.dialogs, &gameTextures_, [this] { return import_.stage() != ImportStage::Idle; }},
+      // A restore rewrites the game's textures and removes picked ones as
+      // an import does: no pick or drop lands while either runs.
+      workspace_({ports.fs, ports.dialogs, &gameTextures_,
+                  [this] { return import_.stage() != ImportStage::Idle || restore_.stage() != RestoreStage::Idle; }},
                  views_.workspace, toolFolder_),
       import_({ports.fs, ports.processes, ports.dialogs, ports.timers, ports.clock}, views_.import,
               ImportSetup{toolFolder_, gameRoot_, &workspace_.bootList(), &packageTemplate_,
                           [this] { return CheckInstallation(); },
                           quickBuild ? std::move(quickBuild) : QuickBuildIn(ports.fs, gameRoot_)}),
+      restore_({ports.fs, ports.dialogs, ports.menus, ports.timers, ports.clock}, views_.import,
+               GameRestoreSetup{RecoveryPaths{gameRoot_, toolFolder_}, &workspace_,
+                                [this] { return CheckInstallation(); },
+                                [this] { return import_.stage() != ImportStage::Idle; }}),
       players_(views_.players, ports.fs, ports.dialogs, toolFolder_, [this] { return CheckInstallation(); }),
       banners_(views_.leftBanner, views_.rightBanner, ports.fs, decoder_, ports.timers, ports.shell, random_,
                gameRoot_, toolFolder_),
@@ -63,6 +70,9 @@ void MainController::Load() {
     return;
   }
   if (!CheckInstallation()) return;
+  // An import that did not finish left fifa.fat describing another table of
+  // zdata_04.big: rebuilt before anything else reads the game.
+  restore_.RepairAtStartUp();
   workspace_.SetTextureSize(kTextureSide, kTextureSide);
   workspace_.FillDefaults();
   // A template that cannot be read stays empty; IMPORT then says so.
@@ -219,6 +229,24 @@ bool MainController::OnFilesDropped(int slot, const std::vector<std::string>& pa
   return workspace_.OnFilesDropped(slot, paths);
 }
 
+void MainController::OnSlotMenu(int slot, WindowPoint at) {
+  if (ended_) return;
+  restore_.OnSlotMenu(slot, at);
+}
+
+bool MainController::OnContextMenuKey(Focus focused) {
+  if (ended_) return false;
+  if (focused == Focus::Slots) {
+    restore_.OnSlotMenu(focusedSlot_, std::nullopt);
+  } else if (focused == Focus::BootList) {
+    // The selected boot stands in the page's first slot.
+    restore_.OnSlotMenu(0, std::nullopt);
+  } else {
+    return false;
+  }
+  return true;
+}
+
 void MainController::OnLinkClick(int index) {
   if (ended_) return;
   switch (index) {
@@ -245,7 +273,9 @@ void MainController::OnLinkClick(int index) {
 
 void MainController::OnTimer(int id) {
   if (ended_) return;
-  if (!banners_.OnTimer(id)) import_.OnTimer(id);
+  if (banners_.OnTimer(id)) return;
+  import_.OnTimer(id);
+  restore_.OnTimer(id);
 }
 
 }  // namespace tarvex

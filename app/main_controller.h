@@ -13,6 +13,8 @@
 //   pointer over / click on link i   -> OnLinkHover(i) / OnLinkClick(i)
 //   any timer tick                   -> OnTimer(id)
 //   boot list selection, slot click  -> workspace().OnBootSelected / OnSlotClick
+//   right click on slot i            -> OnSlotMenu(i, point)
+//   context-menu key, Shift+F10      -> OnContextMenuKey(focused control)
 //   player panel events              -> players().On...
 //   Tab, Space, Enter, the arrows    -> OnKey(focused control, key, shift, stroke)
 //   a control takes the focus        -> OnFocus(control, restored)
@@ -28,6 +30,7 @@
 #include <vector>
 
 #include "about/about_box.h"
+#include "app/game_restore.h"
 #include "app/main_view.h"
 #include "banners/banner_strip.h"
 #include "formats/pictures/picture_header.h"
@@ -35,6 +38,7 @@
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/instance.h"
+#include "platform/menus.h"
 #include "platform/pictures.h"
 #include "platform/processes.h"
 #include "platform/shell.h"
@@ -65,6 +69,7 @@ struct MainPorts {
   Timers& timers;
   Clock& clock;
   InstanceGuard& instance;
+  PopupMenus& menus;
 };
 
 struct MainViews {
@@ -129,9 +134,16 @@ class MainController {
   // anything else, and every drop while an import runs, is refused (false)
   // with one message saying why (Workspace::OnFilesDropped).
   bool OnFilesDropped(int slot, const std::vector<std::string>& paths);
+  // The slot menu of slot i, opened by a right click at `at`.
+  void OnSlotMenu(int slot, WindowPoint at);
+  // The context-menu key (or Shift+F10) on a focused control: on a slot,
+  // its menu; on the boot list, the slot menu of the selected boot, whose
+  // slot is the page's first. False when the control has no menu of ours.
+  bool OnContextMenuKey(Focus focused);
 
   Workspace& workspace() { return workspace_; }
   ImportPipeline& import() { return import_; }
+  GameRestore& restore() { return restore_; }
   PlayerPanel& players() { return players_; }
   BannerStrips& banners() { return banners_; }
   AboutBoxSlot& about() { return about_; }
@@ -173,6 +185,7 @@ class MainController {
   GameTextures gameTextures_;
   Workspace workspace_;
   ImportPipeline import_;
+  GameRestore restore_;
   PlayerPanel players_;
   BannerStrips banners_;
   AboutBoxSlot about_;

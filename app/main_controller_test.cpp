@@ -447,7 +447,7 @@ TEST(MainControllerLinks, EachLabelOpensItsTarget) {
 
 TEST(MainControllerTimers, StageTicksGoToTheImportOthersToTheBanners) {
   MainRig r;
-  r.fs.Put(kTool + "\\texture\\175.png", FakePicture(256, 256));
+  r.fs.Put(kTool + "\\texture\\175.png", BootPicture());
   r.fs.Put(kRoot + "QUOR\\_com\\200x20_a.jpg", FakePicture(200, 20));
   r.controller().Load();
   r.controller().OnButtonClick(kImportButton);

@@ -5,7 +5,9 @@
 
 #include "base/message_text.h"
 #include "base/text_match.h"
+#include "formats/fsh/boot_package.h"
 #include "formats/fsh/fsh.h"
+#include "formats/pictures/picture_codec.h"
 #include "formats/refpack/refpack.h"
 #include "import/package_template.h"
 
@@ -26,6 +28,31 @@ Result<ByteSpan> TexturePixels(ByteSpan package, const std::string& what) {
 bool SameSpan(ByteSpan a, ByteSpan b) { return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin()); }
 
 }  // namespace
+
+std::vector<PackageFault> TexturesRefused(FileSystem& fs, const std::string& textureFolder,
+                                          const std::vector<std::string>& boots, const Bytes& packageTemplate) {
+  std::vector<PackageFault> faults;
+  auto fsh = ParseFsh(packageTemplate, "the package template");
+  const FshEntry* clet = fsh ? fsh->Find(kBootTextureName) : nullptr;
+  for (const std::string& boot : boots) {
+    const std::string path = textureFolder + "\\" + boot + ".png";
+    auto file = fs.ReadFile(path);
+    if (!file) {
+      faults.push_back({boot, file.error().message});
+      continue;
+    }
+    auto picture = DecodePicture(*file, boot + ".png");
+    if (!picture) {
+      faults.push_back({boot, picture.error().message});
+      continue;
+    }
+    if (!clet) continue;  // the packers' check names a template without the texture
+    Bytes scratch = packageTemplate;
+    if (auto put = ReplaceFshPixels(scratch, *clet, *picture, boot + ".png"); !put)
+      faults.push_back({boot, put.error().message});
+  }
+  return faults;
+}
 
 std::vector<PackageFault> TexturesNotPut(FileSystem& fs, const std::string& bootsFolder,
                                          const std::vector<std::string>& boots, const Bytes& packageTemplate) {

@@ -20,6 +20,13 @@ struct PackageFault {
   std::string why;
 };
 
+// Before anything is written: the boots whose picture texture\B.png the
+// packer would refuse, each with the packer's reason: read as gfxpak -r
+// reads it (its header checked before any decoding, then decoded) and put
+// into the template's texture "clet" in memory, which checks its size.
+std::vector<PackageFault> TexturesRefused(FileSystem& fs, const std::string& textureFolder,
+                                          const std::vector<std::string>& boots, const Bytes& packageTemplate);
+
 // After the packers: the boots whose package in `bootsFolder` does not hold
 // a new "clet" texture, that is, whose "clet" pixels are still those of the
 // package template (with the package's name stamp), or whose package

@@ -105,12 +105,25 @@ void Workspace::OnBootSelected(int position) {
 
 void Workspace::ShowPage() {
   const std::size_t p = static_cast<std::size_t>(selected_);
+  for (int i = 0; i < kSlotCount; ++i) {
+    const std::size_t at = p + static_cast<std::size_t>(i);
+    labels_[static_cast<std::size_t>(i)] = at < bootList_.size() ? bootList_[at] : std::string();
+  }
+  pageShown_ = true;
+  DrawSlots(true);
+}
+
+void Workspace::RedrawSlots() {
+  // Before the first page the slots stand for no boot.
+  if (pageShown_) DrawSlots(false);
+}
+
+void Workspace::DrawSlots(bool withLabels) {
   // Slots whose boot has no texture file, for the game's own textures.
   std::vector<int> unpicked;
   std::vector<std::string> unpickedBoots;
   for (int i = 0; i < kSlotCount; ++i) {
-    const std::size_t at = p + static_cast<std::size_t>(i);
-    const std::string boot = at < bootList_.size() ? bootList_[at] : std::string();
+    const std::string& boot = labels_[static_cast<std::size_t>(i)];
     view_.ClearSlot(i);
     // A slot past the end of the list has no texture file.
     if (!boot.empty()) {
@@ -122,8 +135,7 @@ void Workspace::ShowPage() {
         unpickedBoots.push_back(boot);
       }
     }
-    labels_[static_cast<std::size_t>(i)] = boot;
-    view_.SetSlotLabel(i, boot);
+    if (withLabels) view_.SetSlotLabel(i, boot);
   }
   if (!ports_.gameTextures || unpicked.empty()) return;
   const std::vector<GameTexture> inGame = ports_.gameTextures->ForBoots(unpickedBoots);
@@ -163,6 +175,17 @@ std::string Workspace::BootOfSlot(int slot) const {
 
 void Workspace::Tell(const std::string& text, MessageIcon icon) {
   ports_.dialogs.Message(text, icon, MessageButtons::Ok);
+}
+
+bool Workspace::HasTexture(const std::string& boot) const {
+  return !boot.empty() && ports_.fs.IsPlainFile(TextureFile(toolFolder_, boot));
+}
+
+Status Workspace::RemoveTexture(const std::string& boot) {
+  Status removed = ports_.fs.DeleteFile(TextureFile(toolFolder_, boot));
+  // The boot may stand in more than one slot, or in none of this page.
+  RedrawSlots();
+  return removed;
 }
 
 void Workspace::OnSlotClick(int slot) {

@@ -51,10 +51,10 @@ std::string InGameTooltip(const std::string& package);
 // that is not TexWidth x TexHeight: "The dimension must be " + the size.
 std::string DimensionText(const std::string& width, const std::string& height);
 
-// A pick or a drop while the boots are being imported changes nothing: the
-// packer may be reading the very texture file.
+// A pick or a drop while the boots are being imported or put back changes
+// nothing: the packer may be reading the very texture file.
 inline constexpr const char* kImportRunningText =
-    "The boots are being imported: no texture can change until the import has ended. Nothing was changed.";
+    "The boots are being imported or put back: no texture can change until that has ended. Nothing was changed.";
 
 // A refused drop, one message each.
 inline constexpr const char* kDropNotOnSlotText = "Drop the picture on a slot that has a boot number.";
@@ -116,6 +116,17 @@ class Workspace {
   void Reset();
   void Clear();
 
+  // The boot slot i stands for (its label); empty past the list's end or
+  // outside the slots.
+  std::string BootOfSlot(int slot) const;
+  // Whether boot B has a picked texture (texture\B.png).
+  bool HasTexture(const std::string& boot) const;
+  // Deletes boot B's picked texture; the slots then show what is there now.
+  Status RemoveTexture(const std::string& boot);
+  // Draws every slot again from the files as they are now (after the game's
+  // archive or the texture files changed), keeping the slots' boots.
+  void RedrawSlots();
+
   const std::vector<std::string>& bootList() const { return bootList_; }
   int selected() const { return selected_; }
   const std::string& slotLabel(int slot) const { return labels_.at(static_cast<std::size_t>(slot)); }
@@ -128,6 +139,9 @@ class Workspace {
  private:
   void Select(int position);  // selects and shows the page
   void ShowPage();
+  // Clears and draws each slot for its boot; `withLabels` sets the labels
+  // too.
+  void DrawSlots(bool withLabels);
   bool RightSize(const Picture& picture) const;
   bool ImportRunning() const { return ports_.importRunning && ports_.importRunning(); }
   std::optional<std::string> AskForPicture();
@@ -137,9 +151,6 @@ class Workspace {
   void Tell(const std::string& text, MessageIcon icon = MessageIcon::Error);
   // Fname, FTitle and Fpath from a picked path.
   void SetPicked(std::string path);
-  // The boot a slot stands for; empty past the list's end or outside the
-  // slots.
-  std::string BootOfSlot(int slot) const;
   // The picked file (Fname) becomes the texture of the slot's boot.
   void LoadPicked(int slot, const std::string& boot);
 
@@ -150,6 +161,7 @@ class Workspace {
   std::vector<std::string> bootList_;
   int selected_ = -1;
   std::vector<std::string> labels_ = std::vector<std::string>(kSlotCount, "00");
+  bool pageShown_ = false;
   std::string fname_, ftitle_, fpath_;
 };
 

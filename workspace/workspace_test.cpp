@@ -225,6 +225,41 @@ TEST_F(WorkspaceTest, ClearEmptiesTheListButKeepsTheSlots) {
   EXPECT_EQ(view.labels[2], "");
 }
 
+// Removing a picked texture redraws every slot from the files: each slot
+// of that boot goes blank (a list may hold a number twice), the others keep
+// their pictures, and the labels stay, also after CLEAR emptied the list.
+TEST_F(WorkspaceTest, RemovingATextureRedrawsEverySlotOfItsBoot) {
+  fs.Put(Texture("5"), FakePicture(256, 256, "five"));
+  fs.Put(Texture("6"), FakePicture(256, 256, "six"));
+  view.fromText = "5";
+  view.toText = "6";
+  ws.Clear();
+  ws.Add();
+  ws.Add();  // 5, 6, 5, 6
+  ASSERT_NE(view.slots[2], nullptr);
+  ws.Clear();
+  EXPECT_TRUE(ws.HasTexture("5"));
+  EXPECT_FALSE(ws.HasTexture("7"));
+  EXPECT_FALSE(ws.HasTexture(""));
+
+  ASSERT_TRUE(ws.RemoveTexture("5").ok());
+  EXPECT_FALSE(fs.Exists(Texture("5")));
+  EXPECT_EQ(view.slots[0], nullptr);
+  EXPECT_EQ(view.slots[2], nullptr);
+  EXPECT_NE(view.slots[1], nullptr);
+  EXPECT_NE(view.slots[3], nullptr);
+  EXPECT_EQ(Labels()[0], "5");
+  EXPECT_EQ(ws.BootOfSlot(2), "5");
+  EXPECT_EQ(ws.BootOfSlot(4), "");
+
+  // A texture that cannot be deleted says why and still shows.
+  fs.SetReadOnly(Texture("6"));
+  Status refused = ws.RemoveTexture("6");
+  ASSERT_FALSE(refused.ok());
+  EXPECT_NE(refused.error().message.find("access denied"), std::string::npos);
+  EXPECT_NE(view.slots[1], nullptr);
+}
+
 TEST(FilterKey, DigitsColonSemicolonMinusEnterBackspacePassShortcutsEditTabMoves) {
   std::string passed;
   for (int code = 0; code < 256; ++code)

@@ -92,6 +92,14 @@ LRESULT Control::Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CAPTURECHANGED:
       self->pressed_ = false;
       return 0;
+    case WM_RBUTTONUP:
+      if (self->onRightClick) {
+        POINT at{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+        MapWindowPoints(hwnd, GetParent(hwnd), &at, 1);
+        self->onRightClick(at.x, at.y);
+        return 0;
+      }
+      break;
     default:
       break;
   }

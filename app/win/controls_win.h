@@ -25,6 +25,8 @@ class Control {
   std::function<void()> onMove;   // the pointer moved over the control
   std::function<void()> onClick;  // left button pressed and released on it
   std::function<void()> onFocus;  // it took the keyboard focus
+  // Right button released on it, at a point of the parent's client area.
+  std::function<void(int x, int y)> onRightClick;
   HCURSOR cursor = nullptr;       // null: the arrow
 
   static void Register(HINSTANCE instance);

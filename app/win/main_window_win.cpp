@@ -184,6 +184,9 @@ void MainWindow::CreateControls() {
       if (controller_) controller_->workspace().OnSlotClick(i);
     };
     slot->onFocus = [this] { OnFocused(Focus::Slots); };
+    slot->onRightClick = [this, i](int x, int y) {
+      if (controller_) controller_->OnSlotMenu(i, WindowPoint{x, y});
+    };
     AddTooltip(slot->hwnd(), kSlotTooltip);
     SetWindowTextA(slot->hwnd(), kSlotTooltip);
     slot->Clear();
@@ -422,6 +425,13 @@ LRESULT MainWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_DROPFILES:
       OnDropFiles(reinterpret_cast<HDROP>(wp));
       return 0;
+    // A context menu asked for from the keyboard in a way PreTranslate does
+    // not see (the controls pass it up); a mouse's comes to the slots.
+    case WM_CONTEXTMENU:
+      if (controller_ && static_cast<short>(LOWORD(lp)) == -1 && static_cast<short>(HIWORD(lp)) == -1 &&
+          controller_->OnContextMenuKey(FocusOf(reinterpret_cast<HWND>(wp))))
+        return 0;
+      break;
     case WM_COMMAND:
       OnCommand(LOWORD(wp), HIWORD(wp));
       return 0;
@@ -569,8 +579,14 @@ HWND MainWindow::ControlOf(Focus focus) const {
 }
 
 bool MainWindow::PreTranslate(const MSG& msg) {
-  if (!controller_ || (msg.message != WM_KEYDOWN && msg.message != WM_KEYUP)) return false;
+  if (!controller_ || (msg.message != WM_KEYDOWN && msg.message != WM_KEYUP && msg.message != WM_SYSKEYDOWN))
+    return false;
   if (msg.hwnd != hwnd_ && !IsChild(hwnd_, msg.hwnd)) return false;  // another window's keys
+  // The context-menu key and Shift+F10 (a system key, as F10 is).
+  if (msg.message != WM_KEYUP &&
+      (msg.wParam == VK_APPS || (msg.wParam == VK_F10 && GetKeyState(VK_SHIFT) < 0)))
+    return controller_->OnContextMenuKey(FocusOf(msg.hwnd));
+  if (msg.message == WM_SYSKEYDOWN) return false;
   Key key;
   switch (msg.wParam) {
     case VK_TAB: key = Key::Tab; break;

@@ -8,6 +8,8 @@
 #   - hover pictures stay until the pointer is over a free spot; Tab,
 #     Shift+Tab, Space on ADD, the slots from the keyboard (arrows, and
 #     Enter opening the open dialog), the focus back after a message;
+#   - a right click on a slot opens the slot menu, and so does Shift+F10 on
+#     a focused slot, over that slot; Escape closes it;
 #   - a second start shows "Already running !" and ends;
 #   - the close button ends the program;
 #   - with data\fifa.fat removed, "Missing " + its path and then
@@ -87,6 +89,10 @@ done
 "$NATIVE/bin/tarvex-cli" example "$WORK/example"
 cp "$WORK/example/zdata_04.big" "$GAME/data/zdata_04.big"
 "$NATIVE/bin/gfxpak" -p "$GAME/data/zdata_04.big" "$PACKAGES"/t20__*.fsh >/dev/null
+# An earlier import replaced the game's own -17, which is kept: its slot
+# menu can offer every item.
+mkdir -p "$GAME/QUOR/BOOT/originals/zdata_04.big"
+cp "$PACKAGES/t20__-17.fsh" "$GAME/QUOR/BOOT/originals/zdata_04.big/t20__-17.fsh"
 
 # ---- display and Wine: those of ./run when it runs this, otherwise our own
 TARVEX=""
@@ -268,6 +274,45 @@ MAIN_X=$(tarvex_window 'w == 927 && h == 667') || fail "no X window for the main
 timeout 10 xdotool windowfocus --sync "${MAIN_X%% *}" || fail "the main window did not take the X focus"
 wait_until 10 "the focus back on the second slot" focus_on "TarvexControl 342 61" ||
   fail "after the open dialog the focus did not come back to the slot"
+
+# ---- the slot menu: a right click on slot 0 (boot -17: picked, its
+# original kept) opens it with every item; Escape closes it. From the
+# keyboard, Shift+F10 on the focused slot (the second, from above) opens
+# its menu over it.
+menu_open() { shows '^menu at '; }
+menu_closed() { ! menu_open; }
+expect_menu_items() {
+  # Where Wine lets the probe read another program's menu.
+  if ! grep -q '^  item "[^"]' "$WORK/probe.txt"; then
+    echo "the slot menu's items cannot be read from another program here; its picture shows them"
+    return 0
+  fi
+  local item
+  for item in "Remove the picked texture" "Put the game's own texture back" "Put all the game's own boots back"; do
+    grep -Fq "  item \"$item\" enabled" "$WORK/probe.txt" || fail "the slot menu has no enabled item \"$item\""
+  done
+}
+xdotool mousemove $((LEFT + 280)) $((TOP + 100)) click 3
+wait_until 10 "the slot menu" menu_open || fail "a right click on a slot opened no menu"
+expect_menu_items
+read -r MX MY MW MH < <(grep '^menu at ' "$WORK/probe.txt" | head -1 | awk '{print $3, $4, $6, $7}')
+# The menu over the first slots, for the user guide: from the window's
+# left edge of the slots to a little past the menu.
+SW=$((MX + MW - LEFT - 240 + 12)) SH=$((MY + MH - TOP - 40 + 12))
+((SW < 390)) && SW=390
+((SH < 114)) && SH=114
+shoot tarvex-slot-menu.png 240 40 "$SW" "$SH"
+xdotool key Escape
+wait_until 10 "the slot menu to close" menu_closed || fail "Escape did not close the slot menu"
+wait_until 10 "the focus still on the second slot" focus_on "TarvexControl 342 61" ||
+  fail "the slot menu took the focus from the second slot"
+xdotool key shift+F10
+wait_until 10 "the slot menu from the keyboard" menu_open || fail "Shift+F10 on a slot opened no menu"
+grep -q "^menu at $((LEFT + 386)) $((TOP + 105)) " "$WORK/probe.txt" ||
+  fail "the menu from the keyboard is not over the middle of the second slot ($(grep '^menu at' "$WORK/probe.txt"))"
+xdotool key Escape
+wait_until 10 "the slot menu to close" menu_closed || fail "Escape did not close the slot menu"
+shows '    items 54 selected 0' || fail "the slot menu changed the boot list's selection"
 
 # ---- a second start
 wine "$GAME/QUOR/BOOT/tarvex.exe" >/dev/null 2>&1 </dev/null &

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <set>
 
 namespace tarvex {
 namespace {
@@ -187,6 +188,29 @@ Result<BigPlan> UpdateBigArchive(RandomAccessFile& file, const std::vector<BigPa
   if (auto s = file.WriteAt(0, encoded); !s) return s.error();
   if (auto s = file.Flush(); !s) return s.error();
   return plan;
+}
+
+Result<std::vector<std::string>> RemoveBigEntries(RandomAccessFile& file, const std::vector<std::string>& names,
+                                                  const std::string& what) {
+  auto size = file.Size();
+  if (!size) return size.error();
+  BigFile archive(file, what, *size);
+  auto table = ReadBigTable(archive);
+  if (!table) return table.error();
+  const std::set<std::string> gone(names.begin(), names.end());
+  BigTable kept = *table;
+  kept.entries.clear();
+  std::vector<std::string> removed;
+  for (const BigEntry& e : table->entries) {
+    if (gone.count(e.name)) removed.push_back(e.name);
+    else kept.entries.push_back(e);
+  }
+  if (removed.empty()) return removed;
+  Bytes encoded = EncodeBigTable(kept);
+  encoded.resize(std::max<std::size_t>(encoded.size(), static_cast<std::size_t>(BigTableEnd(table->entries))), 0);
+  if (auto s = file.WriteAt(0, encoded); !s) return s.error();
+  if (auto s = file.Flush(); !s) return s.error();
+  return removed;
 }
 
 }  // namespace tarvex

@@ -207,6 +207,47 @@ Status MemoryFileSystem::DeleteFile(const std::string& path) {
   return {};
 }
 
+Status MemoryFileSystem::CheckWriteAlone(const std::string& path) {
+  Touch("check", path);
+  Node* n = Find(path);
+  if (!n) return MakeError(ErrorKind::NotFound, "cannot open " + path + ": no such file");
+  if (heldByOthers.count(Key(path))) return MakeError(ErrorKind::InUse, path + " is in use by another program");
+  if (n->readOnly) return MakeError(ErrorKind::WriteFailed, "cannot open " + path + " for writing: access denied");
+  return {};
+}
+
+Result<std::uint64_t> MemoryFileSystem::FreeSpace(const std::string& folder) {
+  Touch("free", folder);
+  return freeSpace;
+}
+
+Status MemoryFileSystem::MakeFolders(const std::string& folder) {
+  Touch("mkdir", folder);
+  std::string k = Key(folder);
+  while (!k.empty() && k.back() == '\\') k.pop_back();
+  for (std::string part = k; !part.empty(); part = ParentKey(part))
+    if (files_.count(part))
+      return MakeError(ErrorKind::WriteFailed, "cannot create the folder " + folder + ": a file has its name");
+  for (std::string part = k; !part.empty(); part = ParentKey(part)) folders_.insert(part);
+  return {};
+}
+
+Status MemoryFileSystem::AppendFile(const std::string& path, ByteSpan data) {
+  Touch("append", path);
+  Node* n = Find(path);
+  if (!n) return WriteFile(path, data);
+  if (n->readOnly) return MakeError(ErrorKind::WriteFailed, "cannot append to " + path + ": access denied");
+  ++writes;
+  n->modified = ++clock_;
+  if (n->data.size() + data.size() > failWriteAfter) {
+    const std::size_t room = n->data.size() < failWriteAfter ? failWriteAfter - n->data.size() : 0;
+    n->data.insert(n->data.end(), data.begin(), data.begin() + static_cast<std::ptrdiff_t>(room));
+    return MakeError(ErrorKind::WriteFailed, "cannot write " + path + ": not enough space on the disk");
+  }
+  n->data.insert(n->data.end(), data.begin(), data.end());
+  return {};
+}
+
 std::vector<DirEntry> MemoryFileSystem::List(const std::string& folder, const std::string& pattern) {
   Touch("list", folder);
   std::vector<DirEntry> out;

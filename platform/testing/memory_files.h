@@ -49,6 +49,8 @@ class MemoryFileSystem final : public FileSystem {
   bool failRename = false;
   bool failCopy = false;
   std::set<std::string> unreadable;       // reads of these paths fail
+  std::set<std::string> heldByOthers;     // by Key: open in another program (CheckWriteAlone fails)
+  std::uint64_t freeSpace = UINT64_MAX;   // what FreeSpace answers
   // Called before each operation with its name and path; tests use it to
   // change the files in between (another program at work).
   std::function<void(const std::string& op, const std::string& path)> onAccess;
@@ -73,6 +75,13 @@ class MemoryFileSystem final : public FileSystem {
   // writes go to the stored bytes (a write past `failWriteAfter` bytes of
   // the file fails, as on a full disk).
   Result<std::unique_ptr<RandomAccessFile>> Open(const std::string& path, OpenMode mode) override;
+  Status CheckWriteAlone(const std::string& path) override;
+  Result<std::uint64_t> FreeSpace(const std::string& folder) override;
+  Status MakeFolders(const std::string& folder) override;
+  Status AppendFile(const std::string& path, ByteSpan data) override;
+
+  // A file another program holds open.
+  void HoldByOther(const std::string& path) { heldByOthers.insert(Key(path)); }
 
  private:
   class OpenFile;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/dialogs.h"
+#include "platform/menus.h"
 #include "platform/pictures.h"
 #include "platform/shell.h"
 #include "platform/timers.h"
@@ -78,6 +79,24 @@ class DialogRecorder final : public Dialogs {
     auto f = pickedFiles.front();
     pickedFiles.pop_front();
     return f;
+  }
+};
+
+class MenuRecorder final : public PopupMenus {
+ public:
+  struct Shown {
+    std::vector<MenuItem> items;
+    WindowPoint at;
+  };
+  std::vector<Shown> shown;
+  std::deque<int> picks;  // next results of Show; -1 (closed) when empty
+
+  int Show(const std::vector<MenuItem>& items, WindowPoint at) override {
+    shown.push_back({items, at});
+    if (picks.empty()) return -1;
+    const int pick = picks.front();
+    picks.pop_front();
+    return pick;
   }
 };
 

@@ -39,6 +39,10 @@ class SizedFileSystem final : public FileSystem {
   Result<std::unique_ptr<RandomAccessFile>> Open(const std::string& p, OpenMode mode) override {
     return mem.Open(p, mode);
   }
+  Status CheckWriteAlone(const std::string& p) override { return mem.CheckWriteAlone(p); }
+  Result<std::uint64_t> FreeSpace(const std::string& f) override { return mem.FreeSpace(f); }
+  Status MakeFolders(const std::string& f) override { return mem.MakeFolders(f); }
+  Status AppendFile(const std::string& p, ByteSpan d) override { return mem.AppendFile(p, d); }
 };
 
 }  // namespace tarvex

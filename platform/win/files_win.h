@@ -19,6 +19,10 @@ class Win32FileSystem final : public FileSystem {
   Status MakePlainFile(const std::string& path) override;
   std::vector<DirEntry> List(const std::string& folder, const std::string& pattern) override;
   Result<std::unique_ptr<RandomAccessFile>> Open(const std::string& path, OpenMode mode) override;
+  Status CheckWriteAlone(const std::string& path) override;
+  Result<std::uint64_t> FreeSpace(const std::string& folder) override;
+  Status MakeFolders(const std::string& folder) override;
+  Status AppendFile(const std::string& path, ByteSpan data) override;
 };
 
 }  // namespace tarvex

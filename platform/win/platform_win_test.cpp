@@ -128,6 +128,57 @@ TEST(Win32FileSystem, WritableSizeFailsForLockedAndMissingFiles) {
   EXPECT_FALSE(fs.WritableFileSize(dir / "missing.big").ok());
 }
 
+// Writing while others may only read: refused as InUse while another
+// program writes the file or reads it without sharing writing; a reader
+// that shares writing is not in the way.
+TEST(Win32FileSystem, CheckWriteAloneSeesOtherProgramsHoldingTheFile) {
+  TempFolder dir;
+  Win32FileSystem fs;
+  const std::string f = dir / "zdata_04.big";
+  ASSERT_TRUE(fs.WriteFile(f, B({1, 2, 3})).ok());
+  EXPECT_TRUE(fs.CheckWriteAlone(f).ok());
+  struct Case {
+    DWORD access, share;
+    bool inUse;
+  } cases[] = {
+      {GENERIC_READ, FILE_SHARE_READ, true},
+      {GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, true},
+      {GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, false},
+  };
+  for (const Case& c : cases) {
+    HANDLE held = CreateFileA(f.c_str(), c.access, c.share, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    Status s = fs.CheckWriteAlone(f);
+    CloseHandle(held);
+    EXPECT_EQ(!s.ok() && s.error().kind == ErrorKind::InUse, c.inUse) << c.access << " " << c.share;
+  }
+  EXPECT_TRUE(fs.CheckWriteAlone(f).ok()) << "nothing is left open";
+  // A folder stands for a file nobody may write (Wine's user may write
+  // read-only files).
+  EXPECT_EQ(ErrorOf(fs.CheckWriteAlone(dir.path())).kind, ErrorKind::WriteFailed);
+  EXPECT_EQ(ErrorOf(fs.CheckWriteAlone(dir / "missing.big")).kind, ErrorKind::NotFound);
+}
+
+TEST(Win32FileSystem, FoldersMadeWholeLinesAppendedAndFreeSpace) {
+  TempFolder dir;
+  Win32FileSystem fs;
+  const std::string folder = dir / "QUOR\\BOOT\\originals\\zdata_04.big";
+  ASSERT_TRUE(fs.MakeFolders(folder).ok());
+  ASSERT_TRUE(fs.MakeFolders(folder + "\\").ok()) << "a folder that is there already";
+  ASSERT_TRUE(fs.WriteFile(folder + "\\t20__175.fsh", B({7})).ok());
+  ASSERT_TRUE(fs.WriteFile(dir / "file", B({1})).ok());
+  EXPECT_FALSE(fs.MakeFolders(dir / "file\\below").ok());
+
+  const std::string log = dir / "tarvex.log";
+  ASSERT_TRUE(fs.AppendFile(log, B({'a', '\n'})).ok());
+  ASSERT_TRUE(fs.AppendFile(log, B({'b', '\n'})).ok());
+  EXPECT_EQ(*fs.ReadFile(log), B({'a', '\n', 'b', '\n'}));
+
+  auto free = fs.FreeSpace(dir.path());
+  ASSERT_TRUE(free.ok()) << free.error().message;
+  EXPECT_GT(*free, 0u);
+}
+
 // Opening for writing fails as a write (even when the message begins
 // "cannot open"), opening for reading as a read, and a missing file or
 // folder is NotFound whatever the operation.

@@ -6,7 +6,8 @@
 #   scripted_import.sh GAME_DIR PROBE_EXE SHOTS_PREFIX [FAILURE_TEXT]
 # With FAILURE_TEXT the import must end in "Import failed" with a message
 # that holds FAILURE_TEXT, which is answered; then the window must take
-# input again.
+# input again. With --ends instead, tarvex.exe must end during the import
+# (a tool that ends it, as a crash or a power cut would).
 # With TARVEX_PICKS naming a file, textures are picked in the open dialog
 # first, one line each: "SLOT BOOT PICTURE [MESSAGE]", PICTURE a Linux
 # path without blanks. Without MESSAGE the pick must become the boot's
@@ -111,6 +112,12 @@ wait_for 'MAKE & IMPORT' 20
 BOX=$(question_box) || { echo "scripted import: no question box" >&2; exit 1; }
 xdotool windowfocus --sync "$BOX" 2>/dev/null || true
 xdotool key Return
+if [ "$FAILURE" = --ends ]; then
+  tarvex_ended() { ! kill -0 "$TARVEX" 2>/dev/null; }
+  wait_until 180 "tarvex.exe to end during the import" tarvex_ended
+  echo "scripted import: tarvex.exe ended during the import"
+  exit 0
+fi
 if [ -n "$FAILURE" ]; then
   wait_for 'TarvexControl 44 289 169 17 visible "Import failed"' 180
   wait_for "$FAILURE" 20
