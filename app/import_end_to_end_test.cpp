@@ -21,7 +21,7 @@ const std::vector<std::string> kArchiveNames{"a0.o", "t20__175.fsh", "t20__187.f
 struct Game : MainRig {
   Game() {
     quickBuild = {};
-    fs.Put(kTool + "\\texture\\175.png", FakePicture(256, 256));
+    fs.Put(kTool + "\\texture\\175.png", BootPicture());
     fs.Put(data("zdata_01.big"), synth::MakeArchive({{"x0.o", Bytes(30, 1)}, {"x1.o", Bytes(31, 2)}, {"x2.o", Bytes(32, 3)}}));
     WriteImportArchive();
     auto records = synth::MakeGroup(1, 3);
@@ -104,8 +104,9 @@ TEST(ImportEndToEnd, ABrokenArchiveStopsTheImportBeforeTheIndex) {
   EXPECT_EQ(g.indexReplacements, 1);
   ASSERT_EQ(g.dialogs.messages.size(), 3u);
   const std::string& told = g.dialogs.messages.back().text;
-  EXPECT_NE(told.find("before fifa.fat was rebuilt: after the archive import, " + Game::data("zdata_04.big") +
-                      ": table of contents entry 2 at 0x29 runs past the end of the archive"),
+  EXPECT_NE(told.find("The import has stopped: after the archive import, " + Game::data("zdata_04.big") +
+                      ": table of contents entry 2 at 0x29 runs past the end of the archive. fifa.fat could not be "
+                      "rebuilt for the changed zdata_04.big; Tarvex tries again at its next start."),
             std::string::npos)
       << told;
 }

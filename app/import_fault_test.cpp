@@ -36,7 +36,7 @@ constexpr int kSlot = 3;
 struct FaultyGame : MainRig {
   FaultyGame() {
     quickBuild = {};  // the real index engine
-    fs.Put(kTool + "\\texture\\175.png", FakePicture(256, 256));
+    fs.Put(kTool + "\\texture\\175.png", BootPicture());
     fs.Put(data("zdata_01.big"), synth::MakeArchive({{"x0.o", Bytes(30, 1)}, {"x1.o", Bytes(31, 2)}}));
     fs.Put(data("zdata_02.big"), synth::MakeArchive({{"y0.o", synth::RefPackData(900)}}));
     fs.Put(data("zdata_05.big"), synth::MakeArchive({{"z0.o", Bytes(9, 7)}, {"z1.o", Bytes(8, 6)}}));
@@ -238,8 +238,9 @@ TEST(ImportFaults, DataFolderThatDisappears) {
   FaultyGame g;
   g.archiveTool = [&] { g.fs.Remove(kData); };
   g.Import();
-  g.ExpectStoppedSafely(kArchive + ": no such file");
+  g.ExpectStoppedSafely(kArchive + ": no such file. fifa.fat is unchanged.");
   for (const auto& path : g.fs.Paths()) EXPECT_NE(path.rfind(kData, 0), 0u) << path << " was written";
+  EXPECT_TRUE(g.fs.Exists(kTool + "\\import_under_way.txt")) << "the next start looks at the archive again";
 }
 
 TEST(ImportFaults, FamilyToolMissingEndsTheProgramBeforeAnythingIsWritten) {
@@ -318,7 +319,7 @@ TEST(ImportFaults, ArchiveWhoseCountChanged) {
   // takes it out again. The second import runs on the engine host the
   // first one loaded, whose archive list still has the old count.
   FaultyGame g;
-  g.fs.Put(kTool + "\\texture\\187.png", FakePicture(256, 256));
+  g.fs.Put(kTool + "\\texture\\187.png", BootPicture());
   g.archiveTool = [&] { g.StoreArchive(true); };
   g.Import();
   g.ExpectImported();
@@ -354,6 +355,36 @@ TEST(ImportFaults, IndexChangedByAnotherProgramBetweenLoadAndBuild) {
   g.fs.Put(kFat, cut);
   g.Import();
   g.ExpectStoppedSafely("cut off");
+}
+
+}  // namespace
+}  // namespace tarvex
+
+namespace tarvex {
+namespace {
+
+// The archive tool stores 175 and not the new 187: the archive changed, so
+// the import rebuilds fifa.fat for it before it stops, and the message
+// names the boot not stored. The index is the complete one of the archive
+// as it is: a second build writes the same bytes.
+TEST(ImportFaults, ArchiveStepThatStoredSomePackagesRebuildsTheIndex) {
+  FaultyGame g;
+  g.fs.Put(kTool + "\\texture\\187.png", BootPicture());
+  g.archiveTool = [&] { g.StoreArchive(false); };
+  g.Import();
+  EXPECT_EQ(g.view.statuses.back(), "Import failed");
+  ASSERT_EQ(g.Told().size(), 1u);
+  EXPECT_NE(g.Told()[0].find("did not store the package of boot 187 (t20__187.fsh is not in the archive) in "
+                             "zdata_04.big. fifa.fat was rebuilt for zdata_04.big as it is now"),
+            std::string::npos)
+      << g.Told()[0];
+  const Bytes fat = *g.fs.Get(kFat);
+  EXPECT_NE(fat, g.fatBefore);
+  EXPECT_EQ(*g.fs.Get(kBak), g.fatBefore);
+  ASSERT_TRUE(QuickBuild(g.fs, kData, "zdata_04.big").ok());
+  EXPECT_EQ(*g.fs.Get(kFat), fat);
+  EXPECT_FALSE(g.fs.Exists(kTool + "\\import_under_way.txt"));
+  g.ExpectNoLeftovers();
 }
 
 }  // namespace

@@ -42,11 +42,19 @@ MainController::MainController(MainPorts ports, MainViews views, std::string too
       random_(ports.clock),
       decoder_(ports.fs, ports.decoder),
       gameTextures_(ports.fs, gameRoot_ + "data\\" + kImportArchive),
-      workspace_({ports.fs, ports.dialogs, decoder_, &gameTextures_}, views_.workspace, toolFolder_),
+      // A restore rewrites the game's textures and removes picked ones as
+      // an import does: no pick or drop lands while either runs.
+      workspace_({ports.fs, ports.dialogs, &gameTextures_,
+                  [this] { return import_.stage() != ImportStage::Idle || restore_.stage() != RestoreStage::Idle; }},
+                 views_.workspace, toolFolder_),
       import_({ports.fs, ports.processes, ports.dialogs, ports.timers, ports.clock}, views_.import,
               ImportSetup{toolFolder_, gameRoot_, &workspace_.bootList(), &packageTemplate_,
                           [this] { return CheckInstallation(); },
                           quickBuild ? std::move(quickBuild) : QuickBuildIn(ports.fs, gameRoot_)}),
+      restore_({ports.fs, ports.dialogs, ports.menus, ports.timers, ports.clock}, views_.import,
+               GameRestoreSetup{RecoveryPaths{gameRoot_, toolFolder_}, &workspace_,
+                                [this] { return CheckInstallation(); },
+                                [this] { return import_.stage() != ImportStage::Idle; }}),
       players_(views_.players, ports.fs, ports.dialogs, toolFolder_, [this] { return CheckInstallation(); }),
       banners_(views_.leftBanner, views_.rightBanner, ports.fs, decoder_, ports.timers, ports.shell, random_,
                gameRoot_, toolFolder_),
@@ -56,13 +64,15 @@ void MainController::Load() {
   version_ = kVersion;
   buildDate_ = kBuildDate;
   if (ports_.instance.AnotherIsRunning()) {
+    // The running instance is left as it is: not raised, not restored.
     ports_.dialogs.Message(kAlreadyRunningText, MessageIcon::Error, MessageButtons::Ok);
-    // As Windows programs do: the running one comes to the front.
-    ports_.instance.BringOtherToFront();
     End();
     return;
   }
   if (!CheckInstallation()) return;
+  // An import that did not finish left fifa.fat describing another table of
+  // zdata_04.big: rebuilt before anything else reads the game.
+  restore_.RepairAtStartUp();
   workspace_.SetTextureSize(kTextureSide, kTextureSide);
   workspace_.FillDefaults();
   // A template that cannot be read stays empty; IMPORT then says so.
@@ -104,14 +114,6 @@ void MainController::OnButtonHover(int id) {
   views_.window.ShowButtonPicture(id, ButtonPicture::Hover);
   if (std::find(hoveredButtons_.begin(), hoveredButtons_.end(), id) == hoveredButtons_.end())
     hoveredButtons_.push_back(id);
-}
-
-void MainController::OnButtonLeave(int id) {
-  if (ended_) return;
-  const auto it = std::find(hoveredButtons_.begin(), hoveredButtons_.end(), id);
-  if (it == hoveredButtons_.end()) return;
-  views_.window.ShowButtonPicture(id, ButtonPicture::Normal);
-  hoveredButtons_.erase(it);
 }
 
 void MainController::OnLinkHover(int index) {
@@ -162,9 +164,11 @@ void MainController::View() {
                     view.folder, view.show);
 }
 
-KeyOutcome MainController::OnKey(Focus focused, Key key, bool shift) {
+KeyOutcome MainController::OnKey(Focus focused, Key key, bool shift, KeyStroke stroke) {
   if (ended_) return {};
   if (key == Key::Tab) {
+    if (stroke == KeyStroke::Release) return {};
+    held_.reset();
     const auto at = std::find(kTabOrder.begin(), kTabOrder.end(), focused);
     const int n = static_cast<int>(kTabOrder.size());
     int next;
@@ -174,21 +178,73 @@ KeyOutcome MainController::OnKey(Focus focused, Key key, bool shift) {
       next = (static_cast<int>(at - kTabOrder.begin()) + (shift ? n - 1 : 1)) % n;
     return {true, kTabOrder[static_cast<std::size_t>(next)]};
   }
+  if (key != Key::Space && key != Key::Enter) {
+    // An arrow key: on the page of slots it moves to the neighbouring slot,
+    // at the page's edges the focus stays where it is.
+    if (focused != Focus::Slots) return {};
+    if (stroke == KeyStroke::Release) return {true, Focus::None};
+    const int column = focusedSlot_ % kSlotColumns;
+    int next = focusedSlot_;
+    switch (key) {
+      case Key::Left: next = column > 0 ? next - 1 : next; break;
+      case Key::Right: next = column < kSlotColumns - 1 ? next + 1 : next; break;
+      case Key::Up: next -= kSlotColumns; break;
+      case Key::Down: next += kSlotColumns; break;
+      default: break;
+    }
+    if (next >= 0 && next < kSlotCount && next != focusedSlot_) {
+      focusedSlot_ = next;
+      held_.reset();
+    }
+    return {true, Focus::Slots};
+  }
   const int command = CommandOfFocus(focused);
-  if (command < 0) return {};
-  OnButtonClick(command);
+  if (command < 0 && focused != Focus::Slots) return {};
+  switch (stroke) {
+    case KeyStroke::Press: held_ = HeldKey{focused, key}; break;
+    case KeyStroke::Repeat: break;
+    case KeyStroke::Release: {
+      const bool pressedHere = held_ && held_->focus == focused && held_->key == key;
+      if (!pressedHere) break;
+      held_.reset();
+      if (focused == Focus::Slots)
+        workspace_.OnSlotClick(focusedSlot_);
+      else
+        OnButtonClick(command);
+      break;
+    }
+  }
   return {true, Focus::None};
 }
 
 void MainController::OnFocus(Focus control, bool restored) {
   if (ended_) return;
+  if (held_ && held_->focus != control) held_.reset();
   lastFocus_ = control;
   if (control == Focus::Search && !restored) players_.OnSearchFocus();
 }
 
 bool MainController::OnFilesDropped(int slot, const std::vector<std::string>& paths) {
-  if (ended_ || import_.stage() != ImportStage::Idle || paths.size() != 1) return false;
-  return workspace_.OnFileDrop(slot, paths[0]);
+  if (ended_) return false;
+  return workspace_.OnFilesDropped(slot, paths);
+}
+
+void MainController::OnSlotMenu(int slot, WindowPoint at) {
+  if (ended_) return;
+  restore_.OnSlotMenu(slot, at);
+}
+
+bool MainController::OnContextMenuKey(Focus focused) {
+  if (ended_) return false;
+  if (focused == Focus::Slots) {
+    restore_.OnSlotMenu(focusedSlot_, std::nullopt);
+  } else if (focused == Focus::BootList) {
+    // The selected boot stands in the page's first slot.
+    restore_.OnSlotMenu(0, std::nullopt);
+  } else {
+    return false;
+  }
+  return true;
 }
 
 void MainController::OnLinkClick(int index) {
@@ -217,7 +273,9 @@ void MainController::OnLinkClick(int index) {
 
 void MainController::OnTimer(int id) {
   if (ended_) return;
-  if (!banners_.OnTimer(id)) import_.OnTimer(id);
+  if (banners_.OnTimer(id)) return;
+  import_.OnTimer(id);
+  restore_.OnTimer(id);
 }
 
 }  // namespace tarvex

@@ -7,15 +7,16 @@
 // The window code forwards events:
 //   created                          -> Load()
 //   pointer over image button id     -> OnButtonHover(id)
-//   pointer leaves image button id   -> OnButtonLeave(id)
 //   pointer over a free spot         -> OnBackgroundMove()
 //   mouse button down                -> OnMouseDown(button, onFreeSpot)
 //   click on image button id         -> OnButtonClick(id)
 //   pointer over / click on link i   -> OnLinkHover(i) / OnLinkClick(i)
 //   any timer tick                   -> OnTimer(id)
 //   boot list selection, slot click  -> workspace().OnBootSelected / OnSlotClick
+//   right click on slot i            -> OnSlotMenu(i, point)
+//   context-menu key, Shift+F10      -> OnContextMenuKey(focused control)
 //   player panel events              -> players().On...
-//   Tab, Space, Enter                -> OnKey(focused control, key, shift)
+//   Tab, Space, Enter, the arrows    -> OnKey(focused control, key, shift, stroke)
 //   a control takes the focus        -> OnFocus(control, restored)
 //   the window is activated          -> FocusToRestore()
 //   files dropped on the window      -> OnFilesDropped(slot or -1, paths)
@@ -29,6 +30,7 @@
 #include <vector>
 
 #include "about/about_box.h"
+#include "app/game_restore.h"
 #include "app/main_view.h"
 #include "banners/banner_strip.h"
 #include "formats/pictures/picture_header.h"
@@ -36,6 +38,7 @@
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/instance.h"
+#include "platform/menus.h"
 #include "platform/pictures.h"
 #include "platform/processes.h"
 #include "platform/shell.h"
@@ -66,6 +69,7 @@ struct MainPorts {
   Timers& timers;
   Clock& clock;
   InstanceGuard& instance;
+  PopupMenus& menus;
 };
 
 struct MainViews {
@@ -93,10 +97,10 @@ class MainController {
   // otherwise the user is told and the program ends (false).
   bool CheckInstallation();
 
+  // A button keeps its hover picture until the pointer is over a free spot
+  // of the background (OnBackgroundMove), also when it moves straight onto
+  // another control.
   void OnButtonHover(int id);
-  // The pointer left image button `id` (for another control, a dialog or
-  // the background): its normal picture again.
-  void OnButtonLeave(int id);
   void OnBackgroundMove();
   void OnMouseDown(MouseButton button, bool onFreeSpot);
   void OnButtonClick(int id);
@@ -108,9 +112,16 @@ class MainController {
   void View();
 
   // Keyboard. Tab and Shift+Tab move through kTabOrder (from the window
-  // itself to the first or last control); Space or Enter on a focused
-  // command runs it as a click does. Other keys are the controls' own.
-  KeyOutcome OnKey(Focus focused, Key key, bool shift);
+  // itself to the first or last control); the arrow keys move between the
+  // page's slots (seven to a row). Space or Enter on a focused command runs
+  // it as a click does, and on the focused slot picks its texture as a
+  // click does: once, when the key that was pressed there is released. The
+  // keyboard's repeats of a held key, and a release whose press went
+  // elsewhere (to a message box that it answered), do nothing. Other keys
+  // are the controls' own.
+  KeyOutcome OnKey(Focus focused, Key key, bool shift, KeyStroke stroke);
+  // The slot that has the focus when the page of slots has it.
+  int focusedSlot() const { return focusedSlot_; }
   // A control took the focus; `restored` when the window gave it back after
   // a message box or a switch to another program. The search field empties
   // itself only when the user brings the focus to it.
@@ -119,12 +130,20 @@ class MainController {
   // before any had it).
   Focus FocusToRestore() const { return lastFocus_ == Focus::None ? Focus::BootList : lastFocus_; }
   // Files dropped from the file browser on slot `slot` (-1: anywhere else):
-  // one file on a slot is taken as if picked in the open dialog; anything
-  // else is refused (false), as is every drop while an import runs.
+  // one PNG or BMP file on a slot is taken as if picked in the open dialog;
+  // anything else, and every drop while an import runs, is refused (false)
+  // with one message saying why (Workspace::OnFilesDropped).
   bool OnFilesDropped(int slot, const std::vector<std::string>& paths);
+  // The slot menu of slot i, opened by a right click at `at`.
+  void OnSlotMenu(int slot, WindowPoint at);
+  // The context-menu key (or Shift+F10) on a focused control: on a slot,
+  // its menu; on the boot list, the slot menu of the selected boot, whose
+  // slot is the page's first. False when the control has no menu of ours.
+  bool OnContextMenuKey(Focus focused);
 
   Workspace& workspace() { return workspace_; }
   ImportPipeline& import() { return import_; }
+  GameRestore& restore() { return restore_; }
   PlayerPanel& players() { return players_; }
   BannerStrips& banners() { return banners_; }
   AboutBoxSlot& about() { return about_; }
@@ -152,13 +171,21 @@ class MainController {
   std::vector<int> hoveredButtons_;
   std::vector<int> hoveredLinks_;
   Focus lastFocus_ = Focus::None;
+  int focusedSlot_ = 0;
+  // The Space or Enter pressed on a command or slot and not yet released.
+  struct HeldKey {
+    Focus focus;
+    Key key;
+  };
+  std::optional<HeldKey> held_;
   ClockSeededRandom random_;
-  // Every picture the window shows is checked by its header before the
-  // decoder sees it.
+  // Every banner picture is checked by its header before the decoder sees
+  // it; textures are read as the packer reads them (the workspace).
   HeaderCheckedPictureDecoder decoder_;
   GameTextures gameTextures_;
   Workspace workspace_;
   ImportPipeline import_;
+  GameRestore restore_;
   PlayerPanel players_;
   BannerStrips banners_;
   AboutBoxSlot about_;

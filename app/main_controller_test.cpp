@@ -53,8 +53,9 @@ TEST(MainControllerLoad, StartsEveryPart) {
 }
 
 // Pictures reach the decoder only after their header is checked: a small
-// file that declares a huge picture is refused, with its size, when picked
-// for a slot, and a texture file like it leaves its slot blank.
+// file that declares a huge picture is refused when picked for a slot, with
+// the words every picture the packer cannot take gets, and a texture file
+// like it leaves its slot blank.
 TEST(MainControllerPictures, AHeaderPromisingTooMuchIsRefusedBeforeDecoding) {
   MainRig r;
   r.fs.Put(kTool + "\\texture\\-16.png", PictureBomb());
@@ -65,8 +66,7 @@ TEST(MainControllerPictures, AHeaderPromisingTooMuchIsRefusedBeforeDecoding) {
 
   r.dialogs.pickedFiles.push_back("D:\\pics\\bomb.png");
   r.controller().workspace().OnSlotClick(0);
-  EXPECT_EQ(r.dialogs.Texts(),
-            std::vector<std::string>{"bomb.png: picture of 14337 x 8450 pixels is larger than 4096 x 4096"});
+  EXPECT_EQ(r.dialogs.Texts(), std::vector<std::string>{"The dimension must be 256x256"});
   EXPECT_EQ(r.dialogs.messages[0].icon, MessageIcon::Error);
   EXPECT_FALSE(r.fs.Exists(kTool + "\\texture\\-17.png"));
   EXPECT_EQ(r.wsView.slots[0], nullptr);
@@ -98,13 +98,8 @@ TEST(MainControllerLoad, SecondInstanceEndsBeforeTheCheck) {
   r.fs.Remove(kRoot + "data\\fifa.fat");
   r.controller().Load();
   EXPECT_EQ(r.dialogs.Texts(), std::vector<std::string>{kAlreadyRunningText});
-  EXPECT_EQ(r.instance.broughtToFront, 1);  // the running window comes to the front
   EXPECT_EQ(r.view.calls, std::vector<std::string>{"end"});
   EXPECT_TRUE(r.wsView.list.empty());
-
-  MainRig first;
-  first.controller().Load();
-  EXPECT_EQ(first.instance.broughtToFront, 0);
 }
 
 TEST(MainControllerInstallationCheck, FirstMissingFileEndsTheProgram) {
@@ -174,47 +169,33 @@ TEST(MainControllerCommandBar, HoverStaysUntilAFreeSpotRestoresIt) {
   for (const auto& [i, c] : r.view.links) EXPECT_EQ(c, kLinkNormal) << i;
 }
 
-TEST(MainControllerCommandBar, LeavingAButtonRestoresItAlone) {
-  MainRig r;
-  r.controller().Load();
-  r.controller().OnButtonHover(kImportButton);
-  r.controller().OnButtonHover(kViewButton);
-  r.controller().OnLinkHover(2);
-  r.controller().OnButtonLeave(kImportButton);  // onto another control or a dialog
-  EXPECT_EQ(r.view.pictures[kImportButton], ButtonPicture::Normal);
-  EXPECT_EQ(r.view.pictures[kViewButton], ButtonPicture::Hover);
-  EXPECT_EQ(r.view.links[2], kLinkHover);
-  // A button shown normal stays so; a later hover glows again.
-  r.view.pictures.erase(kImportButton);
-  r.controller().OnButtonLeave(kImportButton);
-  EXPECT_EQ(r.view.pictures.count(kImportButton), 0u);
-  r.controller().OnButtonHover(kImportButton);
-  EXPECT_EQ(r.view.pictures[kImportButton], ButtonPicture::Hover);
-  // The background still restores everything after the check.
-  r.controller().OnBackgroundMove();
-  EXPECT_EQ(r.view.pictures[kViewButton], ButtonPicture::Normal);
-  EXPECT_EQ(r.view.links[2], kLinkNormal);
+// A key pressed and let go on `focus`, with `repeats` auto-repeats between.
+KeyOutcome Stroke(MainController& c, Focus focus, Key key, int repeats = 0) {
+  KeyOutcome o = c.OnKey(focus, key, false, KeyStroke::Press);
+  for (int i = 0; i < repeats; ++i) c.OnKey(focus, key, false, KeyStroke::Repeat);
+  c.OnKey(focus, key, false, KeyStroke::Release);
+  return o;
 }
 
 TEST(MainControllerKeyboard, TabMovesInReadingOrderAndWraps) {
   MainRig r;
   r.controller().Load();
-  const std::vector<Focus> order{Focus::BootList, Focus::From,   Focus::To,     Focus::Add,   Focus::Reset,
-                                 Focus::Clear,    Focus::Import, Focus::View,   Focus::BootId, Focus::Names,
-                                 Focus::Search,   Focus::Results};
+  const std::vector<Focus> order{Focus::BootList, Focus::Slots, Focus::From,   Focus::To,     Focus::Add,
+                                 Focus::Reset,    Focus::Clear, Focus::Import, Focus::View,   Focus::BootId,
+                                 Focus::Names,    Focus::Search, Focus::Results};
   Focus at = Focus::None;  // the window itself
   for (std::size_t i = 0; i <= order.size(); ++i) {
-    const KeyOutcome o = r.controller().OnKey(at, Key::Tab, false);
+    const KeyOutcome o = r.controller().OnKey(at, Key::Tab, false, KeyStroke::Press);
     EXPECT_EQ(o, (KeyOutcome{true, order[i % order.size()]})) << i;
     at = o.moveTo;
   }
   for (std::size_t i = order.size(); i-- > 0;) {
-    const KeyOutcome o = r.controller().OnKey(at, Key::Tab, true);
+    const KeyOutcome o = r.controller().OnKey(at, Key::Tab, true, KeyStroke::Press);
     EXPECT_EQ(o.moveTo, order[i]) << i;
     at = o.moveTo;
   }
-  EXPECT_EQ(r.controller().OnKey(Focus::BootList, Key::Tab, true).moveTo, Focus::Results);
-  EXPECT_EQ(r.controller().OnKey(Focus::None, Key::Tab, true).moveTo, Focus::Results);
+  EXPECT_EQ(r.controller().OnKey(Focus::BootList, Key::Tab, true, KeyStroke::Press).moveTo, Focus::Results);
+  EXPECT_EQ(r.controller().OnKey(Focus::None, Key::Tab, true, KeyStroke::Press).moveTo, Focus::Results);
   // Tab never reaches the fields' key filter: nothing typed, nothing run.
   EXPECT_TRUE(r.dialogs.messages.empty());
   EXPECT_EQ(r.wsView.list.size(), 54u);
@@ -225,19 +206,101 @@ TEST(MainControllerKeyboard, SpaceOrEnterOnACommandRunsIt) {
   r.controller().Load();
   r.wsView.fromText = "300";
   r.wsView.toText = "301";
-  EXPECT_EQ(r.controller().OnKey(Focus::Add, Key::Space, false), (KeyOutcome{true, Focus::None}));
+  EXPECT_EQ(Stroke(r.controller(), Focus::Add, Key::Space), (KeyOutcome{true, Focus::None}));
   EXPECT_EQ(r.wsView.list.size(), 56u);
-  r.controller().OnKey(Focus::Clear, Key::Enter, false);
+  Stroke(r.controller(), Focus::Clear, Key::Enter);
   EXPECT_TRUE(r.wsView.list.empty());
-  r.controller().OnKey(Focus::Import, Key::Enter, false);
+  Stroke(r.controller(), Focus::Import, Key::Enter);
   EXPECT_EQ(r.dialogs.Texts(), std::vector<std::string>{kMissingTextureText});
-  r.controller().OnKey(Focus::View, Key::Space, false);
+  Stroke(r.controller(), Focus::View, Key::Space);
   EXPECT_EQ(r.shell.launches.size(), 1u);
   // Elsewhere the keys are the controls' own: Enter searches in the search
-  // field, Space types a blank.
-  for (Focus f : {Focus::None, Focus::BootList, Focus::From, Focus::Names, Focus::Search, Focus::Results})
-    for (Key k : {Key::Space, Key::Enter}) EXPECT_FALSE(r.controller().OnKey(f, k, false).handled);
+  // field, Space types a blank, the arrows move in the lists.
+  for (Focus f : {Focus::None, Focus::BootList, Focus::From, Focus::Names, Focus::Search, Focus::Results}) {
+    for (Key k : {Key::Space, Key::Enter, Key::Left, Key::Right, Key::Up, Key::Down})
+      for (KeyStroke s : {KeyStroke::Press, KeyStroke::Repeat, KeyStroke::Release})
+        EXPECT_FALSE(r.controller().OnKey(f, k, false, s).handled);
+  }
   EXPECT_EQ(r.dialogs.messages.size(), 1u);
+}
+
+// A held Space or Enter acts once, when it is let go; the keyboard's
+// repeats run nothing and cannot answer the confirmation that the command
+// asks for.
+TEST(MainControllerKeyboard, AHeldKeyActsOnceOnItsRelease) {
+  MainRig r;
+  r.fs.Put(kTool + "\\texture\\175.png", FakePicture(256, 256));
+  r.controller().Load();
+  r.wsView.fromText = "300";
+  r.wsView.toText = "301";
+  MainController& c = r.controller();
+
+  EXPECT_TRUE(c.OnKey(Focus::Add, Key::Space, false, KeyStroke::Press).handled);
+  for (int i = 0; i < 20; ++i) EXPECT_TRUE(c.OnKey(Focus::Add, Key::Space, false, KeyStroke::Repeat).handled);
+  EXPECT_EQ(r.wsView.list.size(), 54u);  // nothing yet
+  c.OnKey(Focus::Add, Key::Space, false, KeyStroke::Release);
+  EXPECT_EQ(r.wsView.list.size(), 56u);
+
+  // Enter held on IMPORT: one question, asked after the key is up.
+  r.dialogs.answers.push_back(MessageAnswer::No);
+  Stroke(c, Focus::Import, Key::Enter, 15);
+  EXPECT_EQ(r.dialogs.Texts(), std::vector<std::string>{kConfirmImportText});
+  EXPECT_EQ(c.import().stage(), ImportStage::Idle);
+
+  // A release whose press went elsewhere runs nothing: the press that
+  // answered a message box, a press on another command, or one before Tab.
+  EXPECT_TRUE(c.OnKey(Focus::Import, Key::Enter, false, KeyStroke::Release).handled);
+  c.OnKey(Focus::Reset, Key::Space, false, KeyStroke::Press);
+  c.OnFocus(Focus::Add, false);
+  c.OnKey(Focus::Add, Key::Space, false, KeyStroke::Release);
+  c.OnKey(Focus::Clear, Key::Enter, false, KeyStroke::Press);
+  c.OnKey(Focus::Clear, Key::Space, false, KeyStroke::Release);  // another key
+  c.OnKey(Focus::Clear, Key::Tab, false, KeyStroke::Press);
+  c.OnKey(Focus::Clear, Key::Enter, false, KeyStroke::Release);
+  EXPECT_EQ(r.wsView.list.size(), 56u);
+  EXPECT_EQ(r.dialogs.messages.size(), 1u);
+}
+
+TEST(MainControllerKeyboard, ArrowsMoveOverThePageAndEnterPicks) {
+  MainRig r;
+  r.fs.Put("D:\\pics\\a.png", TestPng(256, 256, "a"));
+  r.controller().Load();
+  MainController& c = r.controller();
+  EXPECT_EQ(c.OnKey(Focus::BootList, Key::Tab, false, KeyStroke::Press), (KeyOutcome{true, Focus::Slots}));
+  EXPECT_EQ(c.focusedSlot(), 0);
+  struct Case {
+    Key key;
+    int to;
+  } walk[] = {
+      {Key::Left, 0},  {Key::Up, 0},     {Key::Right, 1},  {Key::Down, 8},   {Key::Right, 9},  {Key::Right, 10},
+      {Key::Right, 11}, {Key::Right, 12}, {Key::Right, 13}, {Key::Right, 13},  // the row ends at its 7th slot
+      {Key::Down, 20}, {Key::Down, 27}, {Key::Down, 34},  {Key::Down, 34},  {Key::Right, 34}, {Key::Left, 33},
+      {Key::Up, 26},   {Key::Left, 25}, {Key::Left, 24},  {Key::Left, 23},  {Key::Left, 22},  {Key::Left, 21},
+      {Key::Left, 21},  // nor does it go back past its first
+  };
+  for (const auto& step : walk) {
+    EXPECT_EQ(c.OnKey(Focus::Slots, step.key, false, KeyStroke::Press), (KeyOutcome{true, Focus::Slots}));
+    EXPECT_EQ(c.focusedSlot(), step.to);
+  }
+  // Slot 18 is boot 175: Enter held there opens one open dialog and takes
+  // the picture, as a click does.
+  c.OnKey(Focus::Slots, Key::Up, false, KeyStroke::Press);
+  for (int i = 0; i < 4; ++i) c.OnKey(Focus::Slots, Key::Right, false, KeyStroke::Press);
+  ASSERT_EQ(c.focusedSlot(), 18);
+  r.dialogs.pickedFiles.push_back("D:\\pics\\a.png");
+  Stroke(c, Focus::Slots, Key::Enter, 10);
+  EXPECT_EQ(r.dialogs.openFileTitles.size(), 1u);
+  ASSERT_NE(r.fs.Get(kTool + "\\texture\\175.png"), nullptr);
+  EXPECT_EQ(*r.fs.Get(kTool + "\\texture\\175.png"), TestPng(256, 256, "a"));
+  EXPECT_NE(r.wsView.slots[18], nullptr);
+  // Space picks too; a cancelled dialog changes nothing.
+  Stroke(c, Focus::Slots, Key::Space);
+  EXPECT_EQ(r.dialogs.openFileTitles.size(), 2u);
+  EXPECT_EQ(*r.fs.Get(kTool + "\\texture\\175.png"), TestPng(256, 256, "a"));
+  // The page's slot keeps the focus when the window gives it back.
+  c.OnFocus(Focus::Slots, false);
+  EXPECT_EQ(c.FocusToRestore(), Focus::Slots);
+  EXPECT_EQ(c.focusedSlot(), 18);
 }
 
 TEST(MainControllerKeyboard, FocusComesBackWithoutEmptyingTheSearch) {
@@ -261,22 +324,28 @@ TEST(MainControllerKeyboard, FocusComesBackWithoutEmptyingTheSearch) {
 TEST(MainControllerDrops, OneFileOnASlotIsTakenAnythingElseRefused) {
   MainRig r;
   r.controller().Load();
-  r.fs.Put("D:\\pics\\a.png", FakePicture(256, 256, "a"));
-  r.fs.Put("D:\\pics\\b.bmp", FakePicture(256, 256, "b"));
+  r.fs.Put("D:\\pics\\a.png", TestPng(256, 256, "a"));
+  r.fs.Put("D:\\pics\\b.bmp", TestBmp(256, 256, 0x102030));
   const std::string texture175 = kTool + "\\texture\\175.png";
   EXPECT_FALSE(r.controller().OnFilesDropped(-1, {"D:\\pics\\a.png"}));                    // not on a slot
   EXPECT_FALSE(r.controller().OnFilesDropped(18, {"D:\\pics\\a.png", "D:\\pics\\b.bmp"}));  // two files
-  EXPECT_FALSE(r.controller().OnFilesDropped(18, {}));
   EXPECT_FALSE(r.fs.Exists(texture175));
+  EXPECT_EQ(r.dialogs.Texts(), (std::vector<std::string>{kDropNotOnSlotText, kDropSeveralFilesText}));
+  r.dialogs.messages.clear();
   EXPECT_TRUE(r.controller().OnFilesDropped(18, {"D:\\pics\\a.png"}));  // slot 18: boot 175
-  EXPECT_EQ(*r.fs.Get(texture175), FakePicture(256, 256, "a"));
+  EXPECT_EQ(*r.fs.Get(texture175), TestPng(256, 256, "a"));
   EXPECT_NE(r.wsView.slots[18], nullptr);
+  EXPECT_TRUE(r.dialogs.messages.empty());
 
-  // While an import runs the window takes nothing.
+  // While an import runs nothing changes, and the user is told why.
   r.controller().OnButtonClick(kImportButton);
   ASSERT_NE(r.controller().import().stage(), ImportStage::Idle);
+  r.dialogs.messages.clear();
   EXPECT_FALSE(r.controller().OnFilesDropped(18, {"D:\\pics\\b.bmp"}));
-  EXPECT_EQ(*r.fs.Get(texture175), FakePicture(256, 256, "a"));
+  r.dialogs.pickedFiles.push_back("D:\\pics\\b.bmp");
+  r.controller().workspace().OnSlotClick(18);
+  EXPECT_EQ(r.dialogs.Texts(), std::vector<std::string>(2, kImportRunningText));
+  EXPECT_EQ(*r.fs.Get(texture175), TestPng(256, 256, "a"));
 }
 
 TEST(MainControllerCommandBar, DragOnlyWithTheLeftButtonOnAFreeSpot) {
@@ -315,6 +384,7 @@ TEST(MainControllerCommandBar, DispatchByCommandId) {
   r.controller().OnButtonClick(kViewButton);
   EXPECT_EQ(r.shell.launches,
             (std::vector<ShellRecorder::Launch>{{kRoot + "QUOR\\ea.exe", " zdata_04.big", kRoot + "data\\", ShowMode::Normal}}));
+  EXPECT_TRUE(r.processes.started.empty());  // the viewer through the shell, not as a tool
   r.controller().OnButtonClick(kCloseButton);
   EXPECT_TRUE(r.about.made[0]->closed);
   EXPECT_EQ(r.view.calls, (std::vector<std::string>{"minimise", "end"}));
@@ -350,6 +420,9 @@ TEST(MainControllerLinks, EachLabelOpensItsTarget) {
     r.controller().Load();
     r.controller().OnLinkClick(c.index);
     EXPECT_EQ(r.shell.launches, std::vector<O>{c.opened});
+    // Through the shell, which opens them as the desktop's user; never
+    // started as one of the import's tools.
+    EXPECT_TRUE(r.processes.started.empty());
   }
   // A hidden guide counts as absent.
   MainRig r;
@@ -374,7 +447,7 @@ TEST(MainControllerLinks, EachLabelOpensItsTarget) {
 
 TEST(MainControllerTimers, StageTicksGoToTheImportOthersToTheBanners) {
   MainRig r;
-  r.fs.Put(kTool + "\\texture\\175.png", FakePicture(256, 256));
+  r.fs.Put(kTool + "\\texture\\175.png", BootPicture());
   r.fs.Put(kRoot + "QUOR\\_com\\200x20_a.jpg", FakePicture(200, 20));
   r.controller().Load();
   r.controller().OnButtonClick(kImportButton);

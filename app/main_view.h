@@ -15,13 +15,16 @@ namespace tarvex {
 enum class ButtonPicture { Normal, Hover };
 
 // The main window's input controls that take the keyboard focus; None is
-// the window itself.
-enum class Focus { None, BootList, From, To, Add, Reset, Clear, Import, View, BootId, Names, Search, Results };
+// the window itself. Slots is the page of texture slots, one of which has
+// the focus (MainController::focusedSlot).
+enum class Focus { None, BootList, Slots, From, To, Add, Reset, Clear, Import, View, BootId, Names, Search, Results };
 
-// The order Tab moves through them: reading order, down the left column.
-inline constexpr std::array<Focus, 12> kTabOrder{Focus::BootList, Focus::From,   Focus::To,     Focus::Add,
-                                                 Focus::Reset,    Focus::Clear,  Focus::Import, Focus::View,
-                                                 Focus::BootId,   Focus::Names,  Focus::Search, Focus::Results};
+// The order Tab moves through them: the boot list and its page of slots,
+// then down the left column.
+inline constexpr std::array<Focus, 13> kTabOrder{Focus::BootList, Focus::Slots,  Focus::From,   Focus::To,
+                                                 Focus::Add,      Focus::Reset,  Focus::Clear,  Focus::Import,
+                                                 Focus::View,     Focus::BootId, Focus::Names,  Focus::Search,
+                                                 Focus::Results};
 
 // The command buttons that take the keyboard focus, with their command ids.
 struct FocusableCommand {
@@ -51,7 +54,11 @@ constexpr int CommandOfFocus(Focus focus) {
 
 // Keys the window hands to the controller before the focused control sees
 // them.
-enum class Key { Tab, Space, Enter };
+enum class Key { Tab, Space, Enter, Left, Right, Up, Down };
+
+// A key's first press, the keyboard's auto-repeat while it is held, and
+// its release.
+enum class KeyStroke { Press, Repeat, Release };
 
 // What became of such a key: `handled` keys go no further; `moveTo`, when
 // not None, is the control that takes the focus.

@@ -25,6 +25,8 @@ enum class ErrorKind {
   GroupUnclear,        // records of an archive that are not one group in one place
   NotAPicture,         // not a picture the program reads, or a damaged one
   PictureOutOfLimits,  // a picture whose header promises more than the program takes
+  InUse,               // a file another program holds open
+  NoSpace,             // not enough free space on the disk
 };
 
 // The message says where the fault lies when there is such a place (a

@@ -5,9 +5,11 @@
 #include <cstring>
 #include <random>
 
+#include "formats/big/big_builder.h"
 #include "formats/dxt/dxt.h"
 #include "package_tools/package_tools.h"
 #include "import/package_template.h"
+#include "platform/system_files.h"
 
 namespace tarvex::bench {
 namespace {
@@ -145,6 +147,37 @@ Bytes MixedGameData() {
   }
   out.resize(1u << 20);
   return out;
+}
+
+void WriteSparseArchive(const std::string& path, std::uint64_t size, int others, const std::vector<NamedData>& packages) {
+  std::vector<BigEntry> rows;
+  std::vector<const Bytes*> data;
+  std::size_t next = 0;
+  for (int k = 0; k < others; ++k) {
+    rows.push_back({0, 0, "data/sceneassets/body/m" + std::to_string(k) + "__" + std::to_string(k * 7) + ".o"});
+    data.push_back(nullptr);
+    if (k % 57 == 0 && next < packages.size()) {
+      rows.push_back({0, static_cast<std::uint32_t>(packages[next].data.size()), packages[next].name});
+      data.push_back(&packages[next++].data);
+    }
+  }
+  std::uint64_t at = synth::MakeArchiveHead(rows, 0).size();
+  std::uint64_t packageBytes = 0;
+  for (const Bytes* d : data) packageBytes += d ? d->size() : 0;
+  const std::uint64_t otherSize = (size - at - packageBytes) / static_cast<std::uint64_t>(others);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    rows[i].offset = static_cast<std::uint32_t>(at);
+    if (!data[i]) rows[i].size = static_cast<std::uint32_t>(otherSize);
+    at += rows[i].size;
+  }
+  FileSystem& fs = SystemFiles();
+  if (!fs.WriteFile(path, synth::MakeArchiveHead(rows, static_cast<std::uint32_t>(size))).ok()) std::abort();
+  auto file = fs.Open(path, OpenMode::ReadWrite);
+  if (!file) std::abort();
+  const std::uint8_t last = 0;  // the file grows to its size; the rest stays a hole
+  if (!(*file)->WriteAt(size - 1, ByteSpan(&last, 1)).ok()) std::abort();
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (data[i] && !(*file)->WriteAt(rows[i].offset, *data[i]).ok()) std::abort();
 }
 
 }  // namespace tarvex::bench

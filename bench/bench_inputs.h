@@ -26,4 +26,14 @@ Bytes DxtPackage();
 // data, DXT textures, zero runs and already-compressed stretches.
 Bytes MixedGameData();
 
+// Writes an archive of `size` bytes at `path`, laid out like zdata_04.big:
+// the table, then `others` entries named like the game's whose data is
+// left a hole, with the packages spread among them (one after every 57
+// others), each the given bytes.
+struct NamedData {
+  std::string name;
+  Bytes data;
+};
+void WriteSparseArchive(const std::string& path, std::uint64_t size, int others, const std::vector<NamedData>& packages);
+
 }  // namespace tarvex::bench

@@ -16,7 +16,6 @@
 #include "bench/bench_inputs.h"
 #include "bench/counting_files.h"
 #include "bench/min_time_reporter.h"
-#include "formats/big/big_builder.h"
 #include "formats/fsh/boot_package.h"
 #include "formats/refpack/refpack.h"
 #include "workspace/game_textures.h"
@@ -32,45 +31,19 @@ std::vector<std::string> g_boots;  // the first page of the default list
 std::string g_archive;
 std::uint64_t g_bytesPerPage = 0;
 
-// The archive: the table, then one entry after another, a boot package
-// after every 57 other entries; the other entries' data is left a hole.
+// The archive: the boots' packages (the template with a real-looking
+// texture, RefPack-compressed) among 2000 other entries.
 void MakeArchive(const std::string& path) {
   const Bytes template_ = bench::TemplatePackage();
   const auto pictures = bench::Pictures();
-  std::vector<Bytes> packages;
+  std::vector<bench::NamedData> packages;
   for (std::size_t k = 0; k < g_boots.size(); ++k) {
     Bytes package = template_;
     const auto fsh = ParseFsh(package, "template");
     (void)ReplaceFshPixels(package, fsh->entries[0], pictures[k % pictures.size()].picture, "template");
-    packages.push_back(*RefPackCompress(package));
+    packages.push_back({PackageName(g_boots[k]), *RefPackCompress(package)});
   }
-  std::vector<BigEntry> rows;
-  std::vector<const Bytes*> data;
-  std::size_t next = 0;
-  for (int k = 0; k < kOtherEntries; ++k) {
-    rows.push_back({0, 0, "data/sceneassets/body/m" + std::to_string(k) + "__" + std::to_string(k * 7) + ".o"});
-    data.push_back(nullptr);
-    if (k % 57 == 0 && next < packages.size()) {
-      rows.push_back({0, static_cast<std::uint32_t>(packages[next].size()), PackageName(g_boots[next])});
-      data.push_back(&packages[next++]);
-    }
-  }
-  std::uint64_t at = synth::MakeArchiveHead(rows, 0).size();
-  std::uint64_t packageBytes = 0;
-  for (const Bytes* d : data) packageBytes += d ? d->size() : 0;
-  const std::uint64_t otherSize = (kArchiveSize - at - packageBytes) / kOtherEntries;
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    rows[i].offset = static_cast<std::uint32_t>(at);
-    if (!data[i]) rows[i].size = static_cast<std::uint32_t>(otherSize);
-    at += rows[i].size;
-  }
-  FileSystem& fs = SystemFiles();
-  if (!fs.WriteFile(path, synth::MakeArchiveHead(rows, static_cast<std::uint32_t>(kArchiveSize))).ok()) std::abort();
-  std::filesystem::resize_file(path, kArchiveSize);
-  auto file = fs.Open(path, OpenMode::ReadWrite);
-  if (!file) std::abort();
-  for (std::size_t i = 0; i < rows.size(); ++i)
-    if (data[i] && !(*file)->WriteAt(rows[i].offset, *data[i]).ok()) std::abort();
+  bench::WriteSparseArchive(path, kArchiveSize, kOtherEntries, packages);
 }
 
 void PageOfGameTextures(benchmark::State& state) {

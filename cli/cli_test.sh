@@ -99,13 +99,30 @@ check "cut-off index untouched" "2000" "$(stat -c %s "$DATA/fifa.fat")"
 # The player list from a database editor's UTF-16 exports.
 TESTDATA=$(dirname "$0")/../players/testdata
 IDS=$WORK/id.txt
-check "player list built" "7 players written to $IDS" \
+# Elsewhere than on Windows the list is in 1252 unless --codepage says
+# otherwise; 1252 lacks the C caron and writes the C alone, saying so.
+check "player list built" "7 players written to $IDS in code page 1252" \
   "$("$CLI" players "$TESTDATA/players_utf16.txt" "$TESTDATA/names_utf16.txt" "$IDS" 2>"$WORK/err")"
-check "player list" "$(printf 'Lionel Messi,175,158023\r\nMesut \xD6zil,187,176635\r\nRonaldinho,-3,28130\r
-Dani Alves Jr.,204,146530\r\nRicardo,0,999001\r\nMartin \x8Akrtel,212,135507\r\nPetr ?ech,202,48940\r\nx')" \
-  "$(cat "$IDS"; echo x)"
-check "missing name id warning" "tarvex-cli: warning: $TESTDATA/players_utf16.txt, line 6: player 999001: lastnameid 999 \
-is not in $TESTDATA/names_utf16.txt; that part of the name is empty" "$(cat "$WORK/err")"
+PLAYERS_START=$(printf 'Lionel Messi,175,158023\r\nMesut \xD6zil,187,176635\r\nRonaldinho,-3,28130\r
+Dani Alves Jr.,204,146530\r\nRicardo,0,999001\r\nMartin \x8Akrtel,212,135507\r\n.')
+PLAYERS_START=${PLAYERS_START%.}  # the line end kept
+check "player list" "$PLAYERS_START$(printf 'Petr Cech,202,48940\r\nx')" "$(cat "$IDS"; echo x)"
+MISSING_NAME="tarvex-cli: warning: $TESTDATA/players_utf16.txt, line 6: player 999001: lastnameid 999 \
+is not in $TESTDATA/names_utf16.txt; that part of the name is empty"
+check "warnings" "$MISSING_NAME
+tarvex-cli: warning: $TESTDATA/players_utf16.txt, line 8: player 48940: code page 1252 lacks letters of the name; \
+written as \"Petr Cech\"" "$(cat "$WORK/err")"
+check "player list in 1250" "7 players written to $IDS in code page 1250" \
+  "$("$CLI" players --codepage 1250 "$TESTDATA/players_utf16.txt" "$TESTDATA/names_utf16.txt" "$IDS" 2>"$WORK/err")"
+check "the C caron in 1250" "$PLAYERS_START$(printf 'Petr \xC8ech,202,48940\r\nx')" "$(cat "$IDS"; echo x)"
+check "1250 warns of the missing name only" "$MISSING_NAME" "$(cat "$WORK/err")"
+cp "$IDS" "$WORK/kept-id.txt"
+if "$CLI" players --codepage=932 "$TESTDATA/players_utf16.txt" "$TESTDATA/names_utf16.txt" "$IDS" 2>"$WORK/err"; then
+  check "an unknown code page fails" "non-zero exit" "exit 0"
+fi
+check "an unknown code page says which it takes" "tarvex-cli: the code page 932 is not one the player list can be \
+written in (874, 1250 to 1258, 65001 (UTF-8)); choose one with --codepage; $IDS was not written" "$(cat "$WORK/err")"
+check "player list kept after the unknown code page" "" "$(cmp "$WORK/kept-id.txt" "$IDS" 2>&1 || true)"
 cp "$IDS" "$WORK/kept-id.txt"
 if "$CLI" players --boot-column boots "$TESTDATA/players_ansi.txt" "$TESTDATA/names_ansi.txt" "$IDS" 2>"$WORK/err"; then
   check "renamed boot column fails" "non-zero exit" "exit 0"

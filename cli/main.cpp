@@ -8,6 +8,7 @@
 //   tarvex-cli records DATA_FOLDER          the records of fifa.fat
 //   tarvex-cli unpack, tarvex-cli texture     see cli/format_commands.h
 //   tarvex-cli players                        see cli/players_command.h
+//   tarvex-cli restore, tarvex-cli keep       see cli/recovery_commands.h
 //   tarvex-cli example DATA_FOLDER [BOOT...]  writes an example data folder;
 //                                           with boot numbers, only adds them
 //                                           to its zdata_04.big
@@ -21,6 +22,7 @@
 #include "cli/example.h"
 #include "cli/format_commands.h"
 #include "cli/players_command.h"
+#include "cli/recovery_commands.h"
 #include "index/name_hash.h"
 #include "index/quick_build.h"
 #include "base/path_text.h"
@@ -44,7 +46,7 @@ int Fail(const std::string& message) {
 }
 
 int Usage() {
-  std::cerr << kUsage << kFormatCommandsUsage << PlayersCommandUsage();
+  std::cerr << kUsage << kFormatCommandsUsage << PlayersCommandUsage() << kRecoveryCommandsUsage;
   return 2;
 }
 
@@ -179,6 +181,7 @@ int Main(const std::vector<std::string>& args) {
   if (args.empty()) return Usage();
   if (int code = RunFormatCommand(args); code >= 0) return code == 2 ? Usage() : code;
   if (int code = RunPlayersCommand(args); code >= 0) return code == 2 ? Usage() : code;
+  if (int code = RunRecoveryCommand(args); code >= 0) return code == 2 ? Usage() : code;
   const std::string& cmd = args[0];
   std::vector<std::string> rest(args.begin() + 1, args.end());
   FileSystem& fs = SystemFiles();

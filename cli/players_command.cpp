@@ -1,8 +1,11 @@
 #include "cli/players_command.h"
 
 #include <cstdio>
+#include <optional>
 
+#include "platform/code_page.h"
 #include "platform/system_files.h"
+#include "players/code_pages.h"
 #include "players/player_table_import.h"
 
 namespace tarvex {
@@ -25,6 +28,13 @@ constexpr ColumnOption kColumnOptions[] = {
     {"--name-column", &PlayerTableColumns::name, "names"},
 };
 
+// A whole number of at most five digits, or nothing.
+std::optional<unsigned> CodePageNumber(const std::string& text) {
+  if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos)
+    return std::nullopt;
+  return static_cast<unsigned>(std::stoul(text));
+}
+
 }  // namespace
 
 std::string PlayersCommandUsage() {
@@ -32,7 +42,12 @@ std::string PlayersCommandUsage() {
   std::string usage =
       "       tarvex-cli players [COLUMN OPTION...] PLAYERS_TABLE NAMES_TABLE ID_TXT\n"
       "           the player list ID_TXT from the tables exported as tab-separated text\n"
-      "           (UTF-16 or 8-bit); column options for exports that name them otherwise:\n";
+      "           (UTF-16, UTF-8 or 8-bit), written in the code page Tarvex reads it in:\n"
+      "             --codepage N                the code page of ID_TXT (and of 8-bit exports):\n"
+      "                                         874, 1250 to 1258 or 65001 (UTF-8); by default\n"
+      "                                         the system's ANSI code page on Windows, 1252\n"
+      "                                         elsewhere\n"
+      "           column options for exports that name them otherwise:\n";
   for (const auto& o : kColumnOptions) {
     std::string line = "             " + std::string(o.option) + " NAME";
     line.resize(42, ' ');
@@ -44,6 +59,7 @@ std::string PlayersCommandUsage() {
 int RunPlayersCommand(const std::vector<std::string>& args) {
   if (args.empty() || args[0] != "players") return -1;
   PlayerTableColumns columns;
+  std::optional<unsigned> codePage;
   std::vector<std::string> files;
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -53,6 +69,16 @@ int RunPlayersCommand(const std::vector<std::string>& args) {
     }
     const auto equals = arg.find('=');
     const std::string option = arg.substr(0, equals);
+    if (option == "--codepage") {
+      std::string value;
+      if (equals != std::string::npos)
+        value = arg.substr(equals + 1);
+      else if (i + 1 < args.size())
+        value = args[++i];
+      codePage = CodePageNumber(value);
+      if (!codePage) return 2;
+      continue;
+    }
     const ColumnOption* known = nullptr;
     for (const auto& o : kColumnOptions)
       if (option == o.option) known = &o;
@@ -68,13 +94,20 @@ int RunPlayersCommand(const std::vector<std::string>& args) {
   }
   if (files.size() != 3) return 2;
 
-  auto list = WritePlayerList(SystemFiles(), files[0], files[1], files[2], columns);
+  const unsigned page = codePage.value_or(SystemAnsiCodePage());
+  if (!IsSupportedCodePage(page)) {
+    std::fprintf(stderr, "tarvex-cli: %s code page %u is not one the player list can be written in (%s); choose one "
+                 "with --codepage; %s was not written\n", codePage ? "the" : "the system's", page,
+                 SupportedCodePagesText().c_str(), files[2].c_str());
+    return 1;
+  }
+  auto list = WritePlayerList(SystemFiles(), files[0], files[1], files[2], columns, page);
   if (!list) {
     std::fprintf(stderr, "tarvex-cli: %s; %s was not written\n", list.error().message.c_str(), files[2].c_str());
     return 1;
   }
   for (const auto& warning : list->warnings) std::fprintf(stderr, "tarvex-cli: warning: %s\n", warning.c_str());
-  std::printf("%d players written to %s\n", list->players, files[2].c_str());
+  std::printf("%d players written to %s in code page %u\n", list->players, files[2].c_str(), page);
   return 0;
 }
 

@@ -75,6 +75,29 @@ std::vector<Bytes> BannerSeeds() {
           TextBytes("99999999999`1`a`..!a.jpg")};
 }
 
+std::vector<Bytes> AddedListSeeds() {
+  return {TextBytes("t20__300.fsh\r\nt20__301.fsh\r\n"), TextBytes("t20__300.fsh\nt20__300.fsh\n\n..\\x\nCON\nlast"),
+          TextBytes(std::string(102, 'a') + "\n" + std::string(103, 'b'))};
+}
+
+std::vector<Bytes> ImportRecordSeeds() {
+  return {TextBytes("operation import\r\nsize 16777216\r\nmodified 133456789012345678\r\nboots 175 300\r\n"),
+          TextBytes("operation restore\nsize 0\nmodified -1\nboots\n"),
+          TextBytes("operation import\nsize 18446744073709551616\nmodified 1\n"), TextBytes("size 1\nmodified 2\n")};
+}
+
+// A limit (16-bit), the bytes to add (16-bit), then a log.
+std::vector<Bytes> RunLogSeeds() {
+  const std::string log =
+      "== 2026-12-15 18:34:18Z import 175 300\r\ncheck game files: free to write\r\n"
+      "gfxpak: ..\\texture\\300.png: not a PNG or BMP picture\r\nshown: Import failed: x\r\n"
+      "== 2026-12-15 18:40:00Z restore all\r\n 300: removed\r\nshown: Boots Restored\r\n";
+  Bytes fits = TextBytes(std::string("\xff\x7f\x10\x00") + log);
+  Bytes trims = TextBytes(std::string("\x90\x00\x08\x00") + log);
+  Bytes cuts = TextBytes(std::string("\x30\x00\x00\x00") + log);
+  return {fits, trims, cuts};
+}
+
 // Small pictures with a little of everything: gradients, flat areas and
 // transparency.
 RgbaImage Picture(int width, int height, bool alpha) {
@@ -153,7 +176,10 @@ std::map<std::string, std::vector<Bytes>> AllSeeds() {
           {"refpack_roundtrip_fuzz", RoundTripSeeds()},
           {"fsh_fuzz", FshSeeds()},
           {"big_update_fuzz", BigUpdateSeeds()},
-          {"picture_fuzz", PictureSeeds()}};
+          {"picture_fuzz", PictureSeeds()},
+          {"added_list_fuzz", AddedListSeeds()},
+          {"import_record_fuzz", ImportRecordSeeds()},
+          {"run_log_fuzz", RunLogSeeds()}};
 }
 
 }  // namespace tarvex::fuzz

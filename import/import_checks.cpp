@@ -1,9 +1,13 @@
 #include "import/import_checks.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "base/message_text.h"
 #include "base/text_match.h"
+#include "formats/fsh/boot_package.h"
 #include "formats/fsh/fsh.h"
+#include "formats/pictures/picture_codec.h"
 #include "formats/refpack/refpack.h"
 #include "import/package_template.h"
 
@@ -24,6 +28,31 @@ Result<ByteSpan> TexturePixels(ByteSpan package, const std::string& what) {
 bool SameSpan(ByteSpan a, ByteSpan b) { return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin()); }
 
 }  // namespace
+
+std::vector<PackageFault> TexturesRefused(FileSystem& fs, const std::string& textureFolder,
+                                          const std::vector<std::string>& boots, const Bytes& packageTemplate) {
+  std::vector<PackageFault> faults;
+  auto fsh = ParseFsh(packageTemplate, "the package template");
+  const FshEntry* clet = fsh ? fsh->Find(kBootTextureName) : nullptr;
+  for (const std::string& boot : boots) {
+    const std::string path = textureFolder + "\\" + boot + ".png";
+    auto file = fs.ReadFile(path);
+    if (!file) {
+      faults.push_back({boot, file.error().message});
+      continue;
+    }
+    auto picture = DecodePicture(*file, boot + ".png");
+    if (!picture) {
+      faults.push_back({boot, picture.error().message});
+      continue;
+    }
+    if (!clet) continue;  // the packers' check names a template without the texture
+    Bytes scratch = packageTemplate;
+    if (auto put = ReplaceFshPixels(scratch, *clet, *picture, boot + ".png"); !put)
+      faults.push_back({boot, put.error().message});
+  }
+  return faults;
+}
 
 std::vector<PackageFault> TexturesNotPut(FileSystem& fs, const std::string& bootsFolder,
                                          const std::vector<std::string>& boots, const Bytes& packageTemplate) {
@@ -56,13 +85,8 @@ Result<std::vector<PackageFault>> PackagesNotStored(FileSystem& fs, const std::s
   std::vector<PackageFault> faults;
   for (const std::string& boot : boots) {
     const std::string name = PackageName(boot);
-    const BigEntry* entry = nullptr;
-    for (const BigEntry& e : table.entries)
-      if (AnsiEqualNoCase(e.name, name)) {
-        entry = &e;
-        break;
-      }
-    if (!entry) {
+    const std::vector<std::size_t> copies = FindEntries(table.entries, name);
+    if (copies.empty()) {
       faults.push_back({boot, name + " is not in the archive"});
       continue;
     }
@@ -71,24 +95,32 @@ Result<std::vector<PackageFault>> PackagesNotStored(FileSystem& fs, const std::s
       faults.push_back({boot, package.error().message});
       continue;
     }
-    if (std::uint64_t{entry->offset} + entry->size > table.stamp.size) {
-      faults.push_back({boot, name + " in the archive lies past its end"});
-      continue;
+    // The game may load any copy of the name: each one must be the package.
+    std::optional<std::string> why;
+    for (std::size_t at : copies) {
+      const BigEntry& entry = table.entries[at];
+      const std::string copy = copies.size() > 1 ? name + " (entry " + std::to_string(at) + ")" : name;
+      if (std::uint64_t{entry.offset} + entry.size > table.stamp.size) {
+        why = copy + " in the archive lies past its end";
+        break;
+      }
+      auto stored = fs.ReadRange(archivePath, entry.offset, entry.size);
+      if (!stored) return stored.error();
+      if (*stored == *package) continue;
+      auto a = UnwrapRefPack(*stored, name), b = UnwrapRefPack(*package, name);
+      if (a && b && a->content == b->content) continue;
+      why = copy + " in the archive is not the package that was made";
+      break;
     }
-    auto stored = fs.ReadRange(archivePath, entry->offset, entry->size);
-    if (!stored) return stored.error();
-    if (*stored == *package) continue;
-    auto a = UnwrapRefPack(*stored, name), b = UnwrapRefPack(*package, name);
-    if (a && b && a->content == b->content) continue;
-    faults.push_back({boot, name + " in the archive is not the package that was made"});
+    if (why) faults.push_back({boot, *why});
   }
   return faults;
 }
 
 std::string DescribeFaults(const std::vector<PackageFault>& faults) {
-  std::string text;
-  for (const PackageFault& f : faults) text += (text.empty() ? "" : ", ") + f.boot + " (" + f.why + ")";
-  return text;
+  std::vector<std::string> items;
+  for (const PackageFault& f : faults) items.push_back(f.boot + " (" + f.why + ")");
+  return ListForMessage(items);
 }
 
 }  // namespace tarvex

@@ -20,6 +20,13 @@ struct PackageFault {
   std::string why;
 };
 
+// Before anything is written: the boots whose picture texture\B.png the
+// packer would refuse, each with the packer's reason: read as gfxpak -r
+// reads it (its header checked before any decoding, then decoded) and put
+// into the template's texture "clet" in memory, which checks its size.
+std::vector<PackageFault> TexturesRefused(FileSystem& fs, const std::string& textureFolder,
+                                          const std::vector<std::string>& boots, const Bytes& packageTemplate);
+
 // After the packers: the boots whose package in `bootsFolder` does not hold
 // a new "clet" texture, that is, whose "clet" pixels are still those of the
 // package template (with the package's name stamp), or whose package
@@ -28,8 +35,10 @@ std::vector<PackageFault> TexturesNotPut(FileSystem& fs, const std::string& boot
                                          const std::vector<std::string>& boots, const Bytes& packageTemplate);
 
 // After the archive import: the boots whose package is not in the archive
-// under its name with the data of `bootsFolder`\<package> (the same bytes,
-// or the same content once both are RefPack-decompressed). `table` is the
+// under its exact name (FindEntries) with the data of
+// `bootsFolder`\<package> (the same bytes, or the same content once both
+// are RefPack-decompressed). An archive that holds the name more than once
+// must hold the package in every copy, since the game may load any of them. `table` is the
 // archive's table as the index engine reads it (ReadIndexedTable), read
 // once for this check and the quick build; of the archive this reads only
 // the listed entries' data. Fails, naming the archive, when that cannot be
@@ -38,7 +47,7 @@ Result<std::vector<PackageFault>> PackagesNotStored(FileSystem& fs, const std::s
                                                     const IndexedTable& table, const std::string& bootsFolder,
                                                     const std::vector<std::string>& boots);
 
-// "175 (why), 187 (why)".
+// "175 (why), 187 (why)", at most ten boots named (ListForMessage).
 std::string DescribeFaults(const std::vector<PackageFault>& faults);
 
 }  // namespace tarvex

@@ -12,7 +12,17 @@
 //        --> Indexing (kIndexTimer: the index is written) --> Idle
 // A tool's end is only its process leaving the list, so what the tools left
 // is checked (import_checks.h): after the packers, before the compressor
-// starts; after the archive import, before the quick build. A package that
+// starts; after the archive import, before the quick build.
+//
+// Nothing of the game is lost on the way (recovery/): after the
+// confirmation and before anything is written, the game's files must be
+// free to write, every texture one the packer takes and the disk roomy
+// enough; before the archive step the game's own packages are kept and a
+// record of the import under way is written, which the end of the quick
+// build removes. When the archive tool changed the archive without storing
+// every package, fifa.fat is rebuilt for the archive as it is before the
+// import stops. Each run goes to QUOR\BOOT\tarvex.log, where the tools leave
+// their reasons for failing, which the messages quote. A package that
 // cannot be written, a tool that did not do its work, a stage that waits
 // longer than kStageTimeLimitMs, or a quick build that fails stops the
 // import: the window is enabled again, the status reads kImportFailedText
@@ -31,6 +41,8 @@
 #include "platform/files.h"
 #include "platform/processes.h"
 #include "platform/timers.h"
+#include "recovery/recovery_paths.h"
+#include "recovery/run_log.h"
 
 namespace tarvex {
 
@@ -89,6 +101,9 @@ class ImportPipeline {
 
   ImportStage stage() const { return stage_; }
 
+  // The time written at the head of each run in the log (UTC unless set).
+  void SetLogTime(std::function<std::string()> now) { log_ = RunLog(ports_.fs, paths_.LogPath(), std::move(now)); }
+
  private:
   // Whether a process whose image name begins with `name` (letter case
   // ignored) runs, in a fresh snapshot of the process list.
@@ -98,6 +113,15 @@ class ImportPipeline {
   bool TimedOut(const std::string& what);
   void Stop(const std::string& message);
   void StartTool(const ToolCommand& command);
+  // The checks after the confirmation; false when the import has stopped.
+  bool CheckBeforeWriting();
+  // Keeps the originals and records the import; false when it has stopped.
+  bool PrepareArchiveStep();
+  // The archive tool did not store every package: the message, after
+  // rebuilding fifa.fat when the archive changed.
+  std::string NotStoredMessage(const Result<IndexedTable>& table, const std::string& what);
+  // What `tool` wrote into the log in this run, as a clause for a message.
+  std::string ToolSaid(const std::string& tool);
   void TickPacking();
   void TickCompressing();
   void TickImporting();
@@ -106,7 +130,10 @@ class ImportPipeline {
   ImportPorts ports_;
   ImportView& view_;
   ImportSetup setup_;
+  RecoveryPaths paths_;
+  RunLog log_;
   ImportStage stage_ = ImportStage::Idle;
+  FileStamp archiveBefore_;
   std::uint64_t stageStart_ = 0;
   // The boots of the current import, each once, in the boot list's order.
   std::vector<std::string> importList_;

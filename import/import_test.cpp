@@ -6,6 +6,7 @@
 
 #include "formats/big/big_builder.h"
 #include "formats/fsh/fsh.h"
+#include "formats/pictures/picture_codec.h"
 #include "formats/refpack/refpack.h"
 #include "import/import_checks.h"
 #include "import/testing/fake_family_tools.h"
@@ -14,6 +15,7 @@
 #include "platform/testing/port_recorders.h"
 #include "platform/testing/memory_files.h"
 #include "import/package_template.h"
+#include "recovery/run_log.h"
 
 namespace tarvex {
 namespace {
@@ -53,9 +55,10 @@ struct ImportRig {
   ImportRig() {
     processes.onStart = WorkingFamilyTools(fs);
     fs.Put(kArchive, synth::MakeArchive({{"a0.o", Bytes(10, 9)}, {"t20__175.fsh", Bytes(12, 8)}}));
+    fs.Put(kRoot + "data\\fifa.fat", Bytes(64, 1));
     fs.AddFolder(kTool + "\\texture");
     fs.AddFolder(kTool + "\\boots");
-    for (const char* b : {"175", "187", "300"}) fs.Put(kTool + "\\texture\\" + b + ".png", FakePicture(256, 256));
+    for (const char* b : {"175", "187", "300"}) fs.Put(kTool + "\\texture\\" + b + ".png", BootPicture());
     processes.shortPathFn = [](const std::string& p) {
       if (p == kTool + "\\texture\\") return std::string("C:\\GAMES\\FIFA10~1\\QUOR\\BOOT\\texture\\");
       if (p == kRoot + "data\\") return std::string("C:\\GAMES\\FIFA10~1\\data\\");
@@ -80,6 +83,7 @@ struct ImportRig {
                         }};
       pipeline = std::make_unique<ImportPipeline>(ImportPorts{fs, processes, dialogs, timers, clock}, view,
                                                   std::move(setup));
+      pipeline->SetLogTime([] { return std::string("T"); });
     }
     return *pipeline;
   }
@@ -289,6 +293,8 @@ TEST_F(ImportTest, ToolsThatDidNothingNeverEndInBootImported) {
     std::function<void(ImportRig&)> arrange;
     std::size_t toolsStarted;  // the stage it stopped after
     std::vector<std::string> told, notTold;
+    bool rebuilt = false;      // the archive changed: fifa.fat rebuilt before the stop
+    bool recordStays = false;  // fifa.fat may not describe the archive: the next start repairs it
   } cases[] = {
       {"no tool ran", [](ImportRig& t) { t.processes.onStart = nullptr; }, 2,
        {"packer gfxpak.exe did not put the texture", "175 (its package still holds the template's texture)",
@@ -325,7 +331,11 @@ TEST_F(ImportTest, ToolsThatDidNothingNeverEndInBootImported) {
            }
          };
        },
-       4, {"package of boot 187 (t20__187.fsh is not in the archive)"}, {"175"}},
+       4,
+       {"package of boot 187 (t20__187.fsh is not in the archive) in zdata_04.big. fifa.fat was rebuilt for "
+        "zdata_04.big as it is now, so the game is consistent; the boots named were not imported."},
+       {"175", "unchanged"},
+       true},
       {"the archive left unreadable",
        [](ImportRig& t) {
          t.processes.onStart = [&t, tools = t.processes.onStart](const ToolCommand& c) {
@@ -333,7 +343,12 @@ TEST_F(ImportTest, ToolsThatDidNothingNeverEndInBootImported) {
            if (c.args[0].text == "-p") t.fs.Put(kArchive, Bytes(t.fs.Get(kArchive)->begin(), t.fs.Get(kArchive)->begin() + 30));
          };
        },
-       4, {"before fifa.fat was rebuilt: after the archive import, " + kArchive + ": ", "fifa.fat is unchanged."}, {}},
+       4,
+       {"The import has stopped: after the archive import, " + kArchive + ": ",
+        "fifa.fat could not be rebuilt for the changed zdata_04.big; Tarvex tries again at its next start."},
+       {},
+       false,
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -346,8 +361,11 @@ TEST_F(ImportTest, ToolsThatDidNothingNeverEndInBootImported) {
     EXPECT_TRUE(t.view.enabled);
     EXPECT_EQ(t.view.status(), kImportFailedText);
     EXPECT_TRUE(t.timers.running.empty());
-    EXPECT_TRUE(t.builtArchives.empty());
+    EXPECT_EQ(t.builtArchives, c.rebuilt ? std::vector<std::string>{"zdata_04.big"} : std::vector<std::string>{});
     EXPECT_EQ(t.processes.started.size(), c.toolsStarted);
+    // The record of the import under way stays only while fifa.fat may not
+    // describe the archive.
+    EXPECT_EQ(t.fs.Exists(kTool + "\\import_under_way.txt"), c.recordStays);
     if (c.toolsStarted == 2) {
       EXPECT_EQ(*t.fs.Get(kArchive), archiveBefore);
     }
@@ -359,26 +377,168 @@ TEST_F(ImportTest, ToolsThatDidNothingNeverEndInBootImported) {
   }
 }
 
+// After the confirmation and before anything is written: a game file held
+// by another program, a texture the packer would refuse and a full disk each
+// stop the import with a message that says what to do; only the log is
+// written.
+TEST(ImportChecks, RefusedBeforeAnyWrite) {
+  struct Case {
+    const char* name;
+    std::function<void(ImportRig&)> arrange;
+    std::string told;
+  } cases[] = {
+      {"the game holds zdata_04.big", [](ImportRig& t) { t.fs.HoldByOther(kArchive); },
+       "zdata_04.big is in use by another program. Close FIFA 10 and any archive viewer, then import again."},
+      {"a viewer holds fifa.fat", [](ImportRig& t) { t.fs.HoldByOther(kRoot + "data\\fifa.fat"); },
+       "fifa.fat is in use by another program."},
+      {"a texture that is no picture, one of the wrong size",
+       [](ImportRig& t) {
+         t.fs.PutText(kTool + "\\texture\\187.png", "GIF89a");
+         t.fs.Put(kTool + "\\texture\\300.png", FakePicture(256, 256));  // a header without pixels
+       },
+       "the packer cannot take the texture of boot 187 (187.png: "},
+      {"a texture of the wrong size",
+       [](ImportRig& t) {
+         RgbaImage small;
+         small.width = small.height = 128;
+         small.rgba.assign(128 * 128 * 4, 7);
+         t.fs.Put(kTool + "\\texture\\175.png", EncodePng(small));
+       },
+       "the packer cannot take the texture of boot 175 (175.png: "},
+      {"a full disk", [](ImportRig& t) { t.fs.freeSpace = 50000; },
+       "The import has stopped before anything was written: The disk of C:\\Games\\FIFA 10\\data has 50 KB free; "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImportRig t;
+    t.boots = {"175", "187", "300"};
+    c.arrange(t);
+    const auto paths = t.fs.Paths();
+    t.Pipeline().Import();
+    EXPECT_EQ(t.view.status(), kImportFailedText);
+    EXPECT_TRUE(t.view.enabled);
+    EXPECT_TRUE(t.processes.started.empty());
+    ASSERT_EQ(t.dialogs.messages.size(), 2u);
+    EXPECT_NE(t.dialogs.messages[1].text.find(c.told), std::string::npos) << t.dialogs.messages[1].text;
+    auto after = t.fs.Paths();
+    after.erase(std::remove(after.begin(), after.end(), kTool + "\\tarvex.log"), after.end());
+    EXPECT_EQ(after, paths) << "nothing but the log is written";
+    const std::string log = t.fs.GetText(kTool + "\\tarvex.log");
+    EXPECT_NE(log.find("shown: Import failed: " + t.dialogs.messages[1].text), std::string::npos) << log;
+  }
+}
+
+// The game's own package is kept before the archive tool runs, with the
+// import recorded as under way while it runs; the end of the quick build
+// removes the record. The log tells the run.
+TEST_F(ImportTest, OriginalsKeptAndTheImportRecordedAroundTheArchiveStep) {
+  const Bytes original175 = Bytes(12, 8);
+  bool recordedWhileStoring = false, keptWhileStoring = false;
+  processes.onStart = [&, tools = processes.onStart](const ToolCommand& c) {
+    if (c.args[0].text == "-p") {
+      recordedWhileStoring = fs.Exists(kTool + "\\import_under_way.txt");
+      const Bytes* kept = fs.Get(kTool + "\\originals\\zdata_04.big\\t20__175.fsh");
+      keptWhileStoring = kept && *kept == original175;
+    }
+    tools(c);
+  };
+  Pipeline().Import();
+  Tick(4);
+  EXPECT_EQ(view.status(), kBootImportedText);
+  EXPECT_TRUE(recordedWhileStoring);
+  EXPECT_TRUE(keptWhileStoring);
+  EXPECT_FALSE(fs.Exists(kTool + "\\import_under_way.txt"));
+  EXPECT_EQ(fs.GetText(kTool + "\\originals\\zdata_04.big.added.txt"), "t20__187.fsh\r\n");
+
+  const std::string log = fs.GetText(kTool + "\\tarvex.log");
+  const std::string expected[] = {
+      "== T import 175 187\r\n",
+      "check game files: free to write\r\n",
+      "check textures: all 2 readable\r\n",
+      "start " + kTool + "\\gfxpak.exe -r t20__175.fsh " + kTool + "\\texture\\175.png clet (in " + kBoots + ")\r\n",
+      "stage packers: ",
+      "keep originals: 1 kept, 1 new names listed, fifa.fat kept\r\n",
+      "start " + kRoot + "QUOR\\gfxpak.exe -p " + kRoot + "data\\zdata_04.big t20__175.fsh t20__187.fsh",
+      "check archive: every package stored\r\n",
+      "stage index: ",
+      "shown: Boot Imported\r\n"};
+  std::size_t at = 0;
+  for (const auto& line : expected) {
+    const std::size_t found = log.find(line, at);
+    ASSERT_NE(found, std::string::npos) << line << "\nin\n" << log;
+    at = found + line.size();
+  }
+}
+
+// A tool's own reason reaches the player: the tools append it to the log.
+TEST_F(ImportTest, TheToolsReasonIsQuoted) {
+  processes.onStart = [&](const ToolCommand& c) {
+    if (c.args[0].text == "-r" && c.args[1].text == "t20__187.fsh")
+      AppendToolFailure(fs, kTool + "\\tarvex.log", "gfxpak", "..\\texture\\187.png: cannot open: access denied");
+    else if (c.args[0].text == "-r")
+      (void)FakePutTexture(fs, c);
+  };
+  Pipeline().Import();
+  Tick(4);
+  ASSERT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_NE(dialogs.messages[1].text.find(
+                "187 (its package still holds the template's texture). gfxpak.exe said: \"..\\texture\\187.png: "
+                "cannot open: access denied\". Nothing in the game was changed."),
+            std::string::npos)
+      << dialogs.messages[1].text;
+}
+
+TEST_F(ImportTest, OriginalsThatCannotBeKeptStopTheImportBeforeTheArchiveTool) {
+  fs.Put(kTool + "\\originals", Bytes{1});  // a file where the folder goes
+  const Bytes archive = *fs.Get(kArchive);
+  Pipeline().Import();
+  Tick(4);
+  EXPECT_EQ(view.status(), kImportFailedText);
+  EXPECT_EQ(processes.started.size(), 3u) << "the archive tool never starts";
+  EXPECT_EQ(*fs.Get(kArchive), archive);
+  EXPECT_FALSE(fs.Exists(kTool + "\\import_under_way.txt"));
+  ASSERT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_NE(dialogs.messages[1].text.find("The import has stopped before zdata_04.big was changed. The game's own "
+                                          "packages could not be kept"),
+            std::string::npos)
+      << dialogs.messages[1].text;
+}
+
 TEST(PackagesNotStored, SameBytesOrSameContentReadingOnlyTheListedEntries) {
   MemoryFileSystem fs;
   const Bytes package = RealTemplate();
   const Bytes packed = *RefPackCompress(package);
   fs.Put(kBoots + "t20__1.fsh", packed);    // compressed in the boots folder
   fs.Put(kBoots + "t20__2.fsh", package);   // plain in the boots folder
-  fs.Put(kBoots + "t20__3.fsh", package);
+  for (const char* name : {"t20__3.fsh", "t20__4.fsh", "t20__5.fsh", "t20__6.fsh"}) fs.Put(kBoots + name, package);
   Bytes other = package;
   other[100] ^= 1;
   fs.Put(kArchive, synth::MakeArchive({{"big.o", Bytes(4 << 20, 5)},  // never read
-                                       {"T20__1.FSH", package},        // plain in the archive, name in capitals
+                                       {"t20__1.fsh", package},        // plain in the archive
                                        {"t20__2.fsh", packed},
-                                       {"t20__3.fsh", other}}));
+                                       {"t20__3.fsh", other},
+                                       {"t20__4.fsh", package},  // held twice, both stored
+                                       {"t20__4.fsh", packed},
+                                       {"t20__5.fsh", package},  // held twice, an old copy left
+                                       {"t20__5.fsh", other},
+                                       {"T20__6.FSH", package}}));  // another name to the game
   fs.bytesRead = 0;
   auto table = ReadIndexedTable(fs, kArchive);
   ASSERT_TRUE(table.ok()) << table.error().message;
-  auto faults = PackagesNotStored(fs, kArchive, *table, kTool + "\\boots", {"1", "2", "3"});
+  auto faults = PackagesNotStored(fs, kArchive, *table, kTool + "\\boots", {"1", "2", "3", "4", "5", "6"});
   ASSERT_TRUE(faults.ok()) << faults.error().message;
-  EXPECT_EQ(DescribeFaults(*faults), "3 (t20__3.fsh in the archive is not the package that was made)");
-  EXPECT_LT(fs.bytesRead, 6 * package.size());
+  EXPECT_EQ(DescribeFaults(*faults),
+            "3 (t20__3.fsh in the archive is not the package that was made), "
+            "5 (t20__5.fsh (entry 7) in the archive is not the package that was made), "
+            "6 (t20__6.fsh is not in the archive)");
+  EXPECT_LT(fs.bytesRead, 10 * package.size());
+}
+
+TEST(DescribeFaults, NamesAtMostTenBoots) {
+  std::vector<PackageFault> faults;
+  for (int boot = 1; boot <= 12; ++boot) faults.push_back({std::to_string(boot), "why"});
+  EXPECT_EQ(DescribeFaults(faults),
+            "1 (why), 2 (why), 3 (why), 4 (why), 5 (why), 6 (why), 7 (why), 8 (why), 9 (why), 10 (why) and 2 more");
 }
 
 TEST_F(ImportTest, AStageThatWaitsTooLongStopsTheImport) {
@@ -491,8 +651,11 @@ TEST_F(ImportTest, APackageThatCannotBeWrittenStopsBeforeAnyTool) {
   } cases[] = {
       {"no boots folder",
        [](ImportRig& t) {
+         const Bytes archive = *t.fs.Get(kArchive), fat = *t.fs.Get(kRoot + "data\\fifa.fat");
          t.fs = MemoryFileSystem{};
-         t.fs.Put(kTool + "\\texture\\175.png", FakePicture(256, 256));
+         t.fs.Put(kArchive, archive);
+         t.fs.Put(kRoot + "data\\fifa.fat", fat);
+         t.fs.Put(kTool + "\\texture\\175.png", BootPicture());
        },
        "t20__175.fsh was not written: "},
       {"locked package",

@@ -138,15 +138,16 @@ Result<Bytes> UnpackEntry(FileSystem& fs, const std::string& archivePath, const 
   BigFile file(fs, archivePath, *size);
   auto table = ReadBigTable(file);
   if (!table) return table.error();
-  for (const auto& e : table->entries) {
-    if (e.name != entryName) continue;
-    auto stored = file.Read(e.offset, e.size);
-    if (!stored) return stored.error();
-    auto content = UnwrapRefPack(*stored, archivePath + ": " + entryName);
-    if (!content) return content.error();
-    return std::move(content->content);
-  }
-  return MakeError(ErrorKind::NotFound, archivePath + ": no entry named \"" + entryName + "\"");
+  // The first entry of that exact name; after gfxpak -p every copy holds
+  // the same data.
+  const std::vector<std::size_t> found = FindEntries(table->entries, entryName);
+  if (found.empty()) return MakeError(ErrorKind::NotFound, archivePath + ": no entry named \"" + entryName + "\"");
+  const BigEntry& e = table->entries[found.front()];
+  auto stored = file.Read(e.offset, e.size);
+  if (!stored) return stored.error();
+  auto content = UnwrapRefPack(*stored, archivePath + ": " + entryName);
+  if (!content) return content.error();
+  return std::move(content->content);
 }
 
 Result<Bytes> TextureToPng(FileSystem& fs, const std::string& packagePath, const std::string& textureName) {

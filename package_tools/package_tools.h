@@ -21,7 +21,8 @@ namespace tarvex {
 // nothing changes on error.
 Status PutTexture(FileSystem& fs, const std::string& packagePath, const std::string& picturePath, const std::string& textureName);
 
-// gfxpak -p: stores the packages in the archive under their file names.
+// gfxpak -p: stores the packages in the archive under their file names;
+// every entry of exactly that name (FindEntries) takes the package.
 // All packages are read before the archive is touched. The archive's header
 // may say BIGF, BIG4 or BIGH (ea and the command line's unpack take the
 // same); it keeps its kind.

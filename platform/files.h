@@ -86,6 +86,11 @@ class FileSystem {
 
   virtual Status DeleteFile(const std::string& path) = 0;
 
+  // Makes an existing file a plain one, whatever attributes it was given or
+  // copied with: no read-only, hidden or system attribute (POSIX: its owner
+  // may write it). A missing file is no error: there is nothing to change.
+  virtual Status MakePlainFile(const std::string& path) = 0;
+
   // The entries of `folder` whose names match `pattern` ("*" and "?",
   // letter case ignored), hidden and system files included, in the order
   // the folder listing gives them. A missing folder lists nothing.
@@ -94,6 +99,21 @@ class FileSystem {
   // Opens an existing file for access at any offset; with OpenMode::ReadOnly
   // every write fails.
   virtual Result<std::unique_ptr<RandomAccessFile>> Open(const std::string& path, OpenMode mode) = 0;
+
+  // Opens the existing file for writing while letting other programs only
+  // read it, and closes it again: fails with ErrorKind::InUse when another
+  // program holds it open in a way that forbids this (the game, an archive
+  // viewer), WriteFailed when it is read-only, NotFound when it is missing.
+  virtual Status CheckWriteAlone(const std::string& path) = 0;
+
+  // Bytes free for this program on the disk that holds `folder`.
+  virtual Result<std::uint64_t> FreeSpace(const std::string& folder) = 0;
+
+  // Creates `folder` and the folders above it that are missing.
+  virtual Status MakeFolders(const std::string& folder) = 0;
+
+  // Appends `data` to the file (creating it) in one write.
+  virtual Status AppendFile(const std::string& path, ByteSpan data) = 0;
 };
 
 // Writes `data` to `path` and checks that the file then holds all of it.

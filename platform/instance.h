@@ -9,9 +9,6 @@ class InstanceGuard {
   // True when another instance already holds the program's claim. The first
   // caller takes the claim and keeps it until the process ends.
   virtual bool AnotherIsRunning() = 0;
-  // Brings the other instance's main window to the front, restored if it
-  // was minimised; nothing when there is none.
-  virtual void BringOtherToFront() = 0;
 };
 
 }  // namespace tarvex

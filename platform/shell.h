@@ -1,5 +1,9 @@
-// Opening programs, documents, folders and web addresses with the shell
-// (ShellExecute on Windows), never waited for.
+// Opening programs, documents, folders and web addresses with the shell,
+// never waited for: what the user opens from the window (web pages, the
+// guide, Notepad, the file browser, the archive viewer). On Windows they run
+// as the desktop's ordinary user, not with the rights Tarvex runs with
+// (platform/win/shell_win.h); the import's tools, which need those rights,
+// are started through the process port instead.
 #pragma once
 
 #include <string>

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "platform/files.h"
+#include "players/code_pages.h"
 #include "players/text_encoding.h"
 
 namespace tarvex {
@@ -15,10 +16,11 @@ std::string Where(const std::string& path, int line) {
   return path + ", line " + std::to_string(line);
 }
 
-// The text of an export cell for a message: quoted, cut short when long.
-std::string Quoted(std::u32string_view cell) {
+// The text of an export cell for a message, in the code page of the list:
+// quoted, cut short when long.
+std::string Quoted(std::u32string_view cell, unsigned codePage) {
   constexpr std::size_t kShown = 40;
-  std::string text = UnicodeToWindows1252(cell.substr(0, kShown));
+  std::string text = EncodeCodePage(codePage, cell.substr(0, kShown)).bytes;
   return "\"" + text + (cell.size() > kShown ? "...\"" : "\"");
 }
 
@@ -59,10 +61,10 @@ bool ParseWholeNumber(std::u32string_view cell, std::int64_t& value) {
 }
 
 Result<std::int64_t> NumberCell(const std::string& path, const ExportedTable::Row& row, std::size_t cell,
-                                const std::string& column) {
+                                const std::string& column, unsigned codePage) {
   std::int64_t value = 0;
   if (!ParseWholeNumber(row.cells[cell], value))
-    return MakeError(Where(path, row.line) + ", column " + column + ": " + Quoted(row.cells[cell]) +
+    return MakeError(Where(path, row.line) + ", column " + column + ": " + Quoted(row.cells[cell], codePage) +
                      " is not a whole number");
   return value;
 }
@@ -70,10 +72,10 @@ Result<std::int64_t> NumberCell(const std::string& path, const ExportedTable::Ro
 }  // namespace
 
 Result<ExportedTable> ReadExportedTable(FileSystem& fs, const std::string& path,
-                                        const std::vector<std::string>& columns) {
+                                        const std::vector<std::string>& columns, unsigned codePage) {
   auto bytes = fs.ReadFile(path);
   if (!bytes) return bytes.error();
-  auto decoded = DecodeExportedText(*bytes);
+  auto decoded = DecodeExportedText(*bytes, codePage);
   if (!decoded) return MakeError(path + ": " + decoded.error().message);
   const std::u32string_view text = decoded->text;
 
@@ -113,13 +115,17 @@ Result<ExportedTable> ReadExportedTable(FileSystem& fs, const std::string& path,
 }
 
 Result<PlayerList> BuildPlayerList(FileSystem& fs, const std::string& playersPath,
-                                   const std::string& namesPath, const PlayerTableColumns& columns) {
-  auto names = ReadExportedTable(fs, namesPath, {columns.nameId, columns.name});
+                                   const std::string& namesPath, const PlayerTableColumns& columns,
+                                   unsigned codePage) {
+  if (!IsSupportedCodePage(codePage))
+    return MakeError("code page " + std::to_string(codePage) + " is not one the player list can be written in (" +
+                     SupportedCodePagesText() + ")");
+  auto names = ReadExportedTable(fs, namesPath, {columns.nameId, columns.name}, codePage);
   if (!names) return names.error();
   // A name id given twice keeps its first name.
   std::unordered_map<std::int64_t, std::u32string> nameById;
   for (auto& row : names->rows) {
-    auto id = NumberCell(namesPath, row, 0, columns.nameId);
+    auto id = NumberCell(namesPath, row, 0, columns.nameId, codePage);
     if (!id) return id.error();
     nameById.try_emplace(*id, std::move(row.cells[1]));
   }
@@ -127,14 +133,14 @@ Result<PlayerList> BuildPlayerList(FileSystem& fs, const std::string& playersPat
   enum Cell { kPlayerId, kFirst, kLast, kCommon, kBoot };
   const std::vector<std::string> columnOf{columns.playerId, columns.firstNameId, columns.lastNameId,
                                           columns.commonNameId, columns.boot};
-  auto players = ReadExportedTable(fs, playersPath, columnOf);
+  auto players = ReadExportedTable(fs, playersPath, columnOf, codePage);
   if (!players) return players.error();
 
   PlayerList list;
   for (const auto& row : players->rows) {
     std::int64_t n[5];
     for (int c = kPlayerId; c <= kBoot; ++c) {
-      auto value = NumberCell(playersPath, row, static_cast<std::size_t>(c), columnOf[c]);
+      auto value = NumberCell(playersPath, row, static_cast<std::size_t>(c), columnOf[c], codePage);
       if (!value) return value.error();
       n[c] = *value;
     }
@@ -154,8 +160,12 @@ Result<PlayerList> BuildPlayerList(FileSystem& fs, const std::string& playersPat
       name = first + (first.empty() || last.empty() ? U"" : U" ") + last;
     }
     std::erase(name, U',');
-    list.text += UnicodeToWindows1252(name) + "," + std::to_string(n[kBoot]) + "," +
-                 std::to_string(n[kPlayerId]) + "\r\n";
+    const EncodedText written = EncodeCodePage(codePage, name);
+    if (!written.exact)
+      list.warnings.push_back(Where(playersPath, row.line) + ": player " + std::to_string(n[kPlayerId]) + ": code page " +
+                              std::to_string(codePage) + " lacks letters of the name; written as \"" + written.bytes +
+                              "\"");
+    list.text += written.bytes + "," + std::to_string(n[kBoot]) + "," + std::to_string(n[kPlayerId]) + "\r\n";
     ++list.players;
   }
   return list;
@@ -163,8 +173,8 @@ Result<PlayerList> BuildPlayerList(FileSystem& fs, const std::string& playersPat
 
 Result<PlayerList> WritePlayerList(FileSystem& fs, const std::string& playersPath,
                                    const std::string& namesPath, const std::string& outPath,
-                                   const PlayerTableColumns& columns) {
-  auto list = BuildPlayerList(fs, playersPath, namesPath, columns);
+                                   const PlayerTableColumns& columns, unsigned codePage) {
+  auto list = BuildPlayerList(fs, playersPath, namesPath, columns, codePage);
   if (!list) return list.error();
   // Through a temporary file, so that the program never reads half a list.
   const auto* data = reinterpret_cast<const std::uint8_t*>(list->text.data());

@@ -6,7 +6,8 @@
 // Each export's first line names the columns; lines end in CR LF or LF;
 // encodings as in text_encoding.h. Every player becomes one line
 // "name,boot,player id" of id.txt, in the order of the players table, in
-// Windows-1252 with CR LF line ends.
+// the code page the program will read it in (the system's ANSI code page,
+// code_pages.h) with CR LF line ends.
 #pragma once
 
 #include <cstdint>
@@ -40,35 +41,41 @@ struct ExportedTable {
   std::vector<Row> rows;
 };
 
-// Reads the export at `path` and keeps the `columns` of every non-empty line
-// after the first. Column names match with letter case ignored. Fails, with
-// the file, the line and the column in the message, when the file cannot be
-// read or decoded, a column is missing, or a line has more or fewer fields
-// than the first line names.
+// Reads the export at `path` (8-bit text in `codePage`) and keeps the
+// `columns` of every non-empty line after the first. Column names match with
+// letter case ignored. Fails, with the file, the line and the column in the
+// message, when the file cannot be read or decoded, a column is missing, or a
+// line has more or fewer fields than the first line names.
 Result<ExportedTable> ReadExportedTable(FileSystem& fs, const std::string& path,
-                                        const std::vector<std::string>& columns);
+                                        const std::vector<std::string>& columns, unsigned codePage);
 
 struct PlayerList {
   std::string text;                   // the contents of id.txt
   int players = 0;
-  std::vector<std::string> warnings;  // one per name id the names table lacks
+  // One per name id the names table lacks, and one per name the code page
+  // cannot write exactly.
+  std::vector<std::string> warnings;
 };
 
 // The player list from both exports. A player's name is its common name when
 // the common name id is not 0 and the names table holds it, otherwise first
 // name and last name with a blank between them (just the one that is found,
-// when the other is not). Commas are dropped, since they separate the fields;
-// characters Windows-1252 lacks become "?". Fails when a number column holds
-// no whole number; a name id that the names table lacks leaves that part of
-// the name empty and adds a warning naming the player.
+// when the other is not). Commas are dropped, since they separate the fields.
+// The list is written in `codePage` (IsSupportedCodePage; 8-bit exports are
+// read in it too): letters it lacks are written as EncodeCodePage says, with
+// a warning naming the player. Fails for a code page it does not know, and
+// when a number column holds no whole number; a name id that the names table
+// lacks leaves that part of the name empty and adds a warning naming the
+// player.
 Result<PlayerList> BuildPlayerList(FileSystem& fs, const std::string& playersPath,
-                                   const std::string& namesPath, const PlayerTableColumns& columns);
+                                   const std::string& namesPath, const PlayerTableColumns& columns,
+                                   unsigned codePage);
 
 // BuildPlayerList, then writes the list whole to `outPath` through a temporary
 // file beside it (`outPath` + ".new") and a rename. On any failure nothing is
 // written and no temporary file is left.
 Result<PlayerList> WritePlayerList(FileSystem& fs, const std::string& playersPath,
                                    const std::string& namesPath, const std::string& outPath,
-                                   const PlayerTableColumns& columns);
+                                   const PlayerTableColumns& columns, unsigned codePage);
 
 }  // namespace tarvex

@@ -5,6 +5,7 @@
 
 #include "base/testing/fixture_files.h"
 #include "platform/testing/memory_files.h"
+#include "players/code_pages.h"
 #include "players/player_list.h"
 #include "players/text_encoding.h"
 
@@ -36,12 +37,20 @@ const char kFixtureList[] =
     "Ricardo,0,999001\r\n"
     "Martin \x8Akrtel,212,135507\r\n";
 
+const char kMissingLastName[] =
+    "C:\\Exports\\players.txt, line 6: player 999001: lastnameid 999 is not in "
+    "C:\\Exports\\playernames.txt; that part of the name is empty";
+
 struct ExportPair {
   const char* players;
   const char* names;
+  unsigned codePage;
   std::string expected;
+  std::vector<std::string> warnings;
 };
-void PrintTo(const ExportPair& pair, std::ostream* os) { *os << pair.players << " and " << pair.names; }
+void PrintTo(const ExportPair& pair, std::ostream* os) {
+  *os << pair.players << " and " << pair.names << " in " << pair.codePage;
+}
 
 class FixtureExports : public ::testing::TestWithParam<ExportPair> {};
 
@@ -51,13 +60,11 @@ TEST_P(FixtureExports, BecomeThePlayerListTheProgramReads) {
   fs.Put(kNames, FixtureBytes(GetParam().names));
   fs.PutText(kIdTxt, kOldList);
 
-  auto list = WritePlayerList(fs, kPlayers, kNames, kIdTxt, {});
+  auto list = WritePlayerList(fs, kPlayers, kNames, kIdTxt, {}, GetParam().codePage);
   ASSERT_TRUE(list.ok()) << list.error().message;
   EXPECT_EQ(fs.GetText(kIdTxt), GetParam().expected);
   EXPECT_FALSE(fs.Exists(std::string(kIdTxt) + ".new"));
-  EXPECT_THAT(list->warnings,
-              ElementsAre("C:\\Exports\\players.txt, line 6: player 999001: lastnameid 999 is not in "
-                          "C:\\Exports\\playernames.txt; that part of the name is empty"));
+  EXPECT_EQ(list->warnings, GetParam().warnings);
 
   // The player list reader sees one player per line with its three fields.
   const auto lines = SplitPlayerLines(fs.GetText(kIdTxt));
@@ -69,10 +76,22 @@ TEST_P(FixtureExports, BecomeThePlayerListTheProgramReads) {
 INSTANTIATE_TEST_SUITE_P(
     PlayerTableImport, FixtureExports,
     ::testing::Values(
-        ExportPair{"players_ansi.txt", "names_ansi.txt", kFixtureList},
-        // One more player here, whose last name (with a C caron) Windows-1252 lacks.
-        ExportPair{"players_utf16.txt", "names_utf16.txt", std::string(kFixtureList) + "Petr ?ech,202,48940\r\n"}),
-    [](const auto& pair) { return pair.index == 0 ? std::string("Ansi") : std::string("Utf16"); });
+        ExportPair{"players_ansi.txt", "names_ansi.txt", 1252, kFixtureList, {kMissingLastName}},
+        // One more player here, whose last name has a C caron: Windows-1252
+        // lacks it and writes the C alone, saying so; Central European 1250
+        // has it (0xC8), and its 0xD6 and 0x8A are the same letters as 1252's.
+        ExportPair{"players_utf16.txt", "names_utf16.txt", 1252, std::string(kFixtureList) + "Petr Cech,202,48940\r\n",
+                   {kMissingLastName,
+                    "C:\\Exports\\players.txt, line 8: player 48940: code page 1252 lacks letters of the name; "
+                    "written as \"Petr Cech\""}},
+        ExportPair{"players_utf16.txt", "names_utf16.txt", 1250,
+                   std::string(kFixtureList) + "Petr \xC8" "ech,202,48940\r\n", {kMissingLastName}},
+        // 8-bit exports are read in the code page of the list.
+        ExportPair{"players_ansi.txt", "names_ansi.txt", 1250, kFixtureList, {kMissingLastName}}),
+    [](const auto& pair) {
+      return std::string(pair.param.players == std::string("players_ansi.txt") ? "Ansi" : "Utf16") +
+             std::to_string(pair.param.codePage);
+    });
 
 // Small 8-bit exports for the cases below.
 const char kNamesText[] = "nameid\tname\n1\tAnna\n2\tBerg\n3\tCarlo\n";
@@ -102,7 +121,7 @@ TEST(PlayerTableImport, NamesFromCommonOrFirstAndLastName) {
     MemoryFileSystem fs;
     fs.PutText("n.txt", kNamesText);
     fs.PutText("p.txt", std::string(kPlayersHeader) + c.row + "\r\n");
-    auto list = BuildPlayerList(fs, "p.txt", "n.txt", {});
+    auto list = BuildPlayerList(fs, "p.txt", "n.txt", {}, 1252);
     ASSERT_TRUE(list.ok()) << c.row << ": " << list.error().message;
     EXPECT_EQ(list->text, std::string(c.line) + "\r\n") << c.row;
     EXPECT_EQ(list->warnings, c.warnings) << c.row;
@@ -124,7 +143,7 @@ TEST(PlayerTableImport, ColumnsAreFoundByNameInAnyOrderAndCanBeRenamed) {
   columns.playerId = "pid";
   columns.nameId = "id";
   columns.name = "text";
-  auto list = BuildPlayerList(fs, "p.txt", "n.txt", columns);
+  auto list = BuildPlayerList(fs, "p.txt", "n.txt", columns, 1252);
   ASSERT_TRUE(list.ok()) << list.error().message;
   EXPECT_EQ(list->text, "Anna Berg,-5,44\r\nBerg Anna,6,45\r\n");
   EXPECT_EQ(list->players, 2);
@@ -164,7 +183,7 @@ TEST(PlayerTableImport, BadExportsFailNamingFileLineAndColumnAndWriteNothing) {
     fs.PutText("p.txt", c.players);
     fs.PutText("n.txt", c.names);
     fs.PutText("out\\id.txt", kOldList);
-    auto list = WritePlayerList(fs, "p.txt", "n.txt", "out\\id.txt", {});
+    auto list = WritePlayerList(fs, "p.txt", "n.txt", "out\\id.txt", {}, 1252);
     ASSERT_FALSE(list.ok()) << c.what;
     EXPECT_EQ(list.error().message, c.message) << c.what;
     EXPECT_EQ(fs.GetText("out\\id.txt"), kOldList) << c.what;
@@ -189,7 +208,7 @@ TEST(PlayerTableImport, UnreadableOrUnwritableFilesLeaveTheOldList) {
     fs.PutText("n.txt", kNamesText);
     fs.PutText("out\\id.txt", kOldList);
     c.breakIt(fs);
-    auto list = WritePlayerList(fs, "p.txt", "n.txt", "out\\id.txt", {});
+    auto list = WritePlayerList(fs, "p.txt", "n.txt", "out\\id.txt", {}, 1252);
     ASSERT_FALSE(list.ok()) << c.what;
     EXPECT_THAT(list.error().message, ::testing::HasSubstr(c.inMessage)) << c.what;
     EXPECT_EQ(fs.GetText("out\\id.txt"), kOldList) << c.what;
@@ -201,41 +220,92 @@ TEST(ExportedText, DecodesEachEncodingAndMarksWhatItCannotRead) {
   struct Case {
     const char* what;
     Bytes bytes;
+    unsigned codePage;
     std::u32string text;
     TextEncoding encoding;
   } cases[] = {
       {"UTF-16LE, a surrogate pair and a lone surrogate",
-       {0xFF, 0xFE, 'A', 0, 0xD6, 0, 0x3D, 0xD8, 0x00, 0xDE, 0x00, 0xD8, 'b', 0},
+       {0xFF, 0xFE, 'A', 0, 0xD6, 0, 0x3D, 0xD8, 0x00, 0xDE, 0x00, 0xD8, 'b', 0}, 1250,
        U"A\u00D6\U0001F600\uFFFDb", TextEncoding::Utf16LE},
       {"UTF-8, two to four bytes, a stray continuation and an overlong form",
-       {0xEF, 0xBB, 0xBF, 'a', 0xC3, 0x96, 0xE2, 0x82, 0xAC, 0xF0, 0x9F, 0x98, 0x80, 0x80, 0xC0, 0xAF, 'z'},
+       {0xEF, 0xBB, 0xBF, 'a', 0xC3, 0x96, 0xE2, 0x82, 0xAC, 0xF0, 0x9F, 0x98, 0x80, 0x80, 0xC0, 0xAF, 'z'}, 1252,
        U"a\u00D6\u20AC\U0001F600\uFFFD\uFFFDz", TextEncoding::Utf8},
-      {"UTF-8 cut off in a character", {0xEF, 0xBB, 0xBF, 'a', 0xE2, 0x82}, U"a\uFFFD", TextEncoding::Utf8},
-      {"8-bit: the 0x80 row, an unassigned byte, Latin-1 letters",
-       {0x80, 0x8A, 0x81, 0x9F, 0xD6, 0xFF, 'x'}, U"\u20AC\u0160\uFFFD\u0178\u00D6\u00FFx", TextEncoding::Windows1252},
-      {"8-bit: a lone FF is no mark", {0xFF, 'a'}, U"\u00FFa", TextEncoding::Windows1252},
+      {"UTF-8 cut off in a character", {0xEF, 0xBB, 0xBF, 'a', 0xE2, 0x82}, 1252, U"a\uFFFD", TextEncoding::Utf8},
+      {"UTF-8 without a mark: valid, not plain ASCII", {0xC5, 0x81, 'u', 0xEF, 0xBF, 0xBD}, 1250, U"\u0141u\uFFFD",
+       TextEncoding::Utf8},
+      {"8-bit in 1252: the 0x80 row, an unassigned byte, Latin-1 letters",
+       {0x80, 0x8A, 0x81, 0x9F, 0xD6, 0xFF, 'x'}, 1252, U"\u20AC\u0160\uFFFD\u0178\u00D6\u00FFx",
+       TextEncoding::CodePage},
+      {"8-bit: a lone FF is no mark", {0xFF, 'a'}, 1252, U"\u00FFa", TextEncoding::CodePage},
+      {"8-bit in 1250: not UTF-8 (C5 then no continuation)", {0xA3, 0xC5, 'x'}, 1250, U"\u0141\u0139x",
+       TextEncoding::CodePage},
+      {"8-bit in 1251", {0xC0, 0xF0, 0xF8}, 1251, U"\u0410\u0440\u0448", TextEncoding::CodePage},
+      {"plain ASCII is the code page's", {'a', 'b'}, 1250, U"ab", TextEncoding::CodePage},
+      {"the code page UTF-8: broken bytes marked", {'a', 0xC5}, 65001, U"a\uFFFD", TextEncoding::Utf8},
   };
   for (const auto& c : cases) {
-    auto decoded = DecodeExportedText(c.bytes);
+    auto decoded = DecodeExportedText(c.bytes, c.codePage);
     ASSERT_TRUE(decoded.ok()) << c.what << ": " << decoded.error().message;
     EXPECT_TRUE(decoded->text == c.text) << c.what;
     EXPECT_EQ(decoded->encoding, c.encoding) << c.what;
   }
-  EXPECT_EQ(DecodeExportedText(Bytes{0xFF, 0xFE, 'a', 0, 'b'}).error().message,
+  EXPECT_EQ(DecodeExportedText(Bytes{0xFF, 0xFE, 'a', 0, 'b'}, 1252).error().message,
             "UTF-16 text of an odd number of bytes (5): the file is cut off");
-  EXPECT_FALSE(DecodeExportedText(Bytes{0xFE, 0xFF, 0, 'a'}).ok());
+  EXPECT_FALSE(DecodeExportedText(Bytes{0xFE, 0xFF, 0, 'a'}, 1252).ok());
 }
 
-TEST(ExportedText, Windows1252KeepsItsCharactersOnly) {
-  EXPECT_EQ(UnicodeToWindows1252(U"\u20AC\u0160\u0178\u00D6\u00FF\u00A0~"), "\x80\x8A\x9F\xD6\xFF\xA0~");
-  // Outside the code page, control characters, and the C1 controls that the
-  // code page's 0x80 row replaces.
-  EXPECT_EQ(UnicodeToWindows1252(U"\u010C\U0001F600\uFFFD\t\r\u007F\u0081\u008A"), "????????");
-  for (int b = 0x20; b < 0x100; ++b) {
-    if (b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D) continue;
-    char32_t c = Windows1252ToUnicode(static_cast<unsigned char>(b));
-    EXPECT_EQ(UnicodeToWindows1252(std::u32string(1, c)), std::string(1, static_cast<char>(b))) << b;
+TEST(CodePages, NamesAreWrittenInTheCodePageOrSaidToBeNot) {
+  struct Case {
+    unsigned codePage;
+    std::u32string text;
+    std::string bytes;
+    bool exact;
+  } cases[] = {
+      {1252, U"\u20AC\u0160\u0178\u00D6\u00FF\u00A0~", "\x80\x8A\x9F\xD6\xFF\xA0~", true},
+      // Outside the code page, control characters, and the C1 controls that
+      // the code page's 0x80 row replaces.
+      {1252, U"\U0001F600\uFFFD\t\r\u007F\u0081\u008A", "???????", false},
+      {1252, U"\u0141ukasz", "?ukasz", false},   // no base letter: "?"
+      {1252, U"Petr \u010Cech", "Petr Cech", false},  // the accent goes
+      {1250, U"\u0141ukasz Piszczek", "\xA3ukasz Piszczek", true},
+      {1250, U"Petr \u010Cech", "Petr \xC8" "ech", true},
+      {1251, U"\u0410\u0440\u0448\u0430\u0432\u0438\u043D", "\xC0\xF0\xF8\xE0\xE2\xE8\xED", true},
+      {874, U"\u0E2A\u0E21\u0E0A\u0E32\u0E22", "\xCA\xC1\xAA\xD2\xC2", true},
+      // Letters the code page spells with a combining mark: Vietnamese e with
+      // circumflex and tilde, pointed alef.
+      {1258, U"Nguy\u1EC5n", "Nguy\xEA\xDEn", true},
+      {1255, U"\uFB2E", "\xE0\xC7", true},
+      {1253, U"\u0141", "?", false},
+      {65001, U"\u0141ukasz \U0001F600", "\xC5\x81ukasz \xF0\x9F\x98\x80", true},
+      {65001, U"a\tb", "a?b", false},
+  };
+  for (const auto& c : cases) {
+    const EncodedText e = EncodeCodePage(c.codePage, c.text);
+    EXPECT_EQ(e.bytes, c.bytes) << c.codePage << " " << c.bytes;
+    EXPECT_EQ(e.exact, c.exact) << c.codePage << " " << c.bytes;
   }
+  for (unsigned page : {874u, 1250u, 1255u, 1258u, 65001u}) EXPECT_TRUE(IsSupportedCodePage(page)) << page;
+  for (unsigned page : {0u, 437u, 932u, 1249u, 1259u, 65000u}) EXPECT_FALSE(IsSupportedCodePage(page)) << page;
+}
+
+// Every character an ANSI code page has is written back as its byte.
+TEST(CodePages, EveryAssignedByteComesBack) {
+  for (unsigned page : {874u, 1250u, 1251u, 1252u, 1253u, 1254u, 1255u, 1256u, 1257u, 1258u}) {
+    for (int b = 0x20; b < 0x100; ++b) {
+      if (b == 0x7F) continue;
+      const std::uint8_t byte = static_cast<std::uint8_t>(b);
+      const std::u32string c = DecodeCodePage(page, ByteSpan(&byte, 1));
+      if (c == U"\uFFFD") continue;  // unassigned
+      EXPECT_EQ(EncodeCodePage(page, c).bytes, std::string(1, static_cast<char>(b))) << page << " " << b;
+    }
+  }
+  // 1252 leaves exactly five bytes unassigned.
+  int unassigned = 0;
+  for (int b = 0x80; b < 0x100; ++b) {
+    const std::uint8_t byte = static_cast<std::uint8_t>(b);
+    unassigned += DecodeCodePage(1252, ByteSpan(&byte, 1)) == U"\uFFFD";
+  }
+  EXPECT_EQ(unassigned, 5);
 }
 
 }  // namespace

@@ -1,20 +1,14 @@
 #include "players/text_encoding.h"
 
 #include <algorithm>
-#include <array>
+
+#include "players/code_pages.h"
 
 namespace tarvex {
 
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
-
-// Bytes 0x80 to 0x9F of Windows-1252; 0 where the code page assigns none.
-constexpr std::array<char32_t, 32> kHighControls = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 bool StartsWith(ByteSpan bytes, std::initializer_list<std::uint8_t> mark) {
   return bytes.size() >= mark.size() && std::equal(mark.begin(), mark.end(), bytes.begin());
@@ -38,7 +32,9 @@ std::u32string DecodeUtf16LE(ByteSpan bytes) {
   return out;
 }
 
-std::u32string DecodeUtf8(ByteSpan bytes) {
+// `valid`, when given, tells whether every sequence encoded a character.
+std::u32string DecodeUtf8(ByteSpan bytes, bool* valid = nullptr) {
+  if (valid) *valid = true;
   std::u32string out;
   out.reserve(bytes.size());
   std::size_t i = 0;
@@ -60,6 +56,7 @@ std::u32string DecodeUtf8(ByteSpan bytes) {
       c = (c << 6) | (bytes[i + k++] & 0x3F);
     if (length == 0 || k < length || c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
       out += kReplacement;  // one for the lead byte and the continuation bytes read with it
+      if (valid) *valid = false;
       i += std::max<std::size_t>(k, 1);
       continue;
     }
@@ -71,13 +68,13 @@ std::u32string DecodeUtf8(ByteSpan bytes) {
 
 }  // namespace
 
-char32_t Windows1252ToUnicode(unsigned char byte) {
-  if (byte < 0x80 || byte >= 0xA0) return byte;
-  char32_t c = kHighControls[byte - 0x80];
-  return c == 0 ? kReplacement : c;
+bool IsValidUtf8(ByteSpan bytes) {
+  bool valid = false;
+  DecodeUtf8(bytes, &valid);
+  return valid;
 }
 
-Result<DecodedText> DecodeExportedText(ByteSpan bytes) {
+Result<DecodedText> DecodeExportedText(ByteSpan bytes, unsigned codePage) {
   if (StartsWith(bytes, {0xFF, 0xFE})) {
     if (bytes.size() % 2 != 0)
       return MakeError("UTF-16 text of an odd number of bytes (" + std::to_string(bytes.size()) +
@@ -92,26 +89,13 @@ Result<DecodedText> DecodeExportedText(ByteSpan bytes) {
   if (std::find(bytes.begin(), bytes.end(), 0) != bytes.end())
     return MakeError("zero bytes in text without a byte-order mark: UTF-16 without its mark? "
                      "Export the table again with the mark, or as 8-bit text");
-  DecodedText decoded;
-  decoded.text.reserve(bytes.size());
-  for (std::uint8_t b : bytes) decoded.text += Windows1252ToUnicode(b);
-  return decoded;
-}
-
-std::string UnicodeToWindows1252(std::u32string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char32_t c : text) {
-    if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) {
-      out += '?';
-    } else if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-      out += static_cast<char>(c);
-    } else {
-      auto it = std::find(kHighControls.begin(), kHighControls.end(), c);
-      out += it == kHighControls.end() ? '?' : static_cast<char>(0x80 + (it - kHighControls.begin()));
-    }
-  }
-  return out;
+  // Valid UTF-8 that is not plain ASCII is most unlikely to be meant as 8-bit
+  // text: in an ANSI code page it would read as pairs of odd characters.
+  const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b < 0x80; });
+  bool utf8 = false;
+  std::u32string text = DecodeUtf8(bytes, &utf8);
+  if ((utf8 && !ascii) || codePage == kUtf8CodePage) return DecodedText{std::move(text), TextEncoding::Utf8};
+  return DecodedText{DecodeCodePage(codePage, bytes), TextEncoding::CodePage};
 }
 
 }  // namespace tarvex

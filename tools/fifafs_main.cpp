@@ -5,6 +5,7 @@
 
 #include "package_tools/package_tools.h"
 #include "platform/system_files.h"
+#include "recovery/run_log.h"
 #include "tools/parent_console.h"
 
 int main(int argc, char** argv) {
@@ -12,11 +13,16 @@ int main(int argc, char** argv) {
   UseParentConsole();
   if (argc != 3 || std::string(argv[1]) != "-compress") {
     std::fprintf(stderr, "usage: fifafs -compress PATTERN\n");
+    AppendToolFailure(SystemFiles(), "..\\tarvex.log", "fifafs", "the arguments are not -compress PATTERN");
     return 2;
   }
   CompressReport report = CompressMatching(SystemFiles(), ".", argv[2]);
   for (const auto& name : report.compressed) std::printf("compressed %s\n", name.c_str());
   for (const auto& name : report.skipped) std::printf("already compressed %s\n", name.c_str());
-  for (const auto& error : report.errors) std::fprintf(stderr, "fifafs: %s\n", error.c_str());
+  for (const auto& error : report.errors) {
+    std::fprintf(stderr, "fifafs: %s\n", error.c_str());
+    // The import starts it in QUOR\BOOT\boots\ and quotes this from its log.
+    AppendToolFailure(SystemFiles(), "..\\tarvex.log", "fifafs", error);
+  }
   return report.errors.empty() ? 0 : 1;
 }

@@ -2,19 +2,9 @@
 
 #include <algorithm>
 
-#include "base/path_text.h"
-#include "base/text_match.h"
 #include "formats/fsh/boot_package.h"
 
 namespace tarvex {
-
-namespace {
-
-// Entries are matched by their file name, whatever folder the archive
-// files them under.
-std::string EntryKey(const std::string& name) { return AsciiLowerText(BaseName(name)); }
-
-}  // namespace
 
 Result<PictureRef> GameTextureFromPackage(ByteSpan stored, const std::string& what) {
   auto image = DecodeStoredTexture(stored, kBootTextureName, what,
@@ -61,8 +51,7 @@ bool GameTextures::TableIsCurrent() {
   page_.clear();
   // A table that cannot be read stands for an archive without boots, until
   // the archive changes.
-  if (auto table = ReadBigTable(fs_, archivePath_))
-    for (auto& entry : table->entries) table_.try_emplace(EntryKey(entry.name), std::move(entry));
+  if (auto table = ReadBigTable(fs_, archivePath_)) table_ = std::move(table->entries);
   return true;
 }
 
@@ -78,12 +67,14 @@ std::vector<GameTexture> GameTextures::ForBoots(const std::vector<std::string>& 
     } else if (auto seen = page.find(boot); seen != page.end()) {
       texture.picture = seen->second;
     } else if (haveTable) {
-      const auto entry = table_.find(EntryKey(texture.package));
-      if (entry != table_.end() && entry->second.size <= kMaxGamePackageBytes) {
-        auto stored = fs_.ReadRange(archivePath_, entry->second.offset, entry->second.size);
-        if (stored && stored->size() == entry->second.size)
-          if (auto picture = GameTextureFromPackage(*stored, archivePath_ + ": " + entry->second.name))
-            texture.picture = *picture;
+      // The package as the game finds it, by its exact name; after an
+      // import every copy of a name holds the same package.
+      const std::vector<std::size_t> found = FindEntries(table_, texture.package);
+      const BigEntry* entry = found.empty() ? nullptr : &table_[found.front()];
+      if (entry && entry->size <= kMaxGamePackageBytes) {
+        auto stored = fs_.ReadRange(archivePath_, entry->offset, entry->size);
+        if (stored && stored->size() == entry->size)
+          if (auto picture = GameTextureFromPackage(*stored, archivePath_ + ": " + entry->name)) texture.picture = *picture;
       }
     }
     page[boot] = texture.picture;

@@ -58,7 +58,7 @@ class GameTextures {
   FileSystem& fs_;
   std::string archivePath_;
   std::optional<FileStamp> stamp_;                // of the archive the table and page came from
-  std::map<std::string, BigEntry> table_;         // by lower-case entry name, the first of a name
+  std::vector<BigEntry> table_;
   std::map<std::string, PictureRef> page_;        // the last page's boots
 };
 

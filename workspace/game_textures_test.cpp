@@ -5,7 +5,7 @@
 #include "formats/big/big_builder.h"
 #include "formats/fsh/fsh.h"
 #include "formats/refpack/refpack.h"
-#include "platform/testing/fake_ports.h"
+#include "formats/pictures/testing/picture_fixtures.h"
 #include "platform/testing/memory_files.h"
 #include "platform/testing/port_recorders.h"
 #include "workspace/testing/fake_workspace_view.h"
@@ -101,6 +101,19 @@ TEST(GameTextures, WhatCannotBeReadGivesNoTexture) {
   EXPECT_EQ(Colours(game.ForBoots({"175"})), (std::vector<std::uint32_t>{kRed}));
 }
 
+// The game finds a package by the hash of its exact name: another letter
+// case or a folder names another file, which the slot does not show; of a
+// name held twice the slot shows the first copy.
+TEST(GameTextures, OnlyTheExactNameIsTheGamesPackage) {
+  MemoryFileSystem fs;
+  fs.Put(kArchive, synth::MakeArchive({{"T20__175.FSH", Package(kRed)},
+                                       {"boots/t20__176.fsh", Package(kRed)},
+                                       {"t20__177.fsh", Package(kGreen)},
+                                       {"t20__177.fsh", Package(kBlue)}}));
+  GameTextures game(fs, kArchive);
+  EXPECT_EQ(Colours(game.ForBoots({"175", "176", "177"})), (std::vector<std::uint32_t>{0, 0, kGreen}));
+}
+
 // A slot is 88 pixels wide: a 256 x 256 texture is shown from a 128 x 128
 // copy whose pixels are the means of 2 x 2 squares; smaller ones as they are.
 TEST(GameTextures, LargeTexturesAreShownFromAHalvedCopy) {
@@ -136,14 +149,13 @@ class SlotsWithGameTextures : public ::testing::Test {
   }
   MemoryFileSystem fs;
   DialogRecorder dialogs;
-  FakePictureDecoder decoder{fs};
   FakeWorkspaceView view;
   GameTextures game{fs, kArchive};
-  Workspace ws{{fs, dialogs, decoder, &game}, view, kTool};
+  Workspace ws{{fs, dialogs, &game, {}}, view, kTool};
 };
 
 TEST_F(SlotsWithGameTextures, APickedTextureWinsAndTheGamesIsMarked) {
-  fs.Put(TextureFile(kTool, "-16"), FakePicture(256, 256));      // picked
+  fs.Put(TextureFile(kTool, "-16"), TestPng(256, 256));      // picked
   fs.Put(TextureFile(kTool, "-15"), Bytes{'n', 'o', 'p', 'e'});  // picked, but no picture
   ws.FillDefaults();
   EXPECT_EQ(Colour(view.slots[0]), kRed);
@@ -162,12 +174,12 @@ TEST_F(SlotsWithGameTextures, APickedTextureWinsAndTheGamesIsMarked) {
 
   // Replacing it: the pick shows, unmarked, and is the boot's texture file.
   dialogs.pickedFiles.push_back("D:\\pics\\boot.png");
-  fs.Put("D:\\pics\\boot.png", FakePicture(256, 256, "mine"));
+  fs.Put("D:\\pics\\boot.png", TestPng(256, 256, "mine"));
   ws.OnSlotClick(0);
   EXPECT_NE(view.slots[0], nullptr);
   EXPECT_NE(Colour(view.slots[0]), kRed);
   EXPECT_EQ(view.gameTooltips[0], "");
-  EXPECT_EQ(*fs.Get(TextureFile(kTool, "-17")), FakePicture(256, 256, "mine"));
+  EXPECT_EQ(*fs.Get(TextureFile(kTool, "-17")), TestPng(256, 256, "mine"));
   ws.OnBootSelected(0);
   EXPECT_EQ(view.gameTooltips[0], "");
 }

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "base/text_match.h"
+#include "formats/pictures/picture_codec.h"
 
 namespace tarvex {
 
@@ -41,6 +42,10 @@ std::string TextureFile(const std::string& toolFolder, const std::string& boot) 
 
 std::string InGameTooltip(const std::string& package) {
   return "In the game now: " + package + ". Click to replace it.";
+}
+
+std::string DimensionText(const std::string& width, const std::string& height) {
+  return "The dimension must be " + width + "x" + height;
 }
 
 KeyVerdict FilterKey(int code) {
@@ -100,25 +105,37 @@ void Workspace::OnBootSelected(int position) {
 
 void Workspace::ShowPage() {
   const std::size_t p = static_cast<std::size_t>(selected_);
+  for (int i = 0; i < kSlotCount; ++i) {
+    const std::size_t at = p + static_cast<std::size_t>(i);
+    labels_[static_cast<std::size_t>(i)] = at < bootList_.size() ? bootList_[at] : std::string();
+  }
+  pageShown_ = true;
+  DrawSlots(true);
+}
+
+void Workspace::RedrawSlots() {
+  // Before the first page the slots stand for no boot.
+  if (pageShown_) DrawSlots(false);
+}
+
+void Workspace::DrawSlots(bool withLabels) {
   // Slots whose boot has no texture file, for the game's own textures.
   std::vector<int> unpicked;
   std::vector<std::string> unpickedBoots;
   for (int i = 0; i < kSlotCount; ++i) {
-    const std::size_t at = p + static_cast<std::size_t>(i);
-    const std::string boot = at < bootList_.size() ? bootList_[at] : std::string();
+    const std::string& boot = labels_[static_cast<std::size_t>(i)];
     view_.ClearSlot(i);
     // A slot past the end of the list has no texture file.
     if (!boot.empty()) {
       const std::string texture = TextureFile(toolFolder_, boot);
-      if (auto picture = ports_.decoder.Decode(texture)) {
-        view_.DrawSlot(i, *picture);
+      if (auto file = ReadPictureFile(ports_.fs, texture)) {
+        DrawTexture(i, file->picture);
       } else if (!ports_.fs.FileSize(texture)) {
         unpicked.push_back(i);
         unpickedBoots.push_back(boot);
       }
     }
-    labels_[static_cast<std::size_t>(i)] = boot;
-    view_.SetSlotLabel(i, boot);
+    if (withLabels) view_.SetSlotLabel(i, boot);
   }
   if (!ports_.gameTextures || unpicked.empty()) return;
   const std::vector<GameTexture> inGame = ports_.gameTextures->ForBoots(unpickedBoots);
@@ -126,8 +143,12 @@ void Workspace::ShowPage() {
     if (inGame[k].picture) view_.DrawGameTexture(unpicked[k], inGame[k].picture, InGameTooltip(inGame[k].package));
 }
 
+std::optional<std::string> Workspace::AskForPicture() {
+  return ports_.dialogs.OpenFile("Open File", "PNG or BMP file (*.png;*.bmp)", "*.png;*.bmp");
+}
+
 bool Workspace::CD() {
-  auto picked = ports_.dialogs.OpenFile("Open File", "PNG or BMP file (*.png;*.bmp)", "*.png;*.bmp");
+  auto picked = AskForPicture();
   if (!picked) return false;
   SetPicked(*picked);
   return true;
@@ -152,47 +173,97 @@ std::string Workspace::BootOfSlot(int slot) const {
   return slot < 0 || slot >= kSlotCount ? std::string() : labels_[static_cast<std::size_t>(slot)];
 }
 
+void Workspace::Tell(const std::string& text, MessageIcon icon) {
+  ports_.dialogs.Message(text, icon, MessageButtons::Ok);
+}
+
+bool Workspace::HasTexture(const std::string& boot) const {
+  return !boot.empty() && ports_.fs.IsPlainFile(TextureFile(toolFolder_, boot));
+}
+
+Status Workspace::RemoveTexture(const std::string& boot) {
+  Status removed = ports_.fs.DeleteFile(TextureFile(toolFolder_, boot));
+  // The boot may stand in more than one slot, or in none of this page.
+  RedrawSlots();
+  return removed;
+}
+
 void Workspace::OnSlotClick(int slot) {
   // A slot that stands for no boot has no texture file to write.
   const std::string boot = BootOfSlot(slot);
   if (boot.empty()) return;
-  if (!CD()) return;
+  if (ImportRunning()) {
+    Tell(kImportRunningText);
+    return;
+  }
+  // The open dialog has no owner, so the main window takes clicks while it
+  // is open: an import may have begun before the pick comes back.
+  auto picked = AskForPicture();
+  if (!picked) return;
+  if (ImportRunning()) {
+    Tell(kImportRunningText);
+    return;
+  }
+  SetPicked(*picked);
   LoadPicked(slot, boot);
 }
 
-bool Workspace::OnFileDrop(int slot, const std::string& path) {
+bool Workspace::OnFilesDropped(int slot, const std::vector<std::string>& paths) {
+  if (ImportRunning()) {
+    Tell(kImportRunningText);
+    return false;
+  }
   const std::string boot = BootOfSlot(slot);
-  if (boot.empty()) return false;
+  if (boot.empty()) {
+    Tell(kDropNotOnSlotText);
+    return false;
+  }
+  if (paths.size() != 1) {
+    Tell(kDropSeveralFilesText);
+    return false;
+  }
   // What the open dialog offers: PNG or BMP files by their names.
-  const std::string name = AnsiLowerText(path);
-  if (!name.ends_with(".png") && !name.ends_with(".bmp")) return false;
-  SetPicked(path);
+  const std::string name = AnsiLowerText(paths[0]);
+  if (!name.ends_with(".png") && !name.ends_with(".bmp")) {
+    Tell(kDropNotPngOrBmpText);
+    return false;
+  }
+  SetPicked(paths[0]);
   LoadPicked(slot, boot);
   return true;
 }
 
+bool Workspace::DrawTexture(int slot, const PictureRef& picture) {
+  if (!HasTransparency(*picture)) {
+    view_.DrawSlot(slot, picture);
+    return false;
+  }
+  view_.DrawTaggedSlot(slot, picture, kNoAlphaTag, kNoAlphaTooltip);
+  return true;
+}
+
 void Workspace::LoadPicked(int slot, const std::string& boot) {
-  auto picture = ports_.decoder.Decode(fname_);
-  // A picture whose header promises more than the program takes is named
-  // with its size; anything else that is not a texture gets the usual text.
-  if (!picture && picture.error().kind == ErrorKind::PictureOutOfLimits) {
-    ports_.dialogs.Message(picture.error().message, MessageIcon::Error, MessageButtons::Ok);
+  // One reading of the file is checked, shown and stored, decoded as the
+  // packer decodes it: what the slot shows is what the import takes.
+  auto file = ReadPictureFile(ports_.fs, fname_);
+  if (!file || !RightSize(*file->picture)) {
+    Tell(DimensionText(texWidth_, texHeight_));
     return;
   }
-  if (!picture || !RightSize(**picture)) {
-    ports_.dialogs.Message("The dimension must be " + texWidth_ + "x" + texHeight_, MessageIcon::Error,
-                           MessageButtons::Ok);
-    return;
-  }
+  // The texture is a plain file whatever the picked file's attributes: a
+  // read-only one would refuse the next pick, a hidden one the import.
+  // Written whole beside it first, so a failed write keeps the old one.
+  const std::string texture = TextureFile(toolFolder_, boot);
+  Status stored = ports_.fs.MakePlainFile(texture);
+  if (stored) stored = ReplaceFile(ports_.fs, texture, file->bytes);
   // A texture that was not stored must not look stored: say why and keep
   // the slot as it was.
-  if (Status copied = ports_.fs.CopyFile(fname_, TextureFile(toolFolder_, boot)); !copied) {
-    ports_.dialogs.Message("The texture of boot " + boot + " was not saved: " + copied.error().message,
-                           MessageIcon::Error, MessageButtons::Ok);
+  if (!stored) {
+    Tell("The texture of boot " + boot + " was not saved: " + stored.error().message);
     return;
   }
   view_.ClearSlot(slot);
-  view_.DrawSlot(slot, *picture);
+  if (DrawTexture(slot, file->picture)) Tell(kTransparencyText, MessageIcon::Warning);
 }
 
 void Workspace::Add() {

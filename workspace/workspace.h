@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,13 +47,37 @@ inline constexpr const char* kAddLimitText = "At most 10000 numbers can be added
 // The tooltip of a slot that shows the game's own texture of its boot.
 std::string InGameTooltip(const std::string& package);
 
+// A texture file or dropped file that the packer cannot take, or a picture
+// that is not TexWidth x TexHeight: "The dimension must be " + the size.
+std::string DimensionText(const std::string& width, const std::string& height);
+
+// A pick or a drop while the boots are being imported or put back changes
+// nothing: the packer may be reading the very texture file.
+inline constexpr const char* kImportRunningText =
+    "The boots are being imported or put back: no texture can change until that has ended. Nothing was changed.";
+
+// A refused drop, one message each.
+inline constexpr const char* kDropNotOnSlotText = "Drop the picture on a slot that has a boot number.";
+inline constexpr const char* kDropSeveralFilesText = "Drop one picture at a time, on the slot of its boot.";
+inline constexpr const char* kDropNotPngOrBmpText = "Only a PNG or BMP file can be dropped on a slot.";
+
+// A picked picture with transparent or half-transparent pixels: the game's
+// texture keeps no transparency. Said once per pick; the slot keeps a tag.
+inline constexpr const char* kTransparencyText =
+    "This picture has transparent parts, but the game's texture keeps no transparency: in the game its "
+    "transparent parts come out black and its half-transparent colours at full strength.";
+inline constexpr const char* kNoAlphaTag = "no alpha";
+inline constexpr const char* kNoAlphaTooltip =
+    "Its transparent parts show black in the game. Click to replace the texture.";
+
 struct WorkspacePorts {
   FileSystem& fs;
   Dialogs& dialogs;
-  PictureDecoder& decoder;
   // The game's own textures, shown in the slots of boots without a picked
   // texture; none without it.
   GameTextures* gameTextures = nullptr;
+  // Whether an import runs now; never, without it.
+  std::function<bool()> importRunning;
 };
 
 class Workspace {
@@ -64,13 +90,23 @@ class Workspace {
   void FillDefaults();
 
   // The boot list's selection changed (user or code): show that page.
+  // Texture files are read as the packer reads them (ReadPictureFile):
+  // one the packer cannot take leaves its slot blank, without a message.
   void OnBootSelected(int position);
-  // A click on slot i: pick a texture for the slot's boot.
+  // A click on slot i: pick a texture for the slot's boot. A picture the
+  // packer cannot take, or of another size than TexWidth x TexHeight, is
+  // refused with DimensionText; one taken is written, byte for byte, as a
+  // plain file (no read-only or hidden attribute, whatever the picked
+  // file has) and shown, tagged when it has transparent parts (with
+  // kTransparencyText once). A pick that comes back while an import runs
+  // changes nothing (kImportRunningText).
   void OnSlotClick(int slot);
-  // A file dropped on slot i: taken as if picked in the open dialog (the
-  // same checks, the same copy, the same messages). Refused (false) when
-  // the slot stands for no boot or the file is no PNG or BMP by its name.
-  bool OnFileDrop(int slot, const std::string& path);
+  // Files dropped on slot i (-1: not on a slot): one PNG or BMP file (by
+  // its name) on a slot with a boot is taken as if picked in the open
+  // dialog, with the same checks and messages. Anything else is refused
+  // with one message saying why: an import runs, not on a slot with a
+  // boot, several files, not a PNG or BMP. False when refused that way.
+  bool OnFilesDropped(int slot, const std::vector<std::string>& paths);
 
   // The open-file dialog; true when the user picked a file (Fname, FTitle
   // and Fpath then hold it).
@@ -79,6 +115,17 @@ class Workspace {
   void Add();
   void Reset();
   void Clear();
+
+  // The boot slot i stands for (its label); empty past the list's end or
+  // outside the slots.
+  std::string BootOfSlot(int slot) const;
+  // Whether boot B has a picked texture (texture\B.png).
+  bool HasTexture(const std::string& boot) const;
+  // Deletes boot B's picked texture; the slots then show what is there now.
+  Status RemoveTexture(const std::string& boot);
+  // Draws every slot again from the files as they are now (after the game's
+  // archive or the texture files changed), keeping the slots' boots.
+  void RedrawSlots();
 
   const std::vector<std::string>& bootList() const { return bootList_; }
   int selected() const { return selected_; }
@@ -92,12 +139,18 @@ class Workspace {
  private:
   void Select(int position);  // selects and shows the page
   void ShowPage();
+  // Clears and draws each slot for its boot; `withLabels` sets the labels
+  // too.
+  void DrawSlots(bool withLabels);
   bool RightSize(const Picture& picture) const;
+  bool ImportRunning() const { return ports_.importRunning && ports_.importRunning(); }
+  std::optional<std::string> AskForPicture();
+  // Draws a texture into a slot, tagged when the game would lose its
+  // transparency; true when it was tagged.
+  bool DrawTexture(int slot, const PictureRef& picture);
+  void Tell(const std::string& text, MessageIcon icon = MessageIcon::Error);
   // Fname, FTitle and Fpath from a picked path.
   void SetPicked(std::string path);
-  // The boot a slot stands for; empty past the list's end or outside the
-  // slots.
-  std::string BootOfSlot(int slot) const;
   // The picked file (Fname) becomes the texture of the slot's boot.
   void LoadPicked(int slot, const std::string& boot);
 
@@ -108,6 +161,7 @@ class Workspace {
   std::vector<std::string> bootList_;
   int selected_ = -1;
   std::vector<std::string> labels_ = std::vector<std::string>(kSlotCount, "00");
+  bool pageShown_ = false;
   std::string fname_, ftitle_, fpath_;
 };
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/testing/fake_ports.h"
+#include "formats/pictures/testing/picture_fixtures.h"
 #include "platform/testing/port_recorders.h"
 #include "platform/testing/memory_files.h"
 #include "workspace/testing/fake_workspace_view.h"
@@ -23,9 +23,8 @@ class WorkspaceTest : public ::testing::Test {
 
   MemoryFileSystem fs;
   DialogRecorder dialogs;
-  FakePictureDecoder decoder{fs};
   FakeWorkspaceView view;
-  Workspace ws{{fs, dialogs, decoder}, view, kTool};
+  Workspace ws{{fs, dialogs, nullptr, {}}, view, kTool};
 };
 
 std::vector<std::string> Range(int from, int to) {
@@ -61,7 +60,7 @@ TEST_F(WorkspaceTest, DefaultBootsAndThePagesTheyGive) {
 }
 
 TEST_F(WorkspaceTest, PageDrawsTheTexturesThatDecode) {
-  fs.Put(Texture("175"), FakePicture(256, 256));
+  fs.Put(Texture("175"), TestPng(256, 256));
   fs.Put(Texture("-17"), Bytes{'n', 'o', 'p', 'e'});  // not a picture: blank, no message
   ws.FillDefaults();
   EXPECT_NE(view.slots[18], nullptr);
@@ -78,16 +77,22 @@ TEST_F(WorkspaceTest, PageDrawsTheTexturesThatDecode) {
 TEST_F(WorkspaceTest, LoadTextureChecksTheSizeAndCopiesByteForByte) {
   ws.FillDefaults();
   const std::string picked = "D:\\pics\\boot.bmp";
-  const Bytes bmp = FakePicture(256, 256, "BMP bytes stay BMP bytes");
+  const Bytes bmp = TestBmp(256, 256, 0x3366CC);
 
+  // Whatever the packer refuses, the slot refuses with the same words: a
+  // JPEG or a run-length encoded BMP (which Windows would show) and a
+  // header beyond the limits as much as a wrong size.
   struct Case {
     const char* name;
     Bytes file;
     bool accepted;
   } cases[] = {
-      {"256x255", FakePicture(256, 255), false},
-      {"255x256", FakePicture(255, 256), false},
+      {"256x255", TestPng(256, 255), false},
+      {"255x256", TestBmp(255, 256, 0), false},
       {"not a picture", Bytes{'B', 'M'}, false},
+      {"JPEG", TestJpegHead(256, 256), false},
+      {"run-length encoded BMP", TestRleBmp(256, 256), false},
+      {"larger than any picture taken", PictureBomb(), false},
       {"256x256", bmp, true},
   };
   for (const auto& c : cases) {
@@ -118,7 +123,7 @@ TEST_F(WorkspaceTest, LoadTextureChecksTheSizeAndCopiesByteForByte) {
 
 TEST_F(WorkspaceTest, CancelAndBlankSlotsChangeNothing) {
   ws.FillDefaults();
-  fs.Put("D:\\a.png", FakePicture(256, 256));
+  fs.Put("D:\\a.png", TestPng(256, 256));
   dialogs.pickedFiles.push_back("D:\\a.png");
   ws.OnSlotClick(0);
   ws.OnSlotClick(1);  // cancelled
@@ -135,19 +140,19 @@ TEST_F(WorkspaceTest, CancelAndBlankSlotsChangeNothing) {
 }
 
 TEST_F(WorkspaceTest, AFailedCopyIsReportedAndTheSlotKeepsItsPicture) {
-  fs.Put(Texture("-14"), FakePicture(256, 256, "old"));
+  fs.Put(Texture("-14"), TestPng(256, 256, "old"));
   ws.FillDefaults();
   const PictureRef before = view.slots[3];
   ASSERT_NE(before, nullptr);
-  fs.Put("D:\\a.png", FakePicture(256, 256, "new"));
-  fs.failCopy = true;
+  fs.Put("D:\\a.png", TestPng(256, 256, "new"));
+  fs.SetReadOnly(Texture("-14"));  // held open by another program
   dialogs.pickedFiles.push_back("D:\\a.png");
   ws.OnSlotClick(3);
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].text.rfind("The texture of boot -14 was not saved: ", 0), 0u) << dialogs.messages[0].text;
   EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Error);
   EXPECT_EQ(view.slots[3], before);
-  EXPECT_EQ(*fs.Get(Texture("-14")), FakePicture(256, 256, "old"));
+  EXPECT_EQ(*fs.Get(Texture("-14")), TestPng(256, 256, "old"));
 }
 
 TEST_F(WorkspaceTest, AddAppendsTheRangeOrRefuses) {
@@ -199,17 +204,17 @@ TEST_F(WorkspaceTest, AddAppendsTheRangeOrRefuses) {
 }
 
 TEST_F(WorkspaceTest, ClearEmptiesTheListButKeepsTheSlots) {
-  fs.Put(Texture("-17"), FakePicture(256, 256));
+  fs.Put(Texture("-17"), TestPng(256, 256));
   ws.FillDefaults();
   ws.Clear();
   EXPECT_TRUE(view.list.empty());
   EXPECT_EQ(view.labels[0], "-17");
   EXPECT_NE(view.slots[0], nullptr);
   // A slot still writes the texture of the number its label shows.
-  fs.Put("D:\\b.png", FakePicture(256, 256, "b"));
+  fs.Put("D:\\b.png", TestPng(256, 256, "b"));
   dialogs.pickedFiles.push_back("D:\\b.png");
   ws.OnSlotClick(1);
-  EXPECT_EQ(*fs.Get(Texture("-16")), FakePicture(256, 256, "b"));
+  EXPECT_EQ(*fs.Get(Texture("-16")), TestPng(256, 256, "b"));
 
   // ADD on the empty list then starts a fresh one.
   view.fromText = "5";
@@ -218,6 +223,41 @@ TEST_F(WorkspaceTest, ClearEmptiesTheListButKeepsTheSlots) {
   EXPECT_EQ(view.list, (std::vector<std::string>{"5", "6"}));
   EXPECT_EQ(view.labels[0], "5");
   EXPECT_EQ(view.labels[2], "");
+}
+
+// Removing a picked texture redraws every slot from the files: each slot
+// of that boot goes blank (a list may hold a number twice), the others keep
+// their pictures, and the labels stay, also after CLEAR emptied the list.
+TEST_F(WorkspaceTest, RemovingATextureRedrawsEverySlotOfItsBoot) {
+  fs.Put(Texture("5"), FakePicture(256, 256, "five"));
+  fs.Put(Texture("6"), FakePicture(256, 256, "six"));
+  view.fromText = "5";
+  view.toText = "6";
+  ws.Clear();
+  ws.Add();
+  ws.Add();  // 5, 6, 5, 6
+  ASSERT_NE(view.slots[2], nullptr);
+  ws.Clear();
+  EXPECT_TRUE(ws.HasTexture("5"));
+  EXPECT_FALSE(ws.HasTexture("7"));
+  EXPECT_FALSE(ws.HasTexture(""));
+
+  ASSERT_TRUE(ws.RemoveTexture("5").ok());
+  EXPECT_FALSE(fs.Exists(Texture("5")));
+  EXPECT_EQ(view.slots[0], nullptr);
+  EXPECT_EQ(view.slots[2], nullptr);
+  EXPECT_NE(view.slots[1], nullptr);
+  EXPECT_NE(view.slots[3], nullptr);
+  EXPECT_EQ(Labels()[0], "5");
+  EXPECT_EQ(ws.BootOfSlot(2), "5");
+  EXPECT_EQ(ws.BootOfSlot(4), "");
+
+  // A texture that cannot be deleted says why and still shows.
+  fs.SetReadOnly(Texture("6"));
+  Status refused = ws.RemoveTexture("6");
+  ASSERT_FALSE(refused.ok());
+  EXPECT_NE(refused.error().message.find("access denied"), std::string::npos);
+  EXPECT_NE(view.slots[1], nullptr);
 }
 
 TEST(FilterKey, DigitsColonSemicolonMinusEnterBackspacePassShortcutsEditTabMoves) {
@@ -253,12 +293,12 @@ TEST(FilterPastedText, KeepsWhatTypingLetsIn) {
 
 TEST_F(WorkspaceTest, ADroppedFileIsTakenAsIfPicked) {
   ws.FillDefaults();
-  fs.Put("D:\\pics\\new boot.PNG", FakePicture(256, 256, "dropped"));
-  fs.Put("D:\\pics\\small.bmp", FakePicture(128, 128));
-  fs.Put("D:\\pics\\boot.jpg", FakePicture(256, 256));
+  fs.Put("D:\\pics\\new boot.PNG", TestPng(256, 256, "dropped"));
+  fs.Put("D:\\pics\\small.bmp", TestBmp(128, 128, 0));
+  fs.Put("D:\\pics\\boot.jpg", TestJpegHead(256, 256));
 
-  EXPECT_TRUE(ws.OnFileDrop(18, "D:\\pics\\new boot.PNG"));  // boot 175
-  EXPECT_EQ(*fs.Get(Texture("175")), FakePicture(256, 256, "dropped"));
+  EXPECT_TRUE(ws.OnFilesDropped(18, {"D:\\pics\\new boot.PNG"}));  // boot 175
+  EXPECT_EQ(*fs.Get(Texture("175")), TestPng(256, 256, "dropped"));
   EXPECT_NE(view.slots[18], nullptr);
   EXPECT_EQ(ws.fname(), "D:\\pics\\new boot.PNG");
   EXPECT_EQ(ws.ftitle(), "new boot.PNG");
@@ -266,20 +306,176 @@ TEST_F(WorkspaceTest, ADroppedFileIsTakenAsIfPicked) {
   EXPECT_TRUE(dialogs.messages.empty());
 
   // The same check as a pick: the wrong size is told and changes nothing.
-  EXPECT_TRUE(ws.OnFileDrop(19, "D:\\pics\\small.bmp"));
+  EXPECT_TRUE(ws.OnFilesDropped(19, {"D:\\pics\\small.bmp"}));
   EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"The dimension must be 256x256"});
   EXPECT_FALSE(fs.Exists(Texture("176")));
+}
 
-  // Refused: a file the dialog does not offer, a slot without a boot, no slot.
-  dialogs.messages.clear();
-  EXPECT_FALSE(ws.OnFileDrop(20, "D:\\pics\\boot.jpg"));
+// A refused drop says why, in one message box, and changes nothing.
+TEST_F(WorkspaceTest, ARefusedDropSaysWhyInOneMessage) {
+  ws.FillDefaults();
+  fs.Put("D:\\pics\\a.png", TestPng(256, 256, "a"));
+  fs.Put("D:\\pics\\b.bmp", TestBmp(256, 256, 0));
+  fs.Put("D:\\pics\\boot.jpg", TestJpegHead(256, 256));
+  struct Case {
+    const char* what;
+    int slot;
+    std::vector<std::string> paths;
+    const char* told;
+  } cases[] = {
+      {"not a PNG or BMP by its name", 20, {"D:\\pics\\boot.jpg"}, kDropNotPngOrBmpText},
+      {"several files", 20, {"D:\\pics\\a.png", "D:\\pics\\b.bmp"}, kDropSeveralFilesText},
+      {"beside the slots", -1, {"D:\\pics\\a.png"}, kDropNotOnSlotText},
+      {"several files beside the slots", -1, {"D:\\pics\\a.png", "D:\\pics\\b.bmp"}, kDropNotOnSlotText},
+      {"past the slots", kSlotCount, {"D:\\pics\\a.png"}, kDropNotOnSlotText},
+      {"no files", 20, {}, kDropSeveralFilesText},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dialogs.messages.clear();
+    EXPECT_FALSE(ws.OnFilesDropped(c.slot, c.paths));
+    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{c.told});
+    EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Error);
+    EXPECT_FALSE(fs.Exists(Texture("177")));
+  }
+  // A slot past the end of the list stands for no boot.
   ws.OnBootSelected(53);
-  EXPECT_FALSE(ws.OnFileDrop(5, "D:\\pics\\new boot.PNG"));
-  EXPECT_FALSE(ws.OnFileDrop(-1, "D:\\pics\\new boot.PNG"));
-  EXPECT_FALSE(ws.OnFileDrop(kSlotCount, "D:\\pics\\new boot.PNG"));
-  EXPECT_TRUE(dialogs.messages.empty());
-  EXPECT_FALSE(fs.Exists(Texture("177")));
+  dialogs.messages.clear();
+  EXPECT_FALSE(ws.OnFilesDropped(5, {"D:\\pics\\a.png"}));
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{kDropNotOnSlotText});
   EXPECT_FALSE(fs.Exists(Texture("")));
+  EXPECT_TRUE(dialogs.openFileTitles.empty());
+}
+
+// A read-only or hidden picture is stored as a plain texture file: the next
+// pick for the boot can replace it, and the import sees it.
+TEST_F(WorkspaceTest, TheTextureIsAPlainFileWhateverThePickedFileIs) {
+  ws.FillDefaults();
+  fs.Put("D:\\pics\\readonly.png", TestPng(256, 256, "read-only"));
+  fs.SetReadOnlyAttribute("D:\\pics\\readonly.png");
+  fs.Put("D:\\pics\\hidden.png", TestPng(256, 256, "hidden"), /*hidden=*/true);
+  fs.Put("D:\\pics\\plain.png", TestPng(256, 256, "plain"));
+  // An earlier program's copy left the texture read-only and hidden.
+  fs.Put(Texture("-15"), TestPng(256, 256, "old"), /*hidden=*/true);
+  fs.SetReadOnlyAttribute(Texture("-15"));
+
+  for (const char* picked : {"D:\\pics\\readonly.png", "D:\\pics\\hidden.png", "D:\\pics\\plain.png"}) {
+    SCOPED_TRACE(picked);
+    for (int slot : {0, 2}) {  // boots -17 (new texture) and -15
+      dialogs.pickedFiles.push_back(picked);
+      ws.OnSlotClick(slot);
+      const std::string texture = Texture(slot == 0 ? "-17" : "-15");
+      EXPECT_EQ(*fs.Get(texture), *fs.Get(picked));
+      EXPECT_TRUE(fs.IsPlainFile(texture));
+      EXPECT_FALSE(fs.HasReadOnlyAttribute(texture));
+    }
+  }
+  EXPECT_TRUE(dialogs.messages.empty()) << ::testing::PrintToString(dialogs.Texts());
+}
+
+// The picked file is read once: what is checked is what is shown and
+// stored, even when the file changes right after.
+TEST_F(WorkspaceTest, OneReadingOfThePickedFileIsCheckedShownAndStored) {
+  ws.FillDefaults();
+  const std::string picked = "D:\\pics\\boot.png";
+  const Bytes good = TestPng(256, 256, "good");
+  fs.Put(picked, good);
+  int reads = 0;
+  bool changed = false;
+  fs.onAccess = [&](const std::string& op, const std::string& path) {
+    if (op == "read" && path == picked) {
+      ++reads;
+    } else if (reads > 0 && !changed) {
+      // Another program writes the file right after it has been read.
+      changed = true;
+      fs.Put(picked, TestJpegHead(256, 256));
+    }
+  };
+  dialogs.pickedFiles.push_back(picked);
+  ws.OnSlotClick(18);
+  EXPECT_EQ(reads, 1);
+  EXPECT_TRUE(changed);
+  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_EQ(*fs.Get(Texture("175")), good);
+  ASSERT_NE(view.slots[18], nullptr);
+  EXPECT_EQ(view.slots[18]->width, 256);
+}
+
+// A pick whose dialog was opened before IMPORT, or a drop, that arrives
+// while the import runs changes nothing and says why.
+TEST_F(WorkspaceTest, APickOrDropDuringAnImportChangesNothing) {
+  bool importing = false;
+  Workspace busy{{fs, dialogs, nullptr, [&] { return importing; }}, view, kTool};
+  busy.SetTextureSize("256", "256");
+  busy.FillDefaults();
+  const Bytes old = TestPng(256, 256, "old");
+  fs.Put(Texture("175"), old);
+  fs.Put("D:\\pics\\new.png", TestPng(256, 256, "new"));
+  busy.OnBootSelected(0);
+  const PictureRef shown = view.slots[18];
+  ASSERT_NE(shown, nullptr);
+
+  // The dialog was open when IMPORT was clicked.
+  dialogs.whileOpen = [&] { importing = true; };
+  dialogs.pickedFiles.push_back("D:\\pics\\new.png");
+  busy.OnSlotClick(18);
+  dialogs.whileOpen = nullptr;
+  // A click or a drop during the import.
+  dialogs.pickedFiles.push_back("D:\\pics\\new.png");
+  busy.OnSlotClick(18);
+  EXPECT_FALSE(busy.OnFilesDropped(18, {"D:\\pics\\new.png"}));
+
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>(3, kImportRunningText));
+  EXPECT_EQ(dialogs.openFileTitles.size(), 1u);
+  EXPECT_EQ(*fs.Get(Texture("175")), old);
+  EXPECT_EQ(view.slots[18], shown);
+  EXPECT_EQ(busy.fname(), "");
+
+  // Once it has ended, the same pick goes through.
+  importing = false;
+  dialogs.messages.clear();
+  busy.OnSlotClick(18);
+  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_EQ(*fs.Get(Texture("175")), *fs.Get("D:\\pics\\new.png"));
+}
+
+// The game's texture keeps no transparency: a picked picture with
+// transparent or half-transparent pixels is taken, the user is told once,
+// and its slot is tagged, then and whenever the page shows it.
+TEST_F(WorkspaceTest, TransparencyIsToldOnceAndTheSlotTagged) {
+  ws.FillDefaults();
+  struct Case {
+    const char* what;
+    std::uint32_t argb;
+    bool tagged;
+  } cases[] = {
+      {"opaque", 0xFF3366CC, false},
+      {"half transparent", 0x803366CC, true},
+      {"transparent", 0x003366CC, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dialogs.messages.clear();
+    fs.Put("D:\\pics\\boot.png", TestPng(256, 256, "", c.argb));
+    dialogs.pickedFiles.push_back("D:\\pics\\boot.png");
+    ws.OnSlotClick(18);
+    EXPECT_EQ(*fs.Get(Texture("175")), *fs.Get("D:\\pics\\boot.png"));
+    ASSERT_NE(view.slots[18], nullptr);
+    if (c.tagged) {
+      EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{kTransparencyText});
+      EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Warning);
+      EXPECT_EQ(view.tags[18], kNoAlphaTag);
+      EXPECT_EQ(view.tagTooltips[18], kNoAlphaTooltip);
+    } else {
+      EXPECT_TRUE(dialogs.messages.empty());
+      EXPECT_EQ(view.tags[18], "");
+    }
+    // Showing the page again keeps the tag, without a message.
+    dialogs.messages.clear();
+    ws.OnBootSelected(0);
+    EXPECT_EQ(view.tags[18], c.tagged ? kNoAlphaTag : "");
+    EXPECT_TRUE(dialogs.messages.empty());
+  }
 }
 
 TEST(SlotPlaces, GridFromTheLayoutTables) {

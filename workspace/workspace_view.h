@@ -38,6 +38,11 @@ class WorkspaceView {
   // marked so that it cannot be taken for a picked texture (dimmed, a frame
   // and an "in game" tag), and gives the slot the tooltip `tooltip`.
   virtual void DrawGameTexture(int slot, const PictureRef& picture, const std::string& tooltip) = 0;
+  // Draws a picked texture as DrawSlot does, with a small tag `tag` in the
+  // style of the "in game" tag (not dimmed), and gives the slot the tooltip
+  // `tooltip`; ClearSlot takes both away.
+  virtual void DrawTaggedSlot(int slot, const PictureRef& picture, const std::string& tag,
+                              const std::string& tooltip) = 0;
   // Sets slot i's number label; from the first call on the label is
   // yellow RGB(255, 255, 0) and bold (before it, it reads "00" plainly).
   virtual void SetSlotLabel(int slot, const std::string& text) = 0;

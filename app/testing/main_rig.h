@@ -97,7 +97,7 @@ struct MainRig {
   MainController& controller() {
     if (!built)
       built = std::make_unique<MainController>(
-          MainPorts{fs, dialogs, processes, shell, decoder, timers, clock, instance},
+          MainPorts{fs, dialogs, processes, shell, decoder, timers, clock, instance, menus},
           MainViews{view, wsView, view, playerView, leftBanner, rightBanner,
                     [this]() -> std::unique_ptr<AboutView> {
                       about.made.push_back(std::make_shared<AboutWindows::Window>());
@@ -131,6 +131,7 @@ struct MainRig {
   TimerRecorder timers;
   ManualClock clock;
   FakeInstanceGuard instance;
+  MenuRecorder menus;
   FakeMainView view;
   FakeWorkspaceView wsView;
   FakePlayerView playerView;

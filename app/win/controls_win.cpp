@@ -66,15 +66,7 @@ LRESULT Control::Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       }
       break;
     case WM_MOUSEMOVE:
-      if (!self->tracking_ && self->onLeave) {
-        TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, hwnd, 0};
-        self->tracking_ = TrackMouseEvent(&track) != FALSE;
-      }
       if (self->onMove) self->onMove();
-      return 0;
-    case WM_MOUSELEAVE:
-      self->tracking_ = false;
-      if (self->onLeave) self->onLeave();
       return 0;
     case WM_SETFOCUS:
       self->Redraw();
@@ -100,6 +92,14 @@ LRESULT Control::Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CAPTURECHANGED:
       self->pressed_ = false;
       return 0;
+    case WM_RBUTTONUP:
+      if (self->onRightClick) {
+        POINT at{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+        MapWindowPoints(hwnd, GetParent(hwnd), &at, 1);
+        self->onRightClick(at.x, at.y);
+        return 0;
+      }
+      break;
     default:
       break;
   }
@@ -213,17 +213,27 @@ void Slot::DrawInGame(const Picture& picture, HFONT tagFont) {
   RECT all{0, 0, w, h};
   FrameRect(kept_.dc(), &all, frame);
   DeleteObject(frame);
+  DrawTag("in game", tagFont);
+}
+
+void Slot::DrawTagged(const Picture& picture, const std::string& text, HFONT tagFont) {
+  Draw(picture);
+  if (!kept_.valid()) return;
+  DrawTag(text, tagFont);
+}
+
+void Slot::DrawTag(const std::string& text, HFONT tagFont) {
+  const int h = kept_.height();
   HGDIOBJ oldFont = SelectObject(kept_.dc(), tagFont);
-  const char kTag[] = "in game";
-  SIZE text{};
-  GetTextExtentPoint32A(kept_.dc(), kTag, static_cast<int>(sizeof kTag - 1), &text);
-  RECT tag{2, h - text.cy - 4, 2 + text.cx + 6, h - 2};
+  SIZE extent{};
+  GetTextExtentPoint32A(kept_.dc(), text.c_str(), static_cast<int>(text.size()), &extent);
+  RECT tag{2, h - extent.cy - 4, 2 + extent.cx + 6, h - 2};
   HBRUSH back = CreateSolidBrush(RGB(12, 15, 20));
   FillRect(kept_.dc(), &tag, back);
   DeleteObject(back);
   SetBkMode(kept_.dc(), TRANSPARENT);
   SetTextColor(kept_.dc(), RGB(200, 255, 0));
-  DrawTextA(kept_.dc(), kTag, -1, &tag, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  DrawTextA(kept_.dc(), text.c_str(), -1, &tag, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   SelectObject(kept_.dc(), oldFont);
   GdiFlush();
   kept_.MakeOpaque();
@@ -233,6 +243,18 @@ void Slot::DrawInGame(const Picture& picture, HFONT tagFont) {
 void Slot::Paint(HDC dc, const RECT& client) {
   EnsureKept();
   BitBlt(dc, 0, 0, client.right, client.bottom, kept_.dc(), 0, 0, SRCCOPY);
+  // The keyboard's slot: a frame that shows on any picture, white outside
+  // and the dotted focus rectangle inside it.
+  if (GetFocus() == hwnd()) {
+    RECT frame = client;
+    FrameRect(dc, &frame, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    InflateRect(&frame, -1, -1);
+    FrameRect(dc, &frame, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    InflateRect(&frame, -1, -1);
+    SetTextColor(dc, RGB(0, 0, 0));
+    SetBkColor(dc, RGB(255, 255, 255));
+    DrawFocusRect(dc, &frame);
+  }
 }
 
 void CopyPicture(Dib& target, const Picture& picture) {

@@ -23,9 +23,10 @@ class Control {
 
   // Input, for the owner to fill in.
   std::function<void()> onMove;   // the pointer moved over the control
-  std::function<void()> onLeave;  // the pointer left it (for anything else)
   std::function<void()> onClick;  // left button pressed and released on it
   std::function<void()> onFocus;  // it took the keyboard focus
+  // Right button released on it, at a point of the parent's client area.
+  std::function<void(int x, int y)> onRightClick;
   HCURSOR cursor = nullptr;       // null: the arrow
 
   static void Register(HINSTANCE instance);
@@ -39,7 +40,6 @@ class Control {
   static LRESULT Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   HWND hwnd_ = nullptr;
   bool pressed_ = false;
-  bool tracking_ = false;  // a leave is asked for
 };
 
 // Shows one of two kept pictures; with the keyboard focus, a dotted frame
@@ -78,7 +78,8 @@ class Label final : public Control {
   bool border_;
 };
 
-// A texture slot: a sunken picture area that keeps what was drawn into it.
+// A texture slot: a sunken picture area that keeps what was drawn into it;
+// with the keyboard focus, a frame inside.
 class Slot final : public Control {
  public:
   // Clears the kept picture to the window colour.
@@ -89,12 +90,16 @@ class Slot final : public Control {
   // Draws the game's own texture as Draw does, then marks it: dimmed, with
   // a thin frame and a small "in game" tag in `tagFont`.
   void DrawInGame(const Picture& picture, HFONT tagFont);
+  // Draws a picture as Draw does with the small tag `text` in the corner,
+  // in the "in game" tag's style.
+  void DrawTagged(const Picture& picture, const std::string& text, HFONT tagFont);
 
  protected:
   void Paint(HDC dc, const RECT& client) override;
 
  private:
   void EnsureKept();
+  void DrawTag(const std::string& text, HFONT tagFont);
   Dib kept_;
 };
 

@@ -15,6 +15,7 @@
 #include "platform/win/dialogs_win.h"
 #include "platform/win/files_win.h"
 #include "platform/win/instance_win.h"
+#include "platform/win/menus_win.h"
 #include "platform/win/pictures_win.h"
 #include "platform/win/processes_win.h"
 #include "platform/win/shell_win.h"
@@ -38,7 +39,7 @@ int Run(HINSTANCE instance) {
   InitCommonControlsEx(&icc);
   MainWindow::RegisterClasses(instance);
 
-  Win32InstanceGuard instanceGuard(kInstanceMutexName, MainWindow::kClassName, kAppTitle);
+  Win32InstanceGuard instanceGuard(kInstanceMutexName);
   Win32FileSystem fs;
   Win32Clock clock;
   // The one picture decoder; its GDI+ use ends when it goes, with the
@@ -50,8 +51,9 @@ int Run(HINSTANCE instance) {
   Win32Processes processes(owner);
   Win32Shell shell(owner);
   Win32Timers timers(window.hwnd());
+  Win32PopupMenus menus(owner);
 
-  MainController controller({fs, dialogs, processes, shell, decoder, timers, clock, instanceGuard}, window.Views(),
+  MainController controller({fs, dialogs, processes, shell, decoder, timers, clock, instanceGuard, menus}, window.Views(),
                             ToolFolder());
   window.Attach(&controller);
   // The window forgets the controller before it goes, also on a fault.

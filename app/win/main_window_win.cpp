@@ -149,9 +149,6 @@ void MainWindow::CreateControls() {
     button->onMove = [this, id] {
       if (controller_) controller_->OnButtonHover(id);
     };
-    button->onLeave = [this, id] {
-      if (controller_) controller_->OnButtonLeave(id);
-    };
     button->onFocus = [this, focus = FocusOfCommand(id)] { OnFocused(focus); };
     button->onClick = [this, id] {
       if (controller_) controller_->OnButtonClick(id);
@@ -185,6 +182,10 @@ void MainWindow::CreateControls() {
     slot->cursor = hand_;
     slot->onClick = [this, i] {
       if (controller_) controller_->workspace().OnSlotClick(i);
+    };
+    slot->onFocus = [this] { OnFocused(Focus::Slots); };
+    slot->onRightClick = [this, i](int x, int y) {
+      if (controller_) controller_->OnSlotMenu(i, WindowPoint{x, y});
     };
     AddTooltip(slot->hwnd(), kSlotTooltip);
     SetWindowTextA(slot->hwnd(), kSlotTooltip);
@@ -319,6 +320,13 @@ void MainWindow::DrawGameTexture(int slot, const PictureRef& picture, const std:
   SetSlotTooltip(slot, tooltip);
 }
 
+void MainWindow::DrawTaggedSlot(int slot, const PictureRef& picture, const std::string& tag, const std::string& tooltip) {
+  if (slot < 0 || slot >= kSlotCount || !picture) return;
+  slots_[static_cast<std::size_t>(slot)]->DrawTagged(*picture, tag, tagFont_);
+  slotInGame_[static_cast<std::size_t>(slot)] = true;
+  SetSlotTooltip(slot, tooltip);
+}
+
 void MainWindow::SetSlotLabel(int slot, const std::string& text) {
   if (slot < 0 || slot >= kSlotCount) return;
   Label& label = *slotLabels_[static_cast<std::size_t>(slot)];
@@ -417,6 +425,13 @@ LRESULT MainWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_DROPFILES:
       OnDropFiles(reinterpret_cast<HDROP>(wp));
       return 0;
+    // A context menu asked for from the keyboard in a way PreTranslate does
+    // not see (the controls pass it up); a mouse's comes to the slots.
+    case WM_CONTEXTMENU:
+      if (controller_ && static_cast<short>(LOWORD(lp)) == -1 && static_cast<short>(HIWORD(lp)) == -1 &&
+          controller_->OnContextMenuKey(FocusOf(reinterpret_cast<HWND>(wp))))
+        return 0;
+      break;
     case WM_COMMAND:
       OnCommand(LOWORD(wp), HIWORD(wp));
       return 0;
@@ -538,6 +553,8 @@ Focus MainWindow::FocusOf(HWND control) const {
   if (control == results_) return Focus::Results;
   for (std::size_t i = 0; i < kImageButtons.size(); ++i)
     if (buttons_[i]->hwnd() == control) return FocusOfCommand(kImageButtons[i].id);
+  for (const auto& slot : slots_)
+    if (slot->hwnd() == control) return Focus::Slots;
   return Focus::None;
 }
 
@@ -549,6 +566,10 @@ HWND MainWindow::ControlOf(Focus focus) const {
     case Focus::Names: return names_;
     case Focus::Search: return search_;
     case Focus::Results: return results_;
+    case Focus::Slots: {
+      const int slot = controller_ ? controller_->focusedSlot() : 0;
+      return slot >= 0 && slot < kSlotCount ? slots_[static_cast<std::size_t>(slot)]->hwnd() : nullptr;
+    }
     case Focus::None: return nullptr;
     default: break;
   }
@@ -558,19 +579,34 @@ HWND MainWindow::ControlOf(Focus focus) const {
 }
 
 bool MainWindow::PreTranslate(const MSG& msg) {
-  if (!controller_ || msg.message != WM_KEYDOWN) return false;
+  if (!controller_ || (msg.message != WM_KEYDOWN && msg.message != WM_KEYUP && msg.message != WM_SYSKEYDOWN))
+    return false;
   if (msg.hwnd != hwnd_ && !IsChild(hwnd_, msg.hwnd)) return false;  // another window's keys
+  // The context-menu key and Shift+F10 (a system key, as F10 is).
+  if (msg.message != WM_KEYUP &&
+      (msg.wParam == VK_APPS || (msg.wParam == VK_F10 && GetKeyState(VK_SHIFT) < 0)))
+    return controller_->OnContextMenuKey(FocusOf(msg.hwnd));
+  if (msg.message == WM_SYSKEYDOWN) return false;
   Key key;
   switch (msg.wParam) {
     case VK_TAB: key = Key::Tab; break;
     case VK_SPACE: key = Key::Space; break;
     case VK_RETURN: key = Key::Enter; break;
+    case VK_LEFT: key = Key::Left; break;
+    case VK_RIGHT: key = Key::Right; break;
+    case VK_UP: key = Key::Up; break;
+    case VK_DOWN: key = Key::Down; break;
     default: return false;
   }
+  // Bit 30 of a key-down's lParam: the key was down already (the
+  // keyboard's auto-repeat).
+  const KeyStroke stroke = msg.message == WM_KEYUP      ? KeyStroke::Release
+                           : (msg.lParam & (1L << 30)) ? KeyStroke::Repeat
+                                                       : KeyStroke::Press;
   // An open drop-down list of the name selector keeps its keys.
   if (msg.hwnd != hwnd_ && FocusOf(msg.hwnd) == Focus::Names && SendMessageA(names_, CB_GETDROPPEDSTATE, 0, 0))
     return false;
-  const KeyOutcome outcome = controller_->OnKey(FocusOf(msg.hwnd), key, GetKeyState(VK_SHIFT) < 0);
+  const KeyOutcome outcome = controller_->OnKey(FocusOf(msg.hwnd), key, GetKeyState(VK_SHIFT) < 0, stroke);
   if (!outcome.handled) return false;
   if (HWND target = ControlOf(outcome.moveTo)) SetFocus(target);
   return true;
@@ -590,8 +626,14 @@ void MainWindow::RestoreFocus() {
 }
 
 void MainWindow::OnDropFiles(HDROP drop) {
-  POINT at{};
-  DragQueryPoint(drop, &at);
+  // The slot under the pointer: its position when the drop arrived, mapped
+  // into this window's own coordinates by the system. The drop's own point
+  // (DragQueryPoint) is in the units of whoever made the drop, which at 125
+  // to 200 % scaling need not be this window's: a scaled window would take
+  // the drop on another slot.
+  const DWORD position = GetMessagePos();
+  POINT at{static_cast<short>(LOWORD(position)), static_cast<short>(HIWORD(position))};
+  ScreenToClient(hwnd_, &at);
   std::vector<std::string> paths;
   const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
   for (UINT i = 0; i < count; ++i) {

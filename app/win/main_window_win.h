@@ -32,8 +32,9 @@ class MainWindow final : public MainView,
   void Attach(MainController* controller) { controller_ = controller; }
   // Centres and shows the window.
   void Show();
-  // Keys the controller routes (Tab, Space, Enter) before the focused
-  // control sees them; true when the message is done with.
+  // Keys the controller routes (Tab, Space, Enter and the arrows, pressed,
+  // repeated and released) before the focused control sees them; true when
+  // the message is done with.
   bool PreTranslate(const MSG& msg);
 
   // The class of the main window, by which a second start finds it.
@@ -56,6 +57,7 @@ class MainWindow final : public MainView,
   void ClearSlot(int slot) override;
   void DrawSlot(int slot, const PictureRef& picture) override;
   void DrawGameTexture(int slot, const PictureRef& picture, const std::string& tooltip) override;
+  void DrawTaggedSlot(int slot, const PictureRef& picture, const std::string& tag, const std::string& tooltip) override;
   void SetSlotLabel(int slot, const std::string& text) override;
 
   // ImportView
@@ -124,7 +126,7 @@ class MainWindow final : public MainView,
   std::array<std::unique_ptr<Label>, kLinkCount> links_;
   std::array<std::unique_ptr<Slot>, kSlotCount> slots_;
   std::array<std::unique_ptr<Label>, kSlotCount> slotLabels_;
-  std::array<bool, kSlotCount> slotInGame_{};  // shows the game's texture
+  std::array<bool, kSlotCount> slotInGame_{};  // shows the game's texture or a tagged one, with its tooltip
   Strip left_, right_;
 };
 

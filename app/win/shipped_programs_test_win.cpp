@@ -101,6 +101,8 @@ TEST(ShippedPrograms, TarvexAsksForAdministratorRightsAndNamesItsWindowsVersions
   const std::string path = WindowsPath(TARVEX_EXE);
   EXPECT_EQ(Subsystem(path), IMAGE_SUBSYSTEM_WINDOWS_GUI);
   const std::string manifest = Manifest(path);
+  // The program's identity is its plain name.
+  EXPECT_NE(manifest.find("<assemblyIdentity type=\"win32\" name=\"Tarvex\" "), std::string::npos) << manifest;
   EXPECT_NE(manifest.find("<requestedExecutionLevel level=\"requireAdministrator\" uiAccess=\"false\"/>"),
             std::string::npos)
       << manifest;

@@ -5,6 +5,11 @@
 #     place; slots show picked textures, the game's own textures (marked)
 #     and nothing; both banner strips rotate the drop-in's banners;
 #     screenshots of all this go to build/screenshots/ for the user guide;
+#   - hover pictures stay until the pointer is over a free spot; Tab,
+#     Shift+Tab, Space on ADD, the slots from the keyboard (arrows, and
+#     Enter opening the open dialog), the focus back after a message;
+#   - a right click on a slot opens the slot menu, and so does Shift+F10 on
+#     a focused slot, over that slot; Escape closes it;
 #   - a second start shows "Already running !" and ends;
 #   - the close button ends the program;
 #   - with data\fifa.fat removed, "Missing " + its path and then
@@ -28,18 +33,25 @@ TARVEX_PROBE=$PROBE TARVEX_PROBE_LIST="$WORK/probe.txt" TARVEX_PROBE_WAITING="th
 fail() { echo "SMOKE FAIL: $*" >&2; [ -f "$WORK/probe.txt" ] && cat "$WORK/probe.txt" >&2; exit 1; }
 shows_not() { ! shows "$1"; }
 ended() { ! kill -0 "$1" 2>/dev/null; }
+# `has_focus WINDOW_PATTERN CONTROL_PATTERN`: in a fresh listing, the
+# window whose line matches WINDOW_PATTERN has the keyboard focus on a
+# control that matches CONTROL_PATTERN.
+has_focus() {
+  probe
+  awk -v w="$1" -v c="$2" '/^window / { in_it = ($0 ~ w) } in_it && /^  focus / && $0 ~ c { found = 1 }
+    END { exit !found }' "$WORK/probe.txt"
+}
 # Answers the message box that shows TEXT with its default button (Return)
-# and waits until it has closed; a key press that went elsewhere is tried
-# again.
+# and waits until it has closed. The key goes where the X focus is, and
+# from there to the control with Wine's focus: both are waited for first.
 answer_box() {
   local text=$1 box
-  for _ in 1 2 3; do
-    box=$(tarvex_window 'w != 927') || fail "no message box to answer"
-    xdotool windowfocus --sync "${box%% *}" 2>/dev/null || true
-    xdotool key Return
-    wait_until 5 "the message box \"$text\" to close" shows_not "\"$text\"" 2>/dev/null && return 0
-  done
-  fail "the message box \"$text\" did not close"
+  box=$(tarvex_window 'w != 927') || fail "no message box to answer"
+  timeout 10 xdotool windowfocus --sync "${box%% *}" || fail "the message box \"$text\" did not take the X focus"
+  wait_until 10 "the button of the message box \"$text\" to have the focus" \
+    has_focus '^window "Tarvex" .* size [0-9]+ [0-9]+ ' '^  focus Button ' || fail "no button of \"$text\" has the focus"
+  xdotool key Return
+  wait_until 10 "the message box \"$text\" to close" shows_not "\"$text\"" || fail "the message box \"$text\" did not close"
 }
 
 # ---- fixture install
@@ -77,6 +89,10 @@ done
 "$NATIVE/bin/tarvex-cli" example "$WORK/example"
 cp "$WORK/example/zdata_04.big" "$GAME/data/zdata_04.big"
 "$NATIVE/bin/gfxpak" -p "$GAME/data/zdata_04.big" "$PACKAGES"/t20__*.fsh >/dev/null
+# An earlier import replaced the game's own -17, which is kept: its slot
+# menu can offer every item.
+mkdir -p "$GAME/QUOR/BOOT/originals/zdata_04.big"
+cp "$PACKAGES/t20__-17.fsh" "$GAME/QUOR/BOOT/originals/zdata_04.big/t20__-17.fsh"
 
 # ---- display and Wine: those of ./run when it runs this, otherwise our own
 TARVEX=""
@@ -196,10 +212,10 @@ convert "$SHOTS/tarvex-banners-1.png" -size 927x6 xc:white "$SHOTS/tarvex-banner
   "$SHOTS/tarvex-banners.png"
 echo "screenshots: $SHOTS/tarvex-banners-1.png, -2.png and both in tarvex-banners.png"
 
-# ---- hover and restore: a button loses its hover picture when the pointer
-# leaves it for another control; a link keeps its hover colour until the
-# pointer is over a free spot. The window handles the pointer's moves in
-# order: once the link shows its hover colour, the moves before it have
+# ---- hover and restore: a button keeps its hover picture when the pointer
+# goes straight onto another control, and a link its hover colour, until
+# the pointer is over a free spot. The window handles the pointer's moves
+# in order: once the link shows its hover colour, the moves before it have
 # been handled.
 IMPORT_NORMAL=$(pixels 42 322 75 22)
 LINK_NORMAL=$(pixels 10 619 37 17)
@@ -209,11 +225,12 @@ xdotool mousemove $((LEFT + 60)) $((TOP + 150))  # onto the boot list
 xdotool mousemove $((LEFT + 20)) $((TOP + 626)) mousemove $((LEFT + 22)) $((TOP + 627))
 wait_until 10 "the hover colour of \"> Root\"" looks_not 10 619 37 17 "$LINK_NORMAL" ||
   fail "\"> Root\" shows no hover colour"
-wait_until 10 "IMPORT's normal picture once the pointer left it" looks 42 322 75 22 "$IMPORT_NORMAL" ||
-  fail "IMPORT kept its hover picture over the boot list"
+looks_not 42 322 75 22 "$IMPORT_NORMAL" || fail "IMPORT lost its hover picture over the boot list or a link"
 xdotool mousemove $((LEFT + 600)) $((TOP + 20)) mousemove $((LEFT + 602)) $((TOP + 21))
 wait_until 10 "the normal colour of \"> Root\"" looks 10 619 37 17 "$LINK_NORMAL" ||
   fail "\"> Root\" did not get its normal colour back"
+wait_until 10 "IMPORT's normal picture over a free spot" looks 42 322 75 22 "$IMPORT_NORMAL" ||
+  fail "IMPORT kept its hover picture over a free spot"
 
 # ---- keyboard: Tab from FROM reaches TO and types nothing; Tab goes on to
 # ADD, Space runs it; after its message the focus is back on ADD.
@@ -234,6 +251,68 @@ wait_for '"Please enter number !"' 20 || fail "Space on ADD did not run it"
 answer_box "Please enter number !"
 wait_until 10 "the focus back on ADD" focus_on "TarvexControl 150 176" ||
   fail "after the message the focus did not come back to ADD"
+
+# ---- the slots from the keyboard: Shift+Tab from ADD goes back over TO and
+# FROM to the page of slots, which takes the focus on its first slot; Right
+# moves it to the second (boot -16), Enter opens the open dialog for it;
+# Escape cancels it and the focus is back on that slot.
+xdotool key shift+Tab shift+Tab shift+Tab
+wait_until 10 "the focus on the first slot" focus_on "TarvexControl 245 61" ||
+  fail "Shift+Tab from ADD, TO and FROM did not reach the slots"
+xdotool key Right
+wait_until 10 "the focus on the second slot" focus_on "TarvexControl 342 61" || fail "Right did not move to the next slot"
+xdotool key Return
+wait_for '^window "Open File" ' 20 || fail "Enter on a slot did not open the open dialog"
+DIALOG=$(xdotool search --onlyvisible --name '^Open File$' | head -1)
+[ -n "$DIALOG" ] || fail "no X window for the open dialog"
+timeout 10 xdotool windowfocus --sync "$DIALOG" || fail "the open dialog did not take the X focus"
+wait_until 10 "a control of the open dialog to have the focus" has_focus '^window "Open File" ' '^  focus ' ||
+  fail "no control of the open dialog has the focus"
+xdotool key Escape
+wait_until 10 "the open dialog to close" shows_not '^window "Open File" ' || fail "Escape did not close the open dialog"
+MAIN_X=$(tarvex_window 'w == 927 && h == 667') || fail "no X window for the main window"
+timeout 10 xdotool windowfocus --sync "${MAIN_X%% *}" || fail "the main window did not take the X focus"
+wait_until 10 "the focus back on the second slot" focus_on "TarvexControl 342 61" ||
+  fail "after the open dialog the focus did not come back to the slot"
+
+# ---- the slot menu: a right click on slot 0 (boot -17: picked, its
+# original kept) opens it with every item; Escape closes it. From the
+# keyboard, Shift+F10 on the focused slot (the second, from above) opens
+# its menu over it.
+menu_open() { shows '^menu at '; }
+menu_closed() { ! menu_open; }
+expect_menu_items() {
+  # Where Wine lets the probe read another program's menu.
+  if ! grep -q '^  item "[^"]' "$WORK/probe.txt"; then
+    echo "the slot menu's items cannot be read from another program here; its picture shows them"
+    return 0
+  fi
+  local item
+  for item in "Remove the picked texture" "Put the game's own texture back" "Put all the game's own boots back"; do
+    grep -Fq "  item \"$item\" enabled" "$WORK/probe.txt" || fail "the slot menu has no enabled item \"$item\""
+  done
+}
+xdotool mousemove $((LEFT + 280)) $((TOP + 100)) click 3
+wait_until 10 "the slot menu" menu_open || fail "a right click on a slot opened no menu"
+expect_menu_items
+read -r MX MY MW MH < <(grep '^menu at ' "$WORK/probe.txt" | head -1 | awk '{print $3, $4, $6, $7}')
+# The menu over the first slots, for the user guide: from the window's
+# left edge of the slots to a little past the menu.
+SW=$((MX + MW - LEFT - 240 + 12)) SH=$((MY + MH - TOP - 40 + 12))
+((SW < 390)) && SW=390
+((SH < 114)) && SH=114
+shoot tarvex-slot-menu.png 240 40 "$SW" "$SH"
+xdotool key Escape
+wait_until 10 "the slot menu to close" menu_closed || fail "Escape did not close the slot menu"
+wait_until 10 "the focus still on the second slot" focus_on "TarvexControl 342 61" ||
+  fail "the slot menu took the focus from the second slot"
+xdotool key shift+F10
+wait_until 10 "the slot menu from the keyboard" menu_open || fail "Shift+F10 on a slot opened no menu"
+grep -q "^menu at $((LEFT + 386)) $((TOP + 105)) " "$WORK/probe.txt" ||
+  fail "the menu from the keyboard is not over the middle of the second slot ($(grep '^menu at' "$WORK/probe.txt"))"
+xdotool key Escape
+wait_until 10 "the slot menu to close" menu_closed || fail "Escape did not close the slot menu"
+shows '    items 54 selected 0' || fail "the slot menu changed the boot list's selection"
 
 # ---- a second start
 wine "$GAME/QUOR/BOOT/tarvex.exe" >/dev/null 2>&1 </dev/null &

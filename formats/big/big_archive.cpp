@@ -218,4 +218,11 @@ bool IsUsableArchive(FileSystem& fs, const std::string& path) {
   return UsableArchiveSize(fs, path).ok();
 }
 
+std::vector<std::size_t> FindEntries(const std::vector<BigEntry>& entries, std::string_view name) {
+  std::vector<std::size_t> found;
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    if (entries[i].name == name) found.push_back(i);
+  return found;
+}
+
 }  // namespace tarvex

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/bytes.h"
@@ -50,6 +51,13 @@ struct BigTable {
 
 // The most bytes one table entry can take: two numbers, name, zero byte.
 inline constexpr std::size_t kMaxTocEntryBytes = 8 + kBigMaxNameLength + 1;
+// The positions, in table order, of the entries named exactly `name`. The
+// game finds a file by the hash of its exact name, so letter case, folders
+// and every other character count; an archive may hold a name more than
+// once, and every copy is found. Everything that looks for a package in an
+// archive looks here.
+std::vector<std::size_t> FindEntries(const std::vector<BigEntry>& entries, std::string_view name);
+
 // An archive of 32 bytes or less is not usable.
 inline constexpr std::uint64_t kMinUsableArchiveSize = 33;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <set>
 
 namespace tarvex {
 namespace {
@@ -91,23 +92,29 @@ Result<BigPlan> PlanBigUpdate(const BigTable& current, std::uint64_t fileSize, c
   plan.table = current;
   auto& entries = plan.table.entries;
 
-  // Which table position each package goes to; a name given twice takes the
-  // last one's data.
-  std::map<std::string, std::size_t> position;
-  for (std::size_t i = 0; i < entries.size(); ++i) position.emplace(entries[i].name, i);
+  // Which table positions each package goes to: every entry of its exact
+  // name, so that no old copy stays for the game to find; a name new to the
+  // archive gets one entry at the end. A name given twice takes the last
+  // one's data.
+  std::map<std::string, std::size_t> addedAt;    // new name -> table position
   std::map<std::size_t, std::size_t> packageAt;  // table position -> package
   for (std::size_t p = 0; p < packages.size(); ++p) {
     if (auto s = CheckName(packages[p].name, what); !s) return s.error();
     if (packages[p].data.size() >= kBigSizeLimit)
       return MakeError(ErrorKind::OutOfLimits, what + ": " + packages[p].name + " is too large");
-    auto [it, isNew] = position.emplace(packages[p].name, entries.size());
-    if (isNew) {
-      entries.push_back({0, 0, packages[p].name});
-      ++plan.added;
-    } else if (!packageAt.count(it->second) && it->second < current.entries.size()) {
-      ++plan.replaced;
+    std::vector<std::size_t> at = FindEntries(current.entries, packages[p].name);
+    if (at.empty()) {
+      auto [it, isNew] = addedAt.emplace(packages[p].name, entries.size());
+      if (isNew) {
+        entries.push_back({0, 0, packages[p].name});
+        ++plan.added;
+      }
+      at.push_back(it->second);
     }
-    packageAt[it->second] = p;
+    for (std::size_t i : at) {
+      if (!packageAt.count(i) && i < current.entries.size()) ++plan.replaced;
+      packageAt[i] = p;
+    }
   }
   if (entries.size() > kBigMaxEntries)
     return MakeError(ErrorKind::OutOfLimits, what + ": " + std::to_string(entries.size()) +
@@ -181,6 +188,29 @@ Result<BigPlan> UpdateBigArchive(RandomAccessFile& file, const std::vector<BigPa
   if (auto s = file.WriteAt(0, encoded); !s) return s.error();
   if (auto s = file.Flush(); !s) return s.error();
   return plan;
+}
+
+Result<std::vector<std::string>> RemoveBigEntries(RandomAccessFile& file, const std::vector<std::string>& names,
+                                                  const std::string& what) {
+  auto size = file.Size();
+  if (!size) return size.error();
+  BigFile archive(file, what, *size);
+  auto table = ReadBigTable(archive);
+  if (!table) return table.error();
+  const std::set<std::string> gone(names.begin(), names.end());
+  BigTable kept = *table;
+  kept.entries.clear();
+  std::vector<std::string> removed;
+  for (const BigEntry& e : table->entries) {
+    if (gone.count(e.name)) removed.push_back(e.name);
+    else kept.entries.push_back(e);
+  }
+  if (removed.empty()) return removed;
+  Bytes encoded = EncodeBigTable(kept);
+  encoded.resize(std::max<std::size_t>(encoded.size(), static_cast<std::size_t>(BigTableEnd(table->entries))), 0);
+  if (auto s = file.WriteAt(0, encoded); !s) return s.error();
+  if (auto s = file.Flush(); !s) return s.error();
+  return removed;
 }
 
 }  // namespace tarvex

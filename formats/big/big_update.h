@@ -64,4 +64,12 @@ Result<BigPlan> PlanBigUpdate(const BigTable& table, std::uint64_t fileSize, con
 // header and table.
 Result<BigPlan> UpdateBigArchive(RandomAccessFile& file, const std::vector<BigPackage>& packages, const std::string& what);
 
+// Takes the entries named `names` (exactly) out of the table: the table is
+// written again without them, in one write from offset 0, padded with zero
+// bytes over what the old table took; the header length and the data stay
+// where they are. Taking out the last entries keeps every other entry's
+// position. Returns the names taken out, in table order.
+Result<std::vector<std::string>> RemoveBigEntries(RandomAccessFile& file, const std::vector<std::string>& names,
+                                                  const std::string& what);
+
 }  // namespace tarvex

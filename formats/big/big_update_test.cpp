@@ -83,6 +83,83 @@ TEST(BigUpdate, ReplacesAndAddsKeepingOtherEntriesAndOrder) {
   EXPECT_EQ(Contents(file.data)["a.bin"], a);
 }
 
+// The game finds a file by the hash of its exact name: every entry of that
+// name takes the new data, and a name that differs only in letter case or
+// folder is another file and keeps its own.
+TEST(BigUpdate, EveryCopyOfTheExactNameIsReplacedAndNoOtherName) {
+  const Bytes first = Fill(120, 1), other = Fill(60, 2), second = Fill(90, 3), upper = Fill(70, 4), folder = Fill(50, 5);
+  MemoryArchiveFile file(MakeArchive({{"t20__175.fsh", first},
+                                      {"a.bin", other},
+                                      {"t20__175.fsh", second},
+                                      {"T20__175.FSH", upper},
+                                      {"boots/t20__175.fsh", folder}}));
+  const Bytes made = Fill(100, 9);
+  auto plan = UpdateBigArchive(file, {{"t20__175.fsh", made}}, "zdata_04.big");
+  ASSERT_TRUE(plan.ok()) << plan.error().message;
+  EXPECT_EQ(plan->replaced, 2);
+  EXPECT_EQ(plan->added, 0);
+
+  auto table = ReadBigTable(file.data, "zdata_04.big");
+  ASSERT_TRUE(table.ok());
+  ASSERT_EQ(table->entries.size(), 5u);
+  auto data = [&](std::size_t i) {
+    const BigEntry& e = table->entries[i];
+    return Bytes(file.data.begin() + e.offset, file.data.begin() + e.offset + e.size);
+  };
+  EXPECT_EQ(data(0), made);
+  EXPECT_EQ(data(1), other);
+  EXPECT_EQ(data(2), made);
+  EXPECT_EQ(data(3), upper);
+  EXPECT_EQ(data(4), folder);
+}
+
+TEST(FindEntries, ExactNamesOnlyEveryCopyInTableOrder) {
+  const std::vector<BigEntry> entries = {
+      {0, 0, "t20__175.fsh"}, {0, 0, "T20__175.fsh"}, {0, 0, "t20__175.fsh "}, {0, 0, "x/t20__175.fsh"},
+      {0, 0, "t20__175.fsh"}, {0, 0, ""},
+  };
+  EXPECT_EQ(FindEntries(entries, "t20__175.fsh"), (std::vector<std::size_t>{0, 4}));
+  EXPECT_EQ(FindEntries(entries, "T20__175.FSH"), std::vector<std::size_t>{});
+  EXPECT_EQ(FindEntries(entries, ""), std::vector<std::size_t>{5});
+  EXPECT_EQ(FindEntries({}, "t20__175.fsh"), std::vector<std::size_t>{});
+}
+
+// Entries taken out of the table: the others keep their places and data,
+// the header length stays, the old table's tail becomes zero bytes, a name
+// the table does not hold is passed over, and the next update reuses the
+// freed space.
+TEST(BigUpdate, RemovedEntriesLeaveTheOthersWhereTheyWere) {
+  const Bytes a = Fill(300, 1), b = Fill(200, 2), c = Fill(100, 3), d = Fill(80, 4);
+  MemoryArchiveFile file(MakeArchive({{"a.bin", a}, {"b.bin", b}, {"t20__300.fsh", c}, {"t20__301.fsh", d}}));
+  const auto before = ReadBigTable(file.data, "a");
+  auto removed = RemoveBigEntries(file, {"t20__301.fsh", "missing.fsh", "t20__300.fsh"}, "zdata_04.big");
+  ASSERT_TRUE(removed.ok()) << removed.error().message;
+  EXPECT_EQ(*removed, (std::vector<std::string>{"t20__300.fsh", "t20__301.fsh"}));
+
+  auto after = ReadBigTable(file.data, "a");
+  ASSERT_TRUE(after.ok()) << after.error().message;
+  EXPECT_EQ(after->headerLength, before->headerLength);
+  ASSERT_EQ(after->entries.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(after->entries[i].name, before->entries[i].name);
+    EXPECT_EQ(after->entries[i].offset, before->entries[i].offset);
+  }
+  EXPECT_EQ(Contents(file.data)["b.bin"], b);
+  const std::uint64_t tableEnd = BigTableEnd(after->entries), oldEnd = BigTableEnd(before->entries);
+  EXPECT_TRUE(std::all_of(file.data.begin() + static_cast<long>(tableEnd), file.data.begin() + static_cast<long>(oldEnd),
+                          [](std::uint8_t x) { return x == 0; }));
+
+  const Bytes unchanged = file.data;
+  auto none = RemoveBigEntries(file, {"missing.fsh"}, "zdata_04.big");
+  ASSERT_TRUE(none.ok());
+  EXPECT_TRUE(none->empty());
+  EXPECT_EQ(file.data, unchanged) << "nothing to take out writes nothing";
+
+  auto stored = UpdateBigArchive(file, {{"t20__302.fsh", Fill(90, 5)}}, "zdata_04.big");
+  ASSERT_TRUE(stored.ok());
+  EXPECT_EQ(file.data.size(), unchanged.size()) << "the new data goes into the freed space";
+}
+
 TEST(BigUpdate, RepeatedImportsReuseFreedSpace) {
   MemoryArchiveFile file(MakeArchive({{"x.bin", Fill(1000, 1)}, {"t20__1.fsh", Fill(500, 2)}}));
   ASSERT_TRUE(UpdateBigArchive(file, {{"t20__1.fsh", Fill(500, 3)}}, "a").ok());

@@ -14,6 +14,7 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
+#include "base/path_text.h"
 #include "formats/pictures/picture_header.h"
 
 namespace tarvex {
@@ -73,6 +74,37 @@ Bytes EncodePng(const RgbaImage& picture) {
       },
       &out, picture.width, picture.height, 4, picture.rgba.data(), picture.width * 4);
   return out;
+}
+
+Result<PictureFile> ReadPictureFile(FileSystem& fs, const std::string& path) {
+  const std::string name = BaseName(path);
+  auto size = fs.FileSize(path);
+  if (!size) return size.error();
+  if (*size > kMaxPictureFileSize)
+    return MakeError(ErrorKind::PictureOutOfLimits, name + ": the picture file is larger than 2 GiB");
+  auto bytes = fs.ReadFile(path);
+  if (!bytes) return bytes.error();
+  auto image = DecodePicture(*bytes, name);
+  if (!image) return image.error();
+  return PictureFile{std::move(*bytes), ToPicture(*image)};
+}
+
+PictureRef ToPicture(const RgbaImage& image) {
+  auto picture = std::make_shared<Picture>();
+  picture->width = image.width;
+  picture->height = image.height;
+  picture->pixels.resize(image.rgba.size() / 4);
+  for (std::size_t i = 0; i < picture->pixels.size(); ++i) {
+    const std::uint8_t* p = &image.rgba[i * 4];
+    picture->pixels[i] = std::uint32_t{p[3]} << 24 | std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2];
+  }
+  return picture;
+}
+
+bool HasTransparency(const Picture& picture) {
+  for (std::uint32_t pixel : picture.pixels)
+    if ((pixel >> 24) != 0xFF) return true;
+  return false;
 }
 
 }  // namespace tarvex

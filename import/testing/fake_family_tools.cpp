@@ -2,8 +2,20 @@
 
 #include "formats/big/big_update.h"
 #include "formats/fsh/fsh.h"
+#include "formats/pictures/picture_codec.h"
 
 namespace tarvex {
+
+Bytes BootPicture() {
+  static const Bytes png = [] {
+    RgbaImage picture;
+    picture.width = picture.height = 256;
+    picture.rgba.resize(256 * 256 * 4);
+    for (std::size_t i = 0; i < picture.rgba.size(); ++i) picture.rgba[i] = static_cast<std::uint8_t>(i / 3);
+    return EncodePng(picture);
+  }();
+  return png;
+}
 
 Status FakePutTexture(FileSystem& fs, const ToolCommand& command) {
   if (command.args.size() != 4 || command.args[0].text != "-r") return MakeError("not a -r command");

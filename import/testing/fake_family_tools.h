@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "base/bytes.h"
 #include "base/result.h"
 #include "platform/files.h"
 #include "platform/processes.h"
@@ -18,6 +19,9 @@ Status FakePutTexture(FileSystem& fs, const ToolCommand& command);
 // The archive tool's -p: the listed packages of the working folder are
 // stored in the archive in place (formats/big's update).
 Status FakeStorePackages(FileSystem& fs, const ToolCommand& command);
+
+// A 256 x 256 PNG the packer takes, as a picked texture.
+Bytes BootPicture();
 
 // An onStart for FakeProcesses whose packers and archive tool do their
 // work; the compressor leaves the packages as they are.

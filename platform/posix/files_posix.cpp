@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -111,6 +112,43 @@ Status PosixFileSystem::WriteFile(const std::string& path, ByteSpan data) {
   return {};
 }
 
+// POSIX has no share modes: another program's lock is not seen here, so
+// this checks that the file exists and can be opened for writing.
+Status PosixFileSystem::CheckWriteAlone(const std::string& path) {
+  Fd f(::open(PosixPath(path).c_str(), O_WRONLY));
+  if (f.fd < 0) return SysError(ErrorKind::WriteFailed, "cannot open for writing", path);
+  return {};
+}
+
+Result<std::uint64_t> PosixFileSystem::FreeSpace(const std::string& folder) {
+  struct statvfs st {};
+  if (::statvfs(PosixPath(folder).c_str(), &st) != 0)
+    return SysError(ErrorKind::ReadFailed, "cannot read the free space of", folder);
+  return static_cast<std::uint64_t>(st.f_bavail) * st.f_frsize;
+}
+
+Status PosixFileSystem::MakeFolders(const std::string& folder) {
+  const std::string path = PosixPath(folder);
+  for (std::size_t at = 1; at <= path.size(); ++at) {
+    if (at < path.size() && path[at] != '/') continue;
+    const std::string part = path.substr(0, at);
+    if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST)
+      return SysError(ErrorKind::WriteFailed, "cannot create the folder", part);
+  }
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    return MakeError(ErrorKind::WriteFailed, "cannot create the folder " + folder + ": a file has its name");
+  return {};
+}
+
+Status PosixFileSystem::AppendFile(const std::string& path, ByteSpan data) {
+  Fd f(::open(PosixPath(path).c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644));
+  if (f.fd < 0) return SysError(ErrorKind::WriteFailed, "cannot open for appending", path);
+  ssize_t w = ::write(f.fd, data.data(), data.size());
+  if (w < 0 || static_cast<std::size_t>(w) != data.size()) return SysError(ErrorKind::WriteFailed, "cannot append to", path);
+  return {};
+}
+
 Status PosixFileSystem::Rename(const std::string& from, const std::string& to) {
   if (::rename(PosixPath(from).c_str(), PosixPath(to).c_str()) != 0)
     return SysError(ErrorKind::WriteFailed, "cannot rename " + from + " to", to);
@@ -121,6 +159,15 @@ Status PosixFileSystem::CopyFile(const std::string& from, const std::string& to)
   auto data = ReadFile(from);
   if (!data) return data.error();
   return WriteFile(to, *data);
+}
+
+Status PosixFileSystem::MakePlainFile(const std::string& path) {
+  struct stat st {};
+  if (::stat(PosixPath(path).c_str(), &st) != 0) return {};  // missing: nothing to change
+  if (st.st_mode & S_IWUSR) return {};
+  if (::chmod(PosixPath(path).c_str(), (st.st_mode & 07777) | S_IWUSR) != 0)
+    return SysError(ErrorKind::WriteFailed, "cannot make a plain file of", path);
+  return {};
 }
 
 Status PosixFileSystem::DeleteFile(const std::string& path) {

@@ -74,3 +74,32 @@ TEST(PosixFileSystem, AFailureCarriesTheKindOfItsOperation) {
 
 }  // namespace
 }  // namespace tarvex
+
+namespace tarvex {
+namespace {
+
+TEST(PosixFileSystem, FoldersMadeWholeLinesAppendedAndFreeSpace) {
+  TempFolder dir;
+  ASSERT_TRUE(dir.ok());
+  PosixFileSystem fs;
+  const std::string folder = dir / "QUOR\\BOOT\\originals\\zdata_04.big";
+  ASSERT_TRUE(fs.MakeFolders(folder).ok());
+  ASSERT_TRUE(fs.MakeFolders(folder).ok()) << "a folder that is there already";
+  ASSERT_TRUE(fs.WriteFile(folder + "\\t20__175.fsh", Bytes{7}).ok());
+  ASSERT_TRUE(fs.WriteFile(dir / "file", Bytes{1}).ok());
+  EXPECT_FALSE(fs.MakeFolders(dir / "file\\below").ok());
+
+  const std::string log = dir / "tarvex.log";
+  ASSERT_TRUE(fs.AppendFile(log, Bytes{'a', '\n'}).ok());
+  ASSERT_TRUE(fs.AppendFile(log, Bytes{'b', '\n'}).ok());
+  EXPECT_EQ(*fs.ReadFile(log), (Bytes{'a', '\n', 'b', '\n'}));
+
+  EXPECT_TRUE(fs.CheckWriteAlone(log).ok());
+  EXPECT_EQ(ErrorOf(fs.CheckWriteAlone(dir / "missing")).kind, ErrorKind::NotFound);
+  auto free = fs.FreeSpace(dir / "");
+  ASSERT_TRUE(free.ok()) << free.error().message;
+  EXPECT_GT(*free, 0u);
+}
+
+}  // namespace
+}  // namespace tarvex

@@ -55,9 +55,7 @@ Bytes FakePicture(int width, int height, const std::string& tail = {});
 class FakeInstanceGuard final : public InstanceGuard {
  public:
   bool another = false;
-  int broughtToFront = 0;
   bool AnotherIsRunning() override { return another; }
-  void BringOtherToFront() override { ++broughtToFront; }
 };
 
 }  // namespace tarvex

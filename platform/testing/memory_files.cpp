@@ -56,6 +56,20 @@ void MemoryFileSystem::SetReadOnly(const std::string& path, bool readOnly) {
   if (Node* n = Find(path)) n->readOnly = readOnly;
 }
 
+void MemoryFileSystem::SetReadOnlyAttribute(const std::string& path, bool readOnly) {
+  if (Node* n = Find(path)) n->readOnlyAttribute = readOnly;
+}
+
+bool MemoryFileSystem::IsHidden(const std::string& path) const {
+  auto it = files_.find(Key(path));
+  return it != files_.end() && it->second.hidden;
+}
+
+bool MemoryFileSystem::HasReadOnlyAttribute(const std::string& path) const {
+  auto it = files_.find(Key(path));
+  return it != files_.end() && it->second.readOnlyAttribute;
+}
+
 void MemoryFileSystem::Remove(const std::string& path) {
   std::string k = Key(path);
   files_.erase(k);
@@ -96,7 +110,8 @@ Result<std::uint64_t> MemoryFileSystem::WritableFileSize(const std::string& path
   Touch("open-write", path);
   Node* n = Find(path);
   if (!n) return MakeError(ErrorKind::NotFound, "cannot open " + path + ": no such file");
-  if (n->readOnly) return MakeError(ErrorKind::WriteFailed, "cannot open " + path + " for writing: access denied");
+  if (n->readOnly || n->readOnlyAttribute)
+    return MakeError(ErrorKind::WriteFailed, "cannot open " + path + " for writing: access denied");
   return static_cast<std::uint64_t>(n->data.size());
 }
 
@@ -131,7 +146,10 @@ Status MemoryFileSystem::WriteFile(const std::string& path, ByteSpan data) {
   std::string k = Key(path);
   if (!FolderExists(ParentKey(k))) return MakeError(ErrorKind::NotFound, "cannot create " + path + ": no such folder");
   Node* old = Find(path);
-  if (old && old->readOnly) return MakeError(ErrorKind::WriteFailed, "cannot create " + path + ": access denied");
+  // Windows will not create a file over a read-only one, nor over a hidden
+  // one unless asked to keep it hidden.
+  if (old && (old->readOnly || old->readOnlyAttribute || old->hidden))
+    return MakeError(ErrorKind::WriteFailed, "cannot create " + path + ": access denied");
   ++writes;
   Node& n = files_[k];
   if (n.path.empty()) n.path = path;
@@ -149,7 +167,7 @@ Status MemoryFileSystem::Rename(const std::string& from, const std::string& to) 
   Node* src = Find(from);
   if (!src) return MakeError(ErrorKind::NotFound, "cannot rename " + from + ": no such file");
   Node* dst = Find(to);
-  if (failRename || (dst && dst->readOnly))
+  if (failRename || (dst && (dst->readOnly || dst->readOnlyAttribute)))
     return MakeError(ErrorKind::WriteFailed, "cannot rename " + from + " to " + to + ": access denied");
   Node moved = *src;
   moved.path = to;
@@ -164,15 +182,69 @@ Status MemoryFileSystem::CopyFile(const std::string& from, const std::string& to
   if (!src) return MakeError(ErrorKind::NotFound, "cannot copy " + from + ": no such file");
   if (failCopy) return MakeError(ErrorKind::WriteFailed, "cannot copy " + from + " to " + to + ": access denied");
   Bytes data = src->data;
-  return WriteFile(to, data);
+  const bool hidden = src->hidden, readOnlyAttribute = src->readOnlyAttribute;
+  if (Status written = WriteFile(to, data); !written) return written;
+  // As on Windows, the copy takes the source's attributes.
+  Node* copy = Find(to);
+  copy->hidden = hidden;
+  copy->readOnlyAttribute = readOnlyAttribute;
+  return {};
+}
+
+Status MemoryFileSystem::MakePlainFile(const std::string& path) {
+  Touch("attributes", path);
+  if (Node* n = Find(path)) n->hidden = n->readOnlyAttribute = false;
+  return {};
 }
 
 Status MemoryFileSystem::DeleteFile(const std::string& path) {
   Touch("delete", path);
   Node* n = Find(path);
   if (!n) return MakeError(ErrorKind::NotFound, "cannot delete " + path + ": no such file");
-  if (n->readOnly) return MakeError(ErrorKind::WriteFailed, "cannot delete " + path + ": access denied");
+  if (n->readOnly || n->readOnlyAttribute)
+    return MakeError(ErrorKind::WriteFailed, "cannot delete " + path + ": access denied");
   files_.erase(Key(path));
+  return {};
+}
+
+Status MemoryFileSystem::CheckWriteAlone(const std::string& path) {
+  Touch("check", path);
+  Node* n = Find(path);
+  if (!n) return MakeError(ErrorKind::NotFound, "cannot open " + path + ": no such file");
+  if (heldByOthers.count(Key(path))) return MakeError(ErrorKind::InUse, path + " is in use by another program");
+  if (n->readOnly) return MakeError(ErrorKind::WriteFailed, "cannot open " + path + " for writing: access denied");
+  return {};
+}
+
+Result<std::uint64_t> MemoryFileSystem::FreeSpace(const std::string& folder) {
+  Touch("free", folder);
+  return freeSpace;
+}
+
+Status MemoryFileSystem::MakeFolders(const std::string& folder) {
+  Touch("mkdir", folder);
+  std::string k = Key(folder);
+  while (!k.empty() && k.back() == '\\') k.pop_back();
+  for (std::string part = k; !part.empty(); part = ParentKey(part))
+    if (files_.count(part))
+      return MakeError(ErrorKind::WriteFailed, "cannot create the folder " + folder + ": a file has its name");
+  for (std::string part = k; !part.empty(); part = ParentKey(part)) folders_.insert(part);
+  return {};
+}
+
+Status MemoryFileSystem::AppendFile(const std::string& path, ByteSpan data) {
+  Touch("append", path);
+  Node* n = Find(path);
+  if (!n) return WriteFile(path, data);
+  if (n->readOnly) return MakeError(ErrorKind::WriteFailed, "cannot append to " + path + ": access denied");
+  ++writes;
+  n->modified = ++clock_;
+  if (n->data.size() + data.size() > failWriteAfter) {
+    const std::size_t room = n->data.size() < failWriteAfter ? failWriteAfter - n->data.size() : 0;
+    n->data.insert(n->data.end(), data.begin(), data.begin() + static_cast<std::ptrdiff_t>(room));
+    return MakeError(ErrorKind::WriteFailed, "cannot write " + path + ": not enough space on the disk");
+  }
+  n->data.insert(n->data.end(), data.begin(), data.end());
   return {};
 }
 
@@ -222,7 +294,7 @@ class MemoryFileSystem::OpenFile final : public RandomAccessFile {
   Status WriteAt(std::uint64_t offset, ByteSpan data) override {
     fs_.Touch("write", path_);
     Node* n = fs_.Find(path_);
-    if (!writable_ || !n || n->readOnly)
+    if (!writable_ || !n || n->readOnly || n->readOnlyAttribute)
       return MakeError(ErrorKind::WriteFailed, path_ + ": cannot write: access denied");
     ++fs_.writes;
     if (offset > fs_.failWriteAfter || data.size() > fs_.failWriteAfter - offset)
@@ -246,7 +318,7 @@ Result<std::unique_ptr<RandomAccessFile>> MemoryFileSystem::Open(const std::stri
   Touch(write ? "open-write" : "open", path);
   Node* n = Find(path);
   if (!n) return MakeError(ErrorKind::NotFound, path + ": cannot open: no such file");
-  if (write && n->readOnly) return MakeError(ErrorKind::WriteFailed, path + ": cannot open for writing: access denied");
+  if (write && (n->readOnly || n->readOnlyAttribute)) return MakeError(ErrorKind::WriteFailed, path + ": cannot open for writing: access denied");
   return std::unique_ptr<RandomAccessFile>(new OpenFile(*this, path, write));
 }
 

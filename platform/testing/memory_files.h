@@ -21,6 +21,9 @@ class MemoryFileSystem final : public FileSystem {
     Bytes data;
     bool hidden = false;
     bool readOnly = false;  // also stands for "locked by another program"
+    // The read-only attribute alone, which MakePlainFile clears; writes
+    // fail as with `readOnly`.
+    bool readOnlyAttribute = false;
     std::int64_t modified = 0;  // a new value at every change
   };
 
@@ -29,6 +32,10 @@ class MemoryFileSystem final : public FileSystem {
   void PutText(const std::string& path, const std::string& text);
   void AddFolder(const std::string& path);
   void SetReadOnly(const std::string& path, bool readOnly = true);
+  void SetReadOnlyAttribute(const std::string& path, bool readOnly = true);
+  // Attributes of a stored file (false for a missing one).
+  bool IsHidden(const std::string& path) const;
+  bool HasReadOnlyAttribute(const std::string& path) const;
   void Remove(const std::string& path);
 
   // Looking at the result.
@@ -42,6 +49,8 @@ class MemoryFileSystem final : public FileSystem {
   bool failRename = false;
   bool failCopy = false;
   std::set<std::string> unreadable;       // reads of these paths fail
+  std::set<std::string> heldByOthers;     // by Key: open in another program (CheckWriteAlone fails)
+  std::uint64_t freeSpace = UINT64_MAX;   // what FreeSpace answers
   // Called before each operation with its name and path; tests use it to
   // change the files in between (another program at work).
   std::function<void(const std::string& op, const std::string& path)> onAccess;
@@ -59,11 +68,20 @@ class MemoryFileSystem final : public FileSystem {
   Status Rename(const std::string& from, const std::string& to) override;
   Status CopyFile(const std::string& from, const std::string& to) override;
   Status DeleteFile(const std::string& path) override;
+  // Clears `hidden` and `readOnlyAttribute`; a lock (`readOnly`) stays.
+  Status MakePlainFile(const std::string& path) override;
   std::vector<DirEntry> List(const std::string& folder, const std::string& pattern) override;
   // The file stays in the file system while it is open: its reads and
   // writes go to the stored bytes (a write past `failWriteAfter` bytes of
   // the file fails, as on a full disk).
   Result<std::unique_ptr<RandomAccessFile>> Open(const std::string& path, OpenMode mode) override;
+  Status CheckWriteAlone(const std::string& path) override;
+  Result<std::uint64_t> FreeSpace(const std::string& folder) override;
+  Status MakeFolders(const std::string& folder) override;
+  Status AppendFile(const std::string& path, ByteSpan data) override;
+
+  // A file another program holds open.
+  void HoldByOther(const std::string& path) { heldByOthers.insert(Key(path)); }
 
  private:
   class OpenFile;

@@ -29,6 +29,28 @@ TEST(MemoryFileSystem, FaultsLeaveWhatARealDiskLeaves) {
   EXPECT_FALSE(fs.WriteFile("D\\f", data).ok());
 }
 
+// As on Windows: a copy takes the source's attributes, a read-only or
+// hidden file is not written over, and made plain it is; a lock stays.
+TEST(MemoryFileSystem, AttributesTravelWithCopiesUntilMadePlain) {
+  MemoryFileSystem fs;
+  fs.AddFolder("D");
+  fs.Put("D\\hidden.png", Bytes{1}, /*hidden=*/true);
+  fs.Put("D\\readonly.png", Bytes{2});
+  fs.SetReadOnlyAttribute("D\\readonly.png");
+  for (const char* source : {"D\\hidden.png", "D\\readonly.png"}) {
+    SCOPED_TRACE(source);
+    ASSERT_TRUE(fs.CopyFile(source, "D\\copy.png").ok());
+    EXPECT_FALSE(fs.WriteFile("D\\copy.png", Bytes{9}).ok());
+    ASSERT_TRUE(fs.MakePlainFile("D\\copy.png").ok());
+    EXPECT_TRUE(fs.IsPlainFile("D\\copy.png"));
+    EXPECT_TRUE(fs.WriteFile("D\\copy.png", Bytes{9}).ok());
+  }
+  fs.SetReadOnly("D\\copy.png");  // locked
+  ASSERT_TRUE(fs.MakePlainFile("D\\copy.png").ok());
+  EXPECT_FALSE(fs.WriteFile("D\\copy.png", Bytes{8}).ok());
+  EXPECT_TRUE(fs.MakePlainFile("D\\missing.png").ok());
+}
+
 TEST(MemoryFileSystem, StampChangesWithEveryChangeOfTheFile) {
   MemoryFileSystem fs;
   fs.Put("D\\a.big", Bytes{1, 2, 3});

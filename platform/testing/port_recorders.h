@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "platform/dialogs.h"
+#include "platform/menus.h"
 #include "platform/pictures.h"
 #include "platform/shell.h"
 #include "platform/timers.h"
@@ -49,6 +51,8 @@ class DialogRecorder final : public Dialogs {
   std::deque<std::optional<std::string>> pickedFiles;  // next results of OpenFile; a cancel when empty
   std::vector<std::string> openFileTitles;
   std::vector<std::pair<std::string, std::string>> openFileFilters;  // (name, pattern) per call
+  // Runs while the open dialog is shown: what the user does meanwhile.
+  std::function<void()> whileOpen;
 
   // The texts of the messages shown, in order.
   std::vector<std::string> Texts() const {
@@ -70,10 +74,29 @@ class DialogRecorder final : public Dialogs {
                                       const std::string& filterPattern) override {
     openFileTitles.push_back(title);
     openFileFilters.emplace_back(filterName, filterPattern);
+    if (whileOpen) whileOpen();
     if (pickedFiles.empty()) return std::nullopt;
     auto f = pickedFiles.front();
     pickedFiles.pop_front();
     return f;
+  }
+};
+
+class MenuRecorder final : public PopupMenus {
+ public:
+  struct Shown {
+    std::vector<MenuItem> items;
+    WindowPoint at;
+  };
+  std::vector<Shown> shown;
+  std::deque<int> picks;  // next results of Show; -1 (closed) when empty
+
+  int Show(const std::vector<MenuItem>& items, WindowPoint at) override {
+    shown.push_back({items, at});
+    if (picks.empty()) return -1;
+    const int pick = picks.front();
+    picks.pop_front();
+    return pick;
   }
 };
 

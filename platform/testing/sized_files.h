@@ -31,6 +31,7 @@ class SizedFileSystem final : public FileSystem {
   Status WriteFile(const std::string& p, ByteSpan d) override { return mem.WriteFile(p, d); }
   Status Rename(const std::string& f, const std::string& t) override { return mem.Rename(f, t); }
   Status CopyFile(const std::string& f, const std::string& t) override { return mem.CopyFile(f, t); }
+  Status MakePlainFile(const std::string& p) override { return mem.MakePlainFile(p); }
   Status DeleteFile(const std::string& p) override { return mem.DeleteFile(p); }
   std::vector<DirEntry> List(const std::string& f, const std::string& pat) override {
     return mem.List(f, pat);
@@ -38,6 +39,10 @@ class SizedFileSystem final : public FileSystem {
   Result<std::unique_ptr<RandomAccessFile>> Open(const std::string& p, OpenMode mode) override {
     return mem.Open(p, mode);
   }
+  Status CheckWriteAlone(const std::string& p) override { return mem.CheckWriteAlone(p); }
+  Result<std::uint64_t> FreeSpace(const std::string& f) override { return mem.FreeSpace(f); }
+  Status MakeFolders(const std::string& f) override { return mem.MakeFolders(f); }
+  Status AppendFile(const std::string& p, ByteSpan d) override { return mem.AppendFile(p, d); }
 };
 
 }  // namespace tarvex

@@ -123,6 +123,57 @@ Status Win32FileSystem::WriteFile(const std::string& path, ByteSpan data) {
   return {};
 }
 
+// GENERIC_WRITE with FILE_SHARE_READ fails with a sharing violation while
+// another program has the file open for writing, or open in any way that
+// does not share writing (the game reads its archives so).
+Status Win32FileSystem::CheckWriteAlone(const std::string& path) {
+  Handle f(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                       nullptr));
+  if (f.valid()) return {};
+  const DWORD code = GetLastError();
+  if (code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION)
+    return MakeError(ErrorKind::InUse, path + " is in use by another program");
+  SetLastError(code);
+  return LastWin32Error(ErrorKind::WriteFailed, "cannot open for writing", path);
+}
+
+Result<std::uint64_t> Win32FileSystem::FreeSpace(const std::string& folder) {
+  ULARGE_INTEGER available{};
+  if (!GetDiskFreeSpaceExA(folder.c_str(), &available, nullptr, nullptr))
+    return LastWin32Error(ErrorKind::ReadFailed, "cannot read the free space of", folder);
+  return static_cast<std::uint64_t>(available.QuadPart);
+}
+
+Status Win32FileSystem::MakeFolders(const std::string& folder) {
+  std::string path = folder;
+  std::replace(path.begin(), path.end(), '/', '\\');
+  // Each folder from the top; the drive ("C:") and a share's name take no
+  // creating, and a folder that is there already is fine.
+  for (std::size_t at = 0; at <= path.size(); ++at) {
+    if (at < path.size() && path[at] != '\\') continue;
+    const std::string part = path.substr(0, at);
+    if (part.empty() || part.back() == ':' || part.size() <= 2) continue;
+    if (!CreateDirectoryA(part.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS &&
+        GetLastError() != ERROR_ACCESS_DENIED)
+      return LastWin32Error(ErrorKind::WriteFailed, "cannot create the folder", part);
+  }
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+    return MakeError(ErrorKind::WriteFailed, "cannot create the folder " + folder);
+  return {};
+}
+
+Status Win32FileSystem::AppendFile(const std::string& path, ByteSpan data) {
+  Handle f(CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                       FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!f.valid()) return LastWin32Error(ErrorKind::WriteFailed, "cannot open for appending", path);
+  DWORD written = 0;
+  if (!::WriteFile(f.get(), data.data(), static_cast<DWORD>(data.size()), &written, nullptr) || written != data.size())
+    return LastWin32Error(ErrorKind::WriteFailed, "cannot append to", path);
+  if (!f.Close()) return LastWin32Error(ErrorKind::WriteFailed, "cannot close", path);
+  return {};
+}
+
 Status Win32FileSystem::Rename(const std::string& from, const std::string& to) {
   if (!MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return LastWin32Error(ErrorKind::WriteFailed, "cannot rename " + from + " to", to);
@@ -132,6 +183,16 @@ Status Win32FileSystem::Rename(const std::string& from, const std::string& to) {
 Status Win32FileSystem::CopyFile(const std::string& from, const std::string& to) {
   if (!::CopyFileA(from.c_str(), to.c_str(), FALSE))
     return LastWin32Error(ErrorKind::WriteFailed, "cannot copy " + from + " to", to);
+  return {};
+}
+
+Status Win32FileSystem::MakePlainFile(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return {};  // missing: nothing to change
+  constexpr DWORD kNotPlain = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+  if ((attributes & kNotPlain) == 0) return {};
+  if (!SetFileAttributesA(path.c_str(), attributes & ~kNotPlain))
+    return LastWin32Error(ErrorKind::WriteFailed, "cannot make a plain file of", path);
   return {};
 }
 

@@ -20,37 +20,4 @@ bool Win32InstanceGuard::AnotherIsRunning() {
   return another_;
 }
 
-namespace {
-
-struct WindowSearch {
-  const std::string* windowClass;
-  const std::string* windowTitle;
-  HWND found = nullptr;
-};
-
-BOOL CALLBACK FindOtherWindow(HWND hwnd, LPARAM lp) {
-  auto* search = reinterpret_cast<WindowSearch*>(lp);
-  DWORD process = 0;
-  GetWindowThreadProcessId(hwnd, &process);
-  // This instance has made its own main window by now: skip it.
-  if (process == GetCurrentProcessId()) return TRUE;
-  char cls[256] = {}, title[256] = {};
-  GetClassNameA(hwnd, cls, sizeof cls);
-  GetWindowTextA(hwnd, title, sizeof title);
-  if (*search->windowClass != cls || *search->windowTitle != title) return TRUE;
-  search->found = hwnd;
-  return FALSE;
-}
-
-}  // namespace
-
-void Win32InstanceGuard::BringOtherToFront() {
-  if (windowClass_.empty()) return;
-  WindowSearch search{&windowClass_, &windowTitle_};
-  EnumWindows(FindOtherWindow, reinterpret_cast<LPARAM>(&search));
-  if (!search.found) return;
-  if (IsIconic(search.found)) ShowWindow(search.found, SW_RESTORE);
-  SetForegroundWindow(search.found);
-}
-
 }  // namespace tarvex

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -12,6 +13,7 @@
 #include "platform/win/instance_win.h"
 #include "platform/win/pictures_win.h"
 #include "platform/win/processes_win.h"
+#include "platform/win/shell_win.h"
 #include "platform/win/timers_win.h"
 #include "platform/win/windows_lean.h"
 
@@ -126,6 +128,57 @@ TEST(Win32FileSystem, WritableSizeFailsForLockedAndMissingFiles) {
   EXPECT_FALSE(fs.WritableFileSize(dir / "missing.big").ok());
 }
 
+// Writing while others may only read: refused as InUse while another
+// program writes the file or reads it without sharing writing; a reader
+// that shares writing is not in the way.
+TEST(Win32FileSystem, CheckWriteAloneSeesOtherProgramsHoldingTheFile) {
+  TempFolder dir;
+  Win32FileSystem fs;
+  const std::string f = dir / "zdata_04.big";
+  ASSERT_TRUE(fs.WriteFile(f, B({1, 2, 3})).ok());
+  EXPECT_TRUE(fs.CheckWriteAlone(f).ok());
+  struct Case {
+    DWORD access, share;
+    bool inUse;
+  } cases[] = {
+      {GENERIC_READ, FILE_SHARE_READ, true},
+      {GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, true},
+      {GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, false},
+  };
+  for (const Case& c : cases) {
+    HANDLE held = CreateFileA(f.c_str(), c.access, c.share, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    Status s = fs.CheckWriteAlone(f);
+    CloseHandle(held);
+    EXPECT_EQ(!s.ok() && s.error().kind == ErrorKind::InUse, c.inUse) << c.access << " " << c.share;
+  }
+  EXPECT_TRUE(fs.CheckWriteAlone(f).ok()) << "nothing is left open";
+  // A folder stands for a file nobody may write (Wine's user may write
+  // read-only files).
+  EXPECT_EQ(ErrorOf(fs.CheckWriteAlone(dir.path())).kind, ErrorKind::WriteFailed);
+  EXPECT_EQ(ErrorOf(fs.CheckWriteAlone(dir / "missing.big")).kind, ErrorKind::NotFound);
+}
+
+TEST(Win32FileSystem, FoldersMadeWholeLinesAppendedAndFreeSpace) {
+  TempFolder dir;
+  Win32FileSystem fs;
+  const std::string folder = dir / "QUOR\\BOOT\\originals\\zdata_04.big";
+  ASSERT_TRUE(fs.MakeFolders(folder).ok());
+  ASSERT_TRUE(fs.MakeFolders(folder + "\\").ok()) << "a folder that is there already";
+  ASSERT_TRUE(fs.WriteFile(folder + "\\t20__175.fsh", B({7})).ok());
+  ASSERT_TRUE(fs.WriteFile(dir / "file", B({1})).ok());
+  EXPECT_FALSE(fs.MakeFolders(dir / "file\\below").ok());
+
+  const std::string log = dir / "tarvex.log";
+  ASSERT_TRUE(fs.AppendFile(log, B({'a', '\n'})).ok());
+  ASSERT_TRUE(fs.AppendFile(log, B({'b', '\n'})).ok());
+  EXPECT_EQ(*fs.ReadFile(log), B({'a', '\n', 'b', '\n'}));
+
+  auto free = fs.FreeSpace(dir.path());
+  ASSERT_TRUE(free.ok()) << free.error().message;
+  EXPECT_GT(*free, 0u);
+}
+
 // Opening for writing fails as a write (even when the message begins
 // "cannot open"), opening for reading as a read, and a missing file or
 // folder is NotFound whatever the operation.
@@ -183,6 +236,29 @@ TEST(Win32FileSystem, RenameAndCopyReplaceTheTargetDeleteRemoves) {
   ASSERT_TRUE(fs.DeleteFile(dir / "copy").ok());
   EXPECT_FALSE(fs.IsPlainFile(dir / "copy"));
   EXPECT_FALSE(fs.DeleteFile(dir / "copy").ok());
+}
+
+// A read-only, hidden or system file made plain loses those attributes,
+// counts as a plain file and can be written over. (Windows refuses to
+// create a file over a read-only or hidden one; Wine running as root does
+// not, so that refusal is not asserted here.)
+TEST(Win32FileSystem, MakePlainFileClearsReadOnlyHiddenAndSystem) {
+  TempFolder dir;
+  Win32FileSystem fs;
+  for (DWORD attributes : {DWORD{FILE_ATTRIBUTE_READONLY}, DWORD{FILE_ATTRIBUTE_HIDDEN},
+                           DWORD{FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM}}) {
+    SCOPED_TRACE(attributes);
+    const std::string path = dir / "175.png";
+    ASSERT_TRUE(fs.WriteFile(path, B({1})).ok());
+    ASSERT_TRUE(SetFileAttributesA(path.c_str(), attributes));
+    ASSERT_EQ(GetFileAttributesA(path.c_str()) & attributes, attributes);
+    ASSERT_TRUE(fs.MakePlainFile(path).ok());
+    EXPECT_TRUE(fs.IsPlainFile(path));
+    EXPECT_EQ(GetFileAttributesA(path.c_str()) & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN), 0u);
+    ASSERT_TRUE(fs.WriteFile(path, B({3})).ok());
+    EXPECT_EQ(*fs.ReadFile(path), B({3}));
+  }
+  EXPECT_TRUE(fs.MakePlainFile(dir / "missing.png").ok());
 }
 
 TEST(Win32FileSystem, ListMatchesLongNamesOnlyWithHiddenFilesAndFolders) {
@@ -244,6 +320,45 @@ TEST(Win32Processes, StartDeliversTheExactArgumentTextInTheWorkingFolder) {
   std::string folder = s.substr(s.find('\n') + 1);
   folder.pop_back();
   EXPECT_EQ(processes.ShortPath(folder + "\\"), processes.ShortPath(work + "\\"));
+}
+
+// The argument text and working folder a launch of echo_args delivered, or
+// nothing when it left no args.txt within ten seconds.
+std::optional<std::pair<std::string, std::string>> EchoedLaunch(const std::string& work) {
+  Win32FileSystem fs;
+  const std::string out = work + "\\args.txt";
+  for (int i = 0; i < 200 && !fs.IsPlainFile(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  auto text = fs.ReadFile(out);
+  if (!text.ok()) return std::nullopt;
+  std::string s(text->begin(), text->end());
+  std::string folder = s.substr(s.find('\n') + 1);
+  folder.pop_back();
+  return std::pair{s.substr(0, s.find('\n')), folder};
+}
+
+// Both routes deliver the program, its argument text and its working folder:
+// the desktop shell's (Windows' file browser, Wine's desktop), and
+// ShellExecuteA's, which is taken when the desktop's is not there or not
+// asked for.
+TEST(Win32Shell, OpensTheProgramWithItsArgumentTextInItsFolder) {
+  for (bool throughDesktop : {true, false}) {
+    SCOPED_TRACE(throughDesktop ? "through the desktop shell where it is" : "ShellExecuteA");
+    TempFolder dir;
+    Win32FileSystem fs;
+    const std::string work = dir / "data folder";
+    CreateDirectoryA(work.c_str(), nullptr);
+    ASSERT_TRUE(fs.CopyFile(OwnFolder() + "\\" + TARVEX_ECHO_ARGS, dir / "ea.exe").ok());
+
+    Win32Shell shell([] { return nullptr; }, throughDesktop);
+    shell.Open(dir / "ea.exe", " zdata_04.big", work + "\\", ShowMode::Normal);
+    EXPECT_EQ(shell.lastRoute(),
+              throughDesktop ? Win32Shell::Route::DesktopShell : Win32Shell::Route::OwnShellExecute);
+    const auto launch = EchoedLaunch(work);
+    ASSERT_TRUE(launch) << "the opened program left no args.txt";
+    EXPECT_TRUE(launch->first.ends_with(" zdata_04.big")) << launch->first;
+    Win32Processes processes(nullptr);
+    EXPECT_EQ(processes.ShortPath(launch->second + "\\"), processes.ShortPath(work + "\\"));
+  }
 }
 
 TEST(Win32Processes, SnapshotListsThisProcess) {

@@ -90,16 +90,12 @@ def derive_records(archive, slot):
     return records
 
 
-def main():
-    root, before, pictures = sys.argv[1:4]
-    boots = sys.argv[4:]
-    data = os.path.join(root, "data")
+def check_index(data, before):
+    """fifa.fat of the data folder holds the records of zdata_04.big derived
+    anew from the archive, and every other archive's records and the rest
+    of the index as in the BEFORE folder's copy."""
     read = lambda *p: open(os.path.join(*p), "rb").read()
     fat, fat_before = read(data, "fifa.fat"), read(before, "fifa.fat")
-
-    check(os.path.exists(os.path.join(data, "fifa.fat.bak")) and read(data, "fifa.fat.bak") == fat_before,
-          "fifa.fat.bak is the index from before the import")
-
     # Slots 1 to 98, the archives they name, and where each group lies.
     slots = []
     for n in range(1, 99):
@@ -125,6 +121,19 @@ def main():
     check(fat[:1604] == fat_before[:1604] and fat[1606:1608] == fat_before[1606:1608], "the index header is unchanged")
     check(struct.unpack("<H", fat[1604:1606])[0] == total, "the record total is %d" % total)
     check(fat[start:] == b"\xff\xff\xff\xff", "the end mark follows the last group")
+
+
+def main():
+    root, before, pictures = sys.argv[1:4]
+    boots = sys.argv[4:]
+    data = os.path.join(root, "data")
+    read = lambda *p: open(os.path.join(*p), "rb").read()
+    fat_before = read(before, "fifa.fat")
+
+    check(os.path.exists(os.path.join(data, "fifa.fat.bak")) and read(data, "fifa.fat.bak") == fat_before,
+          "fifa.fat.bak is the index from before the import")
+
+    check_index(data, before)
 
     # The boots' packages: compressed, stamped, and holding their pictures.
     archive, old = read(data, "zdata_04.big"), read(before, "zdata_04.big")

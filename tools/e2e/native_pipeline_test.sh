@@ -16,29 +16,21 @@ cp -r "$GAME/data" "$WORK/before"
 mkdir -p "$WORK/pictures"
 cp "$BOOT/samples/boot_175.png" "$WORK/pictures/175.png"
 cp "$BOOT/samples/boot_300.png" "$WORK/pictures/300.png"
-python3 - "$BOOT" 175 300 <<'PY'
-import struct, sys
-boot, numbers = sys.argv[1], sys.argv[2:]
-template = open(boot + "/temp.btm", "rb").read()
-for b in numbers:
-    name = "t20__%s.fsh" % b
-    h = 0x0047B8A2
-    for c in name.encode():
-        h = ((h + c) * 33) & 0xFFFFFFFF
-    text = struct.pack("<I", h).hex().upper() + "%02X" % ((h * 33) & 0xFF)
-    package = bytearray(template)
-    package[32974:32982] = (text[:7] + text[9]).encode()
-    open("%s/boots/%s" % (boot, name), "wb").write(package)
-PY
+/usr/bin/python3 "$HERE/stamp_packages.py" "$BOOT" 175 300
 cd "$BOOT/boots"
 "$BUILD/tools/gfxpak" -r t20__175.fsh "$WORK/pictures/175.png" clet
 "$BUILD/tools/gfxpak" -r t20__300.fsh "$WORK/pictures/300.png" clet
-# A picture of the wrong size is refused and leaves the package alone.
+# A picture of the wrong size is refused and leaves the package alone; the
+# reason goes to the import's log beside the boots folder, where the import
+# reads it.
 cp t20__300.fsh "$WORK/t20__300.copy"
+printf '== 2026-12-15 18:00:00Z import 175 300\r\n' >"$BOOT/tarvex.log"
 if "$BUILD/tools/gfxpak" -r t20__300.fsh "$GAME/QUOR/_adv/300\`20\`plain.jpg" clet 2>/dev/null; then
   echo "FAIL: gfxpak accepted a JPEG"; exit 1
 fi
 cmp t20__300.fsh "$WORK/t20__300.copy"
+grep -q '^gfxpak: .*300`20`plain.jpg' "$BOOT/tarvex.log" || { echo "FAIL: no reason in the log"; cat "$BOOT/tarvex.log"; exit 1; }
+rm "$BOOT/tarvex.log"
 "$BUILD/tools/fifafs" -compress '*.fsh'
 "$BUILD/tools/gfxpak" -p "$GAME/data/zdata_04.big" t20__175.fsh t20__300.fsh
 "$BUILD/cli/tarvex-cli" qfat "$GAME/data" zdata_04.big

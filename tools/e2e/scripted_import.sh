@@ -6,7 +6,14 @@
 #   scripted_import.sh GAME_DIR PROBE_EXE SHOTS_PREFIX [FAILURE_TEXT]
 # With FAILURE_TEXT the import must end in "Import failed" with a message
 # that holds FAILURE_TEXT, which is answered; then the window must take
-# input again.
+# input again. With --ends instead, tarvex.exe must end during the import
+# (a tool that ends it, as a crash or a power cut would).
+# With TARVEX_PICKS naming a file, textures are picked in the open dialog
+# first, one line each: "SLOT BOOT PICTURE [MESSAGE]", PICTURE a Linux
+# path without blanks. Without MESSAGE the pick must become the boot's
+# texture file, byte for byte, and a writable one; with it, the message box
+# must say MESSAGE (matched as a fixed string) and the texture file must
+# stay as it was.
 # WINEPREFIX, DISPLAY and a running Wine session come from the caller.
 set -euo pipefail
 GAME=$1
@@ -24,6 +31,57 @@ main_window() { tarvex_window 'w > 800'; }  # "ID X Y"
 question_box() { local box; box=$(tarvex_window 'w < 800') && echo "${box%% *}"; }
 question_box_gone() { ! question_box >/dev/null; }
 click() { xdotool mousemove $((WX + $1)) $((WY + $2)) click 1; }
+# Message box texts hold backslashes (paths): they are matched as they are.
+shows_text() { probe; grep -Fq -- "$1" "$TARVEX_PROBE_LIST"; }
+wait_for_text() { wait_until "${2:-20}" "$TARVEX_PROBE_WAITING: $1" shows_text "$1"; }
+open_dialog() { xdotool search --onlyvisible --name '^Open File$' 2>/dev/null | head -n 1 | grep .; }
+open_dialog_gone() { ! open_dialog >/dev/null; }
+same_file() { cmp -s "$1" "$2"; }
+# The centre of slot i: 7 columns from x 245, 5 rows from y 61, 88 pixels
+# square, about 97 and 112 pixels apart.
+SLOT_X=(245 342 438 535 630 727 822)
+SLOT_Y=(61 173 285 397 509)
+pick() {  # slot, Linux path of the picture
+  local dialog
+  click $((SLOT_X[$1 % 7] + 44)) $((SLOT_Y[$1 / 7] + 44))
+  wait_until 20 "the open dialog" open_dialog >/dev/null || { echo "scripted import: no open dialog" >&2; exit 1; }
+  dialog=$(open_dialog)
+  xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  # Wine's drive Z: is the Linux root.
+  xdotool type --delay 20 "Z:${2//\//\\}"
+  xdotool key Return
+  wait_until 20 "the open dialog to close" open_dialog_gone
+}
+picks() {
+  local slot boot picture message texture before="$LOG.before"
+  while read -r slot boot picture message; do
+    texture="$BOOT/texture/$boot.png"
+    rm -f "$before"
+    [ -f "$texture" ] && cp "$texture" "$before"
+    pick "$slot" "$picture"
+    if [ -z "$message" ]; then
+      wait_until 20 "texture\\$boot.png to be $picture" same_file "$texture" "$picture"
+      # A plain file, whatever the picked one was (Wine shows a file without
+      # write permission as read-only).
+      [ -n "$(find "$texture" -perm -u+w)" ] ||
+        { echo "scripted import: texture\\$boot.png is read-only after the pick" >&2; exit 1; }
+      echo "scripted import: $(basename "$picture") picked for boot $boot"
+      continue
+    fi
+    wait_for_text "$message" 20
+    BOX=$(question_box) || { echo "scripted import: no message box" >&2; exit 1; }
+    xdotool windowfocus --sync "$BOX" 2>/dev/null || true
+    xdotool key Return
+    wait_until 20 "the message box to close" question_box_gone
+    if [ -f "$before" ]; then
+      same_file "$texture" "$before" || { echo "scripted import: a refused pick changed texture\\$boot.png" >&2; exit 1; }
+    else
+      [ ! -e "$texture" ] || { echo "scripted import: a refused pick wrote texture\\$boot.png" >&2; exit 1; }
+    fi
+    echo "scripted import: $(basename "$picture") refused for boot $boot: $message"
+  done <"$TARVEX_PICKS"
+  rm -f "$before"
+}
 type_into() {  # x, y, text, expected field line: replaces the field's text
   click "$1" "$2"
   xdotool key End BackSpace BackSpace BackSpace BackSpace BackSpace
@@ -39,6 +97,7 @@ trap 'status=$?; kill $TARVEX 2>/dev/null || true; ((status == 0)) || cat "$LOG"
 wait_until 60 "the Tarvex window" main_window >/dev/null || { echo "scripted import: no Tarvex window" >&2; exit 1; }
 read -r _ WX WY < <(main_window)
 wait_for '    items 54 selected 0' 30  # the boot list is filled
+if [ -n "${TARVEX_PICKS:-}" ]; then picks; fi
 
 # ADD 300 to 300 (FROM at 167,93 and TO at 167,144; ADD at 150,176).
 type_into 195 102 300 '  control Edit 167 93 57 25 visible "300"'
@@ -53,6 +112,12 @@ wait_for 'MAKE & IMPORT' 20
 BOX=$(question_box) || { echo "scripted import: no question box" >&2; exit 1; }
 xdotool windowfocus --sync "$BOX" 2>/dev/null || true
 xdotool key Return
+if [ "$FAILURE" = --ends ]; then
+  tarvex_ended() { ! kill -0 "$TARVEX" 2>/dev/null; }
+  wait_until 180 "tarvex.exe to end during the import" tarvex_ended
+  echo "scripted import: tarvex.exe ended during the import"
+  exit 0
+fi
 if [ -n "$FAILURE" ]; then
   wait_for 'TarvexControl 44 289 169 17 visible "Import failed"' 180
   wait_for "$FAILURE" 20

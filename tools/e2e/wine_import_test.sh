@@ -3,7 +3,10 @@
 # textures for boot 175 (its package is in zdata_04.big) and boot 300 (a new
 # number), tarvex.exe imports both; then the archive and fifa.fat are
 # checked against an independent derivation (check_import.py), the
-# stored textures decoded by Pillow.
+# stored textures decoded by Pillow. Before the import, boot 175's slot is
+# given, in the open dialog, a JPEG saved under a .png name (refused, as
+# the packer would refuse it), a read-only picture, and then its own
+# picture again, which must replace the read-only one's copy.
 #   wine_import_test.sh ROOT
 # Under ./run the display and the Wine session are the run's; alone, the
 # script starts its own.
@@ -26,11 +29,26 @@ for b in 175 300; do
   cp "$WORK/pictures/$b.png" "$GAME/QUOR/BOOT/texture/$b.png"
 done
 
+# The pictures picked for slot 18 (boot 175): a JPEG named .png (Pillow
+# writes it), a read-only picture of another boot, and boot 175's own.
+PICKS="$WORK/picks"
+mkdir -p "$PICKS"
+/usr/bin/python3 -c 'import sys; from PIL import Image; Image.open(sys.argv[1]).convert("RGB").save(sys.argv[2], "JPEG")' \
+  "$WORK/pictures/175.png" "$PICKS/photo.png"
+cp "$GAME/QUOR/BOOT/samples/boot_301.png" "$PICKS/readonly.png"
+chmod a-w "$PICKS/readonly.png"
+cp "$WORK/pictures/175.png" "$PICKS/again.png"
+cat >"$PICKS/list" <<EOF
+18 175 $PICKS/photo.png The dimension must be 256x256
+18 175 $PICKS/readonly.png
+18 175 $PICKS/again.png
+EOF
+
 source "$ROOT/tools/testing/wine_session.sh"
 trap end_session EXIT
 join_or_start_session "$ROOT/build/win"
 
-"$HERE/scripted_import.sh" "$GAME" "$PROBE" "$WORK/shot"
+TARVEX_PICKS="$PICKS/list" "$HERE/scripted_import.sh" "$GAME" "$PROBE" "$WORK/shot"
 # Debian's python, the one python3-pil serves.
 /usr/bin/python3 "$HERE/check_import.py" "$GAME" "$WORK/before" "$WORK/pictures" 175 300
 

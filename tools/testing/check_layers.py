@@ -23,6 +23,7 @@ LAYERS = [
     ["platform"],
     ["formats"],
     ["index"],
+    ["recovery"],
     ["package_tools", "workspace", "import", "players", "banners", "about"],
     ["app", "cli", "tools"],
     ["bench", "fuzz"],

@@ -16,6 +16,8 @@ class FakeWorkspaceView final : public WorkspaceView {
   std::array<PictureRef, kSlotCount> slots{};  // what each slot shows, null when blank
   std::array<std::string, kSlotCount> labels;
   std::array<std::string, kSlotCount> gameTooltips;  // set while a slot shows the game's texture
+  std::array<std::string, kSlotCount> tags;          // set while a slot shows a tagged texture
+  std::array<std::string, kSlotCount> tagTooltips;
   int draws = 0;
 
   FakeWorkspaceView() { labels.fill("00"); }
@@ -27,6 +29,8 @@ class FakeWorkspaceView final : public WorkspaceView {
   void ClearSlot(int slot) override {
     slots.at(static_cast<std::size_t>(slot)) = nullptr;
     gameTooltips.at(static_cast<std::size_t>(slot)).clear();
+    tags.at(static_cast<std::size_t>(slot)).clear();
+    tagTooltips.at(static_cast<std::size_t>(slot)).clear();
   }
   void DrawSlot(int slot, const PictureRef& picture) override {
     slots.at(static_cast<std::size_t>(slot)) = picture;
@@ -35,6 +39,11 @@ class FakeWorkspaceView final : public WorkspaceView {
   void DrawGameTexture(int slot, const PictureRef& picture, const std::string& tooltip) override {
     slots.at(static_cast<std::size_t>(slot)) = picture;
     gameTooltips.at(static_cast<std::size_t>(slot)) = tooltip;
+  }
+  void DrawTaggedSlot(int slot, const PictureRef& picture, const std::string& tag, const std::string& tooltip) override {
+    DrawSlot(slot, picture);
+    tags.at(static_cast<std::size_t>(slot)) = tag;
+    tagTooltips.at(static_cast<std::size_t>(slot)) = tooltip;
   }
   void SetSlotLabel(int slot, const std::string& text) override { labels.at(static_cast<std::size_t>(slot)) = text; }
 };

@@ -1,12 +1,15 @@
 // Test helper for the smoke test: prints, as UTF-8 lines, every visible
 // top-level window whose caption is "Tarvex" or begins with "Tarvex |"
-// (the main window, its message boxes and the about box), with its size,
+// (the main window, its message boxes and the about box), and the open
+// dialog "Open File" of the slots, with its size,
 // whether it is enabled, and each child control: class, place in the
 // window's client area, text and list items, and the control with the
 // keyboard focus. It exits with 1 when there is no such window.
 //
 // The first lines give the screen size the system reports and the font it
-// uses for Arial.
+// uses for Arial. An open pop-up menu comes last, as "menu at X Y size W H"
+// on the screen, with its items ("  item \"TEXT\" enabled" or "greyed") as
+// far as its owner lets another program read them.
 #include <windows.h>
 
 #include <cstdio>
@@ -34,7 +37,7 @@ std::string TextOf(HWND h) {
 bool Ours(HWND h) {
   if (!IsWindowVisible(h)) return false;
   std::string caption = TextOf(h);
-  return caption == "Tarvex" || caption.rfind("Tarvex |", 0) == 0;
+  return caption == "Tarvex" || caption.rfind("Tarvex |", 0) == 0 || caption == "Open File";
 }
 
 BOOL CALLBACK PrintChild(HWND child, LPARAM parentArg) {
@@ -104,6 +107,28 @@ std::string FaceFor(const char* face) {
   return Utf8(used);
 }
 
+// A visible pop-up menu window (class "#32768") and its items.
+BOOL CALLBACK PrintMenu(HWND h, LPARAM) {
+  wchar_t cls[16] = {};
+  GetClassNameW(h, cls, 16);
+  if (std::wstring(cls) != L"#32768" || !IsWindowVisible(h)) return TRUE;
+  RECT r;
+  GetWindowRect(h, &r);
+  std::printf("menu at %ld %ld size %ld %ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
+  DWORD_PTR menu = 0;
+  constexpr UINT kGetMenu = 0x01E1;  // MN_GETHMENU
+  SendMessageTimeoutW(h, kGetMenu, 0, 0, SMTO_ABORTIFHUNG, 2000, &menu);
+  HMENU m = reinterpret_cast<HMENU>(menu);
+  const int n = m ? GetMenuItemCount(m) : -1;
+  for (int i = 0; i < n; ++i) {
+    wchar_t text[256] = {};
+    GetMenuStringW(m, static_cast<UINT>(i), text, 256, MF_BYPOSITION);
+    const UINT state = GetMenuState(m, static_cast<UINT>(i), MF_BYPOSITION);
+    std::printf("  item \"%s\" %s\n", Utf8(text).c_str(), (state & (MF_GRAYED | MF_DISABLED)) ? "greyed" : "enabled");
+  }
+  return TRUE;
+}
+
 }  // namespace
 
 int main() {
@@ -111,5 +136,6 @@ int main() {
   std::printf("screen %d %d\n", GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
   std::printf("font Arial %s\n", FaceFor("Arial").c_str());
   EnumWindows(PrintWindow, reinterpret_cast<LPARAM>(&found));
+  EnumWindows(PrintMenu, 0);
   return found ? 0 : 1;
 }

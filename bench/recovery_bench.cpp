@@ -1,0 +1,134 @@
+// Keeping the game's originals before an import and restoring one boot
+// must not read or write the archive as a whole: in a 64 MiB zdata_04.big
+// of 2035 entries each is to read and write under 1 MiB in all (every file:
+// the archive, fifa.fat, the companion file, the originals, the record and
+// the log). Keeping runs as at a first import (fifa.fat and the companion
+// file kept too) for a boot the archive holds and a new one; the restore
+// puts back one boot imported before it (outside the timing) and rebuilds
+// fifa.fat. The benchmark prints the fastest run and the bytes of the last.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "bench/bench_inputs.h"
+#include "bench/counting_files.h"
+#include "bench/min_time_reporter.h"
+#include "formats/big/big_update.h"
+#include "formats/fsh/boot_package.h"
+#include "formats/refpack/refpack.h"
+#include "index/quick_build.h"
+#include "index/synthetic_game.h"
+#include "recovery/originals.h"
+#include "recovery/restore.h"
+
+namespace tarvex {
+namespace {
+
+constexpr std::uint64_t kArchiveSize = 64u << 20;
+constexpr int kOtherEntries = 2000, kBoots = 35;
+constexpr std::uint64_t kLimit = 1u << 20;
+
+RecoveryPaths g_paths;
+Bytes g_imported;  // the package an import stores for boot 175
+
+struct Figures {
+  std::uint64_t read = 0, written = 0;
+};
+Figures g_keep, g_restore;
+
+void Fail(benchmark::State& state, const Error& error) { state.SkipWithError(error.message.c_str()); }
+
+void KeepOriginals(benchmark::State& state) {
+  bench::CountingFileSystem fs;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::string originals = g_paths.OriginalsRoot();  // the port's path, with backslashes
+    std::replace(originals.begin(), originals.end(), '\\', '/');
+    std::filesystem::remove_all(originals);
+    fs.Reset();
+    state.ResumeTiming();
+    auto kept = KeepOriginals(fs, g_paths, {PackageName("175"), PackageName("99999")});
+    if (!kept) return Fail(state, kept.error());
+    if (kept->kept.size() != 1 || !kept->keptIndex) return Fail(state, MakeError("not kept as at a first import"));
+    g_keep = {fs.TotalRead(), fs.TotalWritten()};
+  }
+}
+
+void RestoreOneBoot(benchmark::State& state) {
+  bench::CountingFileSystem fs;
+  for (auto _ : state) {
+    state.PauseTiming();
+    // An import of boot 175 before it: kept, stored, indexed.
+    if (auto kept = KeepOriginals(fs, g_paths, {PackageName("175")}); !kept) return Fail(state, kept.error());
+    auto file = fs.Open(g_paths.ArchivePath(), OpenMode::ReadWrite);
+    if (!file) return Fail(state, file.error());
+    if (auto stored = UpdateBigArchive(**file, {{PackageName("175"), g_imported}}, "zdata_04.big"); !stored)
+      return Fail(state, stored.error());
+    file->reset();
+    if (auto built = QuickBuild(fs, g_paths.DataFolder(), "zdata_04.big"); !built) return Fail(state, built.error());
+    fs.Reset();
+    state.ResumeTiming();
+    auto restored = RestoreBoots(fs, g_paths, {"175"});
+    if (!restored) return Fail(state, restored.error());
+    g_restore = {fs.TotalRead(), fs.TotalWritten()};
+  }
+}
+
+void MakeGame(const std::filesystem::path& root) {
+  std::filesystem::create_directories(root / "data");
+  std::filesystem::create_directories(root / "QUOR" / "BOOT" / "texture");
+  g_paths = {root.string() + "/", (root / "QUOR" / "BOOT").string()};
+  const Bytes template_ = bench::TemplatePackage();
+  const auto pictures = bench::Pictures();
+  std::vector<bench::NamedData> packages;
+  for (int k = 0; k < kBoots; ++k) {
+    Bytes package = template_;
+    const auto fsh = ParseFsh(package, "template");
+    (void)ReplaceFshPixels(package, fsh->entries[0], pictures[std::size_t(k) % pictures.size()].picture, "template");
+    packages.push_back({PackageName(std::to_string(175 + k)), *RefPackCompress(package)});
+  }
+  g_imported = packages[1].data;
+  bench::WriteSparseArchive(g_paths.ArchivePath(), kArchiveSize, kOtherEntries, packages);
+  FileSystem& fs = SystemFiles();
+  if (!fs.WriteFile(g_paths.IndexPath(), synth::MakeFatIndex({{4, "zdata_04.big"}}, synth::MakeGroup(4, 1))).ok() ||
+      !QuickBuild(fs, g_paths.DataFolder(), "zdata_04.big").ok())
+    std::abort();
+}
+
+}  // namespace
+}  // namespace tarvex
+
+int main(int argc, char** argv) {
+  using namespace tarvex;
+  benchmark::Initialize(&argc, argv);
+  const auto folder = std::filesystem::temp_directory_path() /
+                      ("tarvex-bench-recovery-" +
+                       std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+  MakeGame(folder / "FIFA 10");
+  benchmark::RegisterBenchmark("Recovery/keep", KeepOriginals)->Unit(benchmark::kMillisecond)->Repetitions(5);
+  benchmark::RegisterBenchmark("Recovery/restore_one", RestoreOneBoot)->Unit(benchmark::kMillisecond)->Repetitions(5);
+  bench::MinTimeReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  std::filesystem::remove_all(folder);
+  if (!reporter.best.count("keep") || !reporter.best.count("restore_one")) {
+    std::fprintf(stderr, "recovery benchmark did not run\n");
+    return 1;
+  }
+  std::printf("\nin a %llu MiB archive of %d entries (fastest of 5 repetitions; target: under 1 MiB read and written):\n",
+              static_cast<unsigned long long>(kArchiveSize >> 20), kOtherEntries + kBoots);
+  const std::pair<const char*, Figures> rows[] = {{"keep", g_keep}, {"restore_one", g_restore}};
+  bool met = true;
+  for (const auto& [name, f] : rows) {
+    const bool ok = f.read < kLimit && f.written < kLimit;
+    met = met && ok;
+    std::printf("  %-12s %8.3f ms, %llu bytes read, %llu bytes written %s\n", name, reporter.best[name] * 1e3,
+                static_cast<unsigned long long>(f.read), static_cast<unsigned long long>(f.written),
+                ok ? "met" : "NOT MET");
+  }
+  return met ? 0 : 1;
+}

@@ -1,0 +1,121 @@
+#include "recovery/import_record.h"
+
+#include <charconv>
+
+#include "recovery/run_log.h"
+
+namespace tarvex {
+
+namespace {
+
+template <class T>
+bool ReadNumber(std::string_view text, T& out) {
+  const char* end = text.data() + text.size();
+  auto [at, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && at == end && !text.empty();
+}
+
+}  // namespace
+
+std::string EncodeImportRecord(const ImportRecord& record) {
+  std::string text = "operation " + record.operation + "\r\n";
+  text += "size " + std::to_string(record.archiveBefore.size) + "\r\n";
+  text += "modified " + std::to_string(record.archiveBefore.modified) + "\r\n";
+  text += "boots";
+  for (const auto& boot : record.boots) text += " " + boot;
+  return text + "\r\n";
+}
+
+Result<ImportRecord> ParseImportRecord(std::string_view text) {
+  ImportRecord record;
+  bool haveOperation = false, haveSize = false, haveModified = false;
+  int lineNumber = 0;
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+    ++lineNumber;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const std::size_t blank = line.find(' ');
+    const std::string_view key = line.substr(0, blank);
+    std::string_view value = blank == std::string_view::npos ? std::string_view() : line.substr(blank + 1);
+    const auto bad = [&](const char* what) {
+      return MakeError(ErrorKind::Malformed,
+                       "the import record, line " + std::to_string(lineNumber) + ": " + what + " does not read");
+    };
+    if (key == "operation") {
+      if (value != "import" && value != "restore") return bad("the operation");
+      record.operation = std::string(value);
+      haveOperation = true;
+    } else if (key == "size") {
+      if (!ReadNumber(value, record.archiveBefore.size)) return bad("the size");
+      haveSize = true;
+    } else if (key == "modified") {
+      if (!ReadNumber(value, record.archiveBefore.modified)) return bad("the time");
+      haveModified = true;
+    } else if (key == "boots") {
+      record.boots.clear();
+      while (!value.empty()) {
+        const std::size_t next = std::min(value.find(' '), value.size());
+        if (next > 0) record.boots.emplace_back(value.substr(0, next));
+        value.remove_prefix(std::min(next + 1, value.size()));
+      }
+    }
+  }
+  if (!haveOperation || !haveSize || !haveModified)
+    return MakeError(ErrorKind::Truncated, "the import record lacks its operation, size or time");
+  return record;
+}
+
+Status WriteImportRecord(FileSystem& fs, const RecoveryPaths& paths, const ImportRecord& record) {
+  const std::string text = EncodeImportRecord(record);
+  return ReplaceFile(fs, paths.RecordPath(), ByteSpan(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+Status RemoveImportRecord(FileSystem& fs, const RecoveryPaths& paths) {
+  if (!fs.IsPlainFile(paths.RecordPath())) return {};
+  return fs.DeleteFile(paths.RecordPath());
+}
+
+bool ImportRecordPresent(FileSystem& fs, const RecoveryPaths& paths) { return fs.IsPlainFile(paths.RecordPath()); }
+
+namespace {
+Result<RepairReport> Repair(FileSystem& fs, const RecoveryPaths& paths);
+}  // namespace
+
+Result<std::optional<RepairReport>> RepairInterruptedImport(FileSystem& fs, const RecoveryPaths& paths) {
+  if (!ImportRecordPresent(fs, paths)) return std::optional<RepairReport>();
+  RunLog log(fs, paths.LogPath());
+  log.Begin("repair");
+  auto repaired = Repair(fs, paths);
+  log.Line(repaired ? "shown: " + repaired->message : "shown: " + repaired.error().message);
+  if (!repaired) return repaired.error();
+  return std::optional<RepairReport>(std::move(*repaired));
+}
+
+namespace {
+
+Result<RepairReport> Repair(FileSystem& fs, const RecoveryPaths& paths) {
+  RepairReport report;
+  // What the record says is for the log; that it is there is what counts.
+  if (auto text = fs.ReadFile(paths.RecordPath())) {
+    auto record = ParseImportRecord(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()));
+    if (record) report.record = *record;
+  }
+  auto built = QuickBuild(fs, paths.DataFolder(), kRecoveredArchive);
+  if (!built)
+    return MakeError(built.error().kind, "The last " + (report.record ? report.record->operation : std::string("import")) +
+                                             " did not finish, and fifa.fat could not be rebuilt for " +
+                                             kRecoveredArchive + ": " + built.error().message);
+  report.build = std::move(*built);
+  if (auto removed = RemoveImportRecord(fs, paths); !removed) return removed.error();
+  report.message = report.record && report.record->operation == "restore"
+                       ? "The last restore did not finish. fifa.fat was rebuilt for zdata_04.big; the game is "
+                         "consistent again."
+                       : kRepairedText;
+  return report;
+}
+
+}  // namespace
+
+}  // namespace tarvex

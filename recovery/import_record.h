@@ -1,0 +1,56 @@
+// The record of an import (or a restore) under way, and the repair of one
+// that did not finish.
+//
+// The record is written before the archive step and removed once fifa.fat
+// has been rebuilt. The archive's table is always either the old or the new
+// one (an update writes it last, in one write), so when the record is found
+// at start-up, a quick build of the archive as it is now makes the game
+// consistent again.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/result.h"
+#include "index/quick_build.h"
+#include "platform/files.h"
+#include "recovery/recovery_paths.h"
+
+namespace tarvex {
+
+inline constexpr const char* kRepairedText =
+    "The last import did not finish. fifa.fat was rebuilt for zdata_04.big; the game is consistent again.";
+
+struct ImportRecord {
+  std::string operation = "import";  // "import" or "restore"
+  FileStamp archiveBefore;            // zdata_04.big before the archive step
+  std::vector<std::string> boots;
+  bool operator==(const ImportRecord&) const = default;
+};
+
+// "operation import\nsize N\nmodified N\nboots 175 300\n"; lines of other
+// keys are left alone. Fails (Malformed) for a missing operation or a
+// number that does not read.
+std::string EncodeImportRecord(const ImportRecord& record);
+Result<ImportRecord> ParseImportRecord(std::string_view text);
+
+// Written whole (temporary file, then rename).
+Status WriteImportRecord(FileSystem& fs, const RecoveryPaths& paths, const ImportRecord& record);
+Status RemoveImportRecord(FileSystem& fs, const RecoveryPaths& paths);
+bool ImportRecordPresent(FileSystem& fs, const RecoveryPaths& paths);
+
+struct RepairReport {
+  std::string message;                  // kRepairedText
+  std::optional<ImportRecord> record;   // when the record could be read
+  QuickBuildReport build;
+};
+
+// At start-up: nothing (std::nullopt) when no import was under way; else
+// rebuilds fifa.fat for zdata_04.big as it is now, removes the record and
+// says so. Fails, with the quick build's reason, when the index cannot be
+// rebuilt; the record then stays for the next start.
+Result<std::optional<RepairReport>> RepairInterruptedImport(FileSystem& fs, const RecoveryPaths& paths);
+
+}  // namespace tarvex

@@ -1,0 +1,355 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "formats/big/big_builder.h"
+#include "formats/big/big_update.h"
+#include "index/synthetic_game.h"
+#include "platform/testing/memory_files.h"
+#include "recovery/import_record.h"
+#include "recovery/originals.h"
+#include "recovery/preflight.h"
+#include "recovery/restore.h"
+
+namespace tarvex {
+namespace {
+
+const RecoveryPaths kPaths{"C:\\Games\\FIFA 10\\", "C:\\Games\\FIFA 10\\QUOR\\BOOT"};
+
+Bytes Filled(std::size_t n, std::uint8_t seed) {
+  Bytes b(n);
+  for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<std::uint8_t>(seed + i * 13);
+  return b;
+}
+
+// Every file but the log, with its bytes.
+std::map<std::string, Bytes> Files(const MemoryFileSystem& fs) {
+  std::map<std::string, Bytes> files;
+  for (const auto& path : fs.Paths())
+    if (path != kPaths.LogPath()) files[path] = *fs.Get(path);
+  return files;
+}
+
+// A game whose zdata_04.big holds boots 175 and 187 among other entries,
+// with fifa.fat built for it; the picked textures of boots 175 and 300.
+struct Game {
+  MemoryFileSystem fs;
+  std::vector<synth::ArchiveFile> before = {{"a0.o", Filled(40, 1)},
+                                            {"t20__175.fsh", synth::RefPackData(900, 60)},
+                                            {"b1.o", Filled(25, 2)},
+                                            {"t20__187.fsh", Filled(70, 3)}};
+
+  Game() {
+    fs.Put(kPaths.ArchivePath(), synth::MakeArchive(before));
+    fs.Put(kPaths.IndexPath(), synth::MakeFatIndex({{1, "zdata_03.big"}, {4, "zdata_04.big"}}, synth::MakeGroup(4, 4)));
+    fs.AddFolder(kPaths.toolFolder + "\\texture");
+    for (const char* boot : {"175", "187", "300"}) fs.PutText(kPaths.TexturePath(boot), "png");
+    EXPECT_TRUE(QuickBuild(fs, kPaths.DataFolder(), "zdata_04.big").ok());
+  }
+
+  // What an import does to the game after keeping the originals: stores the
+  // packages (as the archive tool does) and rebuilds the index.
+  void Import(const std::vector<BigPackage>& packages) {
+    std::vector<std::string> names;
+    for (const auto& p : packages) names.push_back(p.name);
+    auto kept = KeepOriginals(fs, kPaths, names);
+    ASSERT_TRUE(kept.ok()) << kept.error().message;
+    StoreOnly(packages);
+    ASSERT_TRUE(QuickBuild(fs, kPaths.DataFolder(), "zdata_04.big").ok());
+  }
+  void StoreOnly(const std::vector<BigPackage>& packages) {
+    auto file = fs.Open(kPaths.ArchivePath(), OpenMode::ReadWrite);
+    ASSERT_TRUE(file.ok());
+    ASSERT_TRUE(UpdateBigArchive(**file, packages, "zdata_04.big").ok());
+  }
+
+  std::vector<BigEntry> Entries() {
+    auto table = ReadBigTable(fs, kPaths.ArchivePath());
+    EXPECT_TRUE(table.ok()) << table.error().message;
+    return table ? table->entries : std::vector<BigEntry>{};
+  }
+  Bytes EntryData(const BigEntry& e) { return *fs.ReadRange(kPaths.ArchivePath(), e.offset, e.size); }
+
+  // fifa.fat is what a quick build derives from the archive as it is.
+  void ExpectIndexFresh() {
+    const Bytes fat = *fs.Get(kPaths.IndexPath());
+    ASSERT_TRUE(QuickBuild(fs, kPaths.DataFolder(), "zdata_04.big").ok());
+    EXPECT_EQ(fat, *fs.Get(kPaths.IndexPath())) << "fifa.fat differs from a fresh quick build";
+  }
+};
+
+TEST(KeepOriginals, TheGamesOwnKeptOnceAcrossImportsAndAddedNamesListed) {
+  Game game;
+  const Bytes fatBefore = *game.fs.Get(kPaths.IndexPath());
+  const Bytes bhBefore = *game.fs.Get(kPaths.CompanionPath());
+  game.Import({{"t20__175.fsh", Filled(50, 7)}, {"t20__300.fsh", Filled(30, 8)}});
+
+  EXPECT_EQ(*game.fs.Get(kPaths.OriginalPath("t20__175.fsh")), game.before[1].data);
+  EXPECT_FALSE(game.fs.Exists(kPaths.OriginalPath("t20__300.fsh")));
+  EXPECT_EQ(game.fs.GetText(kPaths.AddedListPath()), "t20__300.fsh\r\n");
+  EXPECT_EQ(*game.fs.Get(kPaths.KeptIndexPath()), fatBefore);
+  EXPECT_EQ(*game.fs.Get(kPaths.KeptCompanionPath()), bhBefore);
+
+  // The second import of both boots, and a third of boot 187: the game's
+  // 175 stays kept, 300 (which Tarvex added) never becomes an "original",
+  // and the kept index is still the one from before the first import.
+  game.Import({{"t20__175.fsh", Filled(55, 9)}, {"t20__300.fsh", Filled(33, 10)}});
+  game.Import({{"t20__187.fsh", Filled(20, 11)}});
+  EXPECT_EQ(*game.fs.Get(kPaths.OriginalPath("t20__175.fsh")), game.before[1].data);
+  EXPECT_EQ(*game.fs.Get(kPaths.OriginalPath("t20__187.fsh")), game.before[3].data);
+  EXPECT_FALSE(game.fs.Exists(kPaths.OriginalPath("t20__300.fsh")));
+  EXPECT_EQ(game.fs.GetText(kPaths.AddedListPath()), "t20__300.fsh\r\n");
+  EXPECT_EQ(*game.fs.Get(kPaths.KeptIndexPath()), fatBefore);
+
+  const KeptState state = ReadKeptState(game.fs, kPaths);
+  EXPECT_TRUE(state.HasOriginal("175"));
+  EXPECT_TRUE(state.HasOriginal("187"));
+  EXPECT_FALSE(state.HasOriginal("300"));
+  EXPECT_TRUE(state.WasAdded("300"));
+}
+
+TEST(KeepOriginals, ReadsTheTableAndTheReplacedEntriesOnly) {
+  Game game;
+  game.before.push_back({"big.o", Filled(200000, 4)});
+  game.fs.Put(kPaths.ArchivePath(), synth::MakeArchive(game.before));
+  game.fs.bytesRead = 0;
+  auto kept = KeepOriginals(game.fs, kPaths, {"t20__187.fsh"});
+  ASSERT_TRUE(kept.ok()) << kept.error().message;
+  EXPECT_EQ(kept->archiveBytesRead, 70u);
+  // The archive's table (well under 4 KiB), the entry, and the index and
+  // companion file kept at the first import.
+  const std::uint64_t indexBytes = game.fs.Get(kPaths.IndexPath())->size() + game.fs.Get(kPaths.CompanionPath())->size();
+  EXPECT_LT(game.fs.bytesRead, indexBytes + 70 + 4096);
+}
+
+TEST(KeepOriginals, WhatCannotBeKeptStopsBeforeTheArchiveAndSaysWhy) {
+  struct Case {
+    const char* name;
+    std::function<void(MemoryFileSystem&)> fault;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"disk full", [](MemoryFileSystem& fs) { fs.failWriteAfter = 10; }, "not enough space"},
+      {"no rights on the folder",
+       [](MemoryFileSystem& fs) { fs.Put(kPaths.OriginalsRoot(), Bytes{1}); },  // a file where the folder goes
+       "cannot create the folder"},
+      {"a rename refused", [](MemoryFileSystem& fs) { fs.failRename = true; }, "cannot rename"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Game game;
+    const Bytes archive = *game.fs.Get(kPaths.ArchivePath());
+    c.fault(game.fs);
+    auto kept = KeepOriginals(game.fs, kPaths, {"t20__175.fsh"});
+    ASSERT_FALSE(kept.ok());
+    EXPECT_NE(kept.error().message.find("could not be kept"), std::string::npos) << kept.error().message;
+    EXPECT_NE(kept.error().message.find(c.says), std::string::npos) << kept.error().message;
+    EXPECT_EQ(*game.fs.Get(kPaths.ArchivePath()), archive);
+    // Whatever was written is whole or absent: never a cut-off original.
+    const Bytes* original = game.fs.Get(kPaths.OriginalPath("t20__175.fsh"));
+    if (original) {
+      EXPECT_EQ(*original, game.before[1].data);
+    }
+  }
+}
+
+TEST(Restore, OneBootPutsBackItsEntryAndLeavesTheOthers) {
+  Game game;
+  const auto entriesBefore = game.Entries();
+  game.Import({{"t20__175.fsh", Filled(50, 7)}, {"t20__187.fsh", Filled(51, 6)}, {"t20__300.fsh", Filled(30, 8)}});
+
+  std::vector<std::string> stages;
+  auto restored = RestoreBoots(game.fs, kPaths, {"175"}, [&](const char* s) { stages.push_back(s); });
+  ASSERT_TRUE(restored.ok()) << restored.error().message;
+  EXPECT_EQ(stages, (std::vector<std::string>{kRestoringBootsText, kRestoreRebuildingText}));
+  ASSERT_EQ(restored->boots.size(), 1u);
+  EXPECT_EQ(DescribeRestored(restored->boots[0]), "175: the game's own t20__175.fsh put back");
+
+  const auto entries = game.Entries();
+  ASSERT_EQ(entries.size(), 5u);
+  EXPECT_EQ(entries[1].name, "t20__175.fsh");
+  EXPECT_EQ(game.EntryData(entries[1]), game.before[1].data);
+  EXPECT_EQ(game.EntryData(entries[3]), Filled(51, 6)) << "boot 187 stays imported";
+  EXPECT_EQ(entries[4].name, "t20__300.fsh");
+  EXPECT_FALSE(game.fs.Exists(kPaths.OriginalPath("t20__175.fsh")));
+  EXPECT_TRUE(game.fs.Exists(kPaths.OriginalPath("t20__187.fsh")));
+  EXPECT_FALSE(game.fs.Exists(kPaths.TexturePath("175")));
+  EXPECT_TRUE(game.fs.Exists(kPaths.TexturePath("187")));
+  EXPECT_FALSE(ImportRecordPresent(game.fs, kPaths));
+  game.ExpectIndexFresh();
+  (void)entriesBefore;
+}
+
+TEST(Restore, AllGivesBackEveryEntryAndTakesOutTheAddedOnes) {
+  Game game;
+  const auto entriesBefore = game.Entries();
+  game.Import({{"t20__175.fsh", Filled(50, 7)}, {"t20__300.fsh", Filled(30, 8)}});
+  game.Import({{"t20__175.fsh", Filled(5000, 9)}, {"t20__301.fsh", Filled(31, 8)}});
+
+  auto restored = RestoreBoots(game.fs, kPaths, {});
+  ASSERT_TRUE(restored.ok()) << restored.error().message;
+  std::vector<std::string> lines;
+  for (const auto& b : restored->boots) lines.push_back(DescribeRestored(b));
+  EXPECT_EQ(lines, (std::vector<std::string>{"175: the game's own t20__175.fsh put back",
+                                             "300: t20__300.fsh removed (Tarvex had added it)",
+                                             "301: t20__301.fsh removed (Tarvex had added it)"}));
+
+  const auto entries = game.Entries();
+  ASSERT_EQ(entries.size(), game.before.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    EXPECT_EQ(entries[i].name, game.before[i].name);
+    EXPECT_EQ(game.EntryData(entries[i]), game.before[i].data) << entries[i].name;
+  }
+  EXPECT_EQ(entriesBefore.size(), entries.size());
+  EXPECT_TRUE(ReadKeptState(game.fs, kPaths).Empty());
+  EXPECT_FALSE(game.fs.Exists(kPaths.AddedListPath()));
+  EXPECT_FALSE(game.fs.Exists(kPaths.TexturePath("300")));
+  EXPECT_TRUE(game.fs.Exists(kPaths.TexturePath("187"))) << "a boot not imported keeps its picked texture";
+  game.ExpectIndexFresh();
+
+  // Nothing is left to put back.
+  auto again = RestoreBoots(game.fs, kPaths, {});
+  ASSERT_FALSE(again.ok());
+  EXPECT_EQ(again.error().kind, ErrorKind::NotFound);
+}
+
+TEST(Restore, RefusalsWriteNothing) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> boots;
+    std::function<void(MemoryFileSystem&)> fault;
+    ErrorKind kind;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"a boot never imported", {"187"}, nullptr, ErrorKind::NotFound, "Boot 187: no original of t20__187.fsh"},
+      {"the game holds the archive", {},
+       [](MemoryFileSystem& fs) { fs.HoldByOther(kPaths.ArchivePath()); }, ErrorKind::InUse,
+       "zdata_04.big is in use by another program. Close FIFA 10 and any archive viewer, then restore again."},
+      {"the game holds fifa.fat", {"175"},
+       [](MemoryFileSystem& fs) { fs.HoldByOther(kPaths.IndexPath()); }, ErrorKind::InUse,
+       "fifa.fat is in use by another program."},
+      {"a full disk", {}, [](MemoryFileSystem& fs) { fs.freeSpace = 10; }, ErrorKind::NoSpace, "has 10 bytes free; 60 bytes are needed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Game game;
+    game.Import({{"t20__175.fsh", Filled(10000, 7)}, {"t20__300.fsh", Filled(30, 8)}});
+    if (c.fault) c.fault(game.fs);
+    const auto before = Files(game.fs);
+    auto restored = RestoreBoots(game.fs, kPaths, c.boots);
+    ASSERT_FALSE(restored.ok());
+    EXPECT_EQ(restored.error().kind, c.kind);
+    EXPECT_NE(restored.error().message.find(c.says), std::string::npos) << restored.error().message;
+    EXPECT_EQ(Files(game.fs), before) << "nothing but the log is written";
+  }
+}
+
+TEST(Restore, StoppedAfterTheArchiveIsFinishedByTheNextRun) {
+  Game game;
+  game.Import({{"t20__175.fsh", Filled(50, 7)}, {"t20__300.fsh", Filled(30, 8)}});
+  RestoreRun run(game.fs, kPaths, {});
+  ASSERT_TRUE(run.StoreOriginals().ok());
+  // The program stops here. The next start repairs the index; the
+  // originals are still kept, so the restore can run again.
+  auto repaired = RepairInterruptedImport(game.fs, kPaths);
+  ASSERT_TRUE(repaired.ok()) << repaired.error().message;
+  ASSERT_TRUE(repaired->has_value());
+  EXPECT_EQ((*repaired)->message,
+            "The last restore did not finish. fifa.fat was rebuilt for zdata_04.big; the game is consistent again.");
+  game.ExpectIndexFresh();
+  EXPECT_TRUE(ReadKeptState(game.fs, kPaths).HasOriginal("175"));
+  auto restored = RestoreBoots(game.fs, kPaths, {});
+  ASSERT_TRUE(restored.ok()) << restored.error().message;
+  EXPECT_EQ(game.EntryData(game.Entries()[1]), game.before[1].data);
+  EXPECT_EQ(game.Entries().size(), game.before.size());
+}
+
+TEST(Repair, AnImportStoppedBeforeTheQuickBuildIsRebuiltAtTheNextStart) {
+  Game game;
+  EXPECT_FALSE(RepairInterruptedImport(game.fs, kPaths)->has_value()) << "no record, nothing to do";
+
+  const Bytes fatBefore = *game.fs.Get(kPaths.IndexPath());
+  ImportRecord record{"import", *game.fs.Stamp(kPaths.ArchivePath()), {"175", "300"}};
+  ASSERT_TRUE(WriteImportRecord(game.fs, kPaths, record).ok());
+  game.StoreOnly({{"t20__300.fsh", Filled(30, 8)}});
+
+  // An index that cannot be replaced: the record stays for the next start.
+  game.fs.HoldByOther(kPaths.IndexPath());
+  game.fs.SetReadOnly(kPaths.IndexPath());
+  auto failed = RepairInterruptedImport(game.fs, kPaths);
+  ASSERT_FALSE(failed.ok());
+  EXPECT_NE(failed.error().message.find("The last import did not finish, and fifa.fat could not be rebuilt"),
+            std::string::npos)
+      << failed.error().message;
+  EXPECT_TRUE(ImportRecordPresent(game.fs, kPaths));
+  game.fs.SetReadOnly(kPaths.IndexPath(), false);
+
+  auto repaired = RepairInterruptedImport(game.fs, kPaths);
+  ASSERT_TRUE(repaired.ok()) << repaired.error().message;
+  ASSERT_TRUE(repaired->has_value());
+  EXPECT_EQ((*repaired)->message, kRepairedText);
+  EXPECT_EQ((*repaired)->record, record);
+  EXPECT_EQ((*repaired)->build.entries, 5u);
+  EXPECT_NE(*game.fs.Get(kPaths.IndexPath()), fatBefore);
+  EXPECT_FALSE(ImportRecordPresent(game.fs, kPaths));
+  game.ExpectIndexFresh();
+}
+
+TEST(ImportRecord, ReadsWhatItWritesAndRefusesWhatDoesNotRead) {
+  const ImportRecord record{"restore", {123456789, -42}, {"175", "-3", "300"}};
+  auto back = ParseImportRecord(EncodeImportRecord(record));
+  ASSERT_TRUE(back.ok()) << back.error().message;
+  EXPECT_EQ(*back, record);
+
+  struct Case {
+    const char* text;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"operation import\nsize 1\nmodified 2\n", true},           // no boots line: none
+      {"operation import\nsize 1\nmodified 2\nextra x\n", true},  // other keys left alone
+      {"operation import\r\nsize 1\r\nmodified 2", true},         // no line end at the end
+      {"operation copy\nsize 1\nmodified 2\n", false},
+      {"operation import\nsize -1\nmodified 2\n", false},
+      {"operation import\nsize 1x\nmodified 2\n", false},
+      {"operation import\nsize 99999999999999999999\nmodified 2\n", false},
+      {"operation import\nsize 1\n", false},
+      {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseImportRecord(c.text).ok(), c.ok) << c.text;
+}
+
+TEST(AddedList, OneNameALineEachOnceOnlyFileNames) {
+  EXPECT_EQ(ParseAddedList("t20__300.fsh\r\nt20__301.fsh\n\nt20__300.fsh\n..\\x\nc:x\n" + std::string(103, 'a') +
+                           "\nlast"),
+            (std::vector<std::string>{"t20__300.fsh", "t20__301.fsh", "last"}));
+  const std::vector<std::string> names{"t20__1.fsh", "t20__-2.fsh"};
+  EXPECT_EQ(ParseAddedList(EncodeAddedList(names)), names);
+  EXPECT_EQ(BootOfPackage("t20__175.fsh"), "175");
+  EXPECT_EQ(BootOfPackage("t20__.fsh"), "");
+  EXPECT_EQ(BootOfPackage("a0.o"), "");
+}
+
+TEST(Preflight, GameFilesHeldOrReadOnlyAndTheFreeSpace) {
+  Game game;
+  EXPECT_TRUE(CheckGameFilesFree(game.fs, kPaths, "import").ok());
+  game.fs.HoldByOther(kPaths.CompanionPath());
+  auto held = CheckGameFilesFree(game.fs, kPaths, "import");
+  EXPECT_EQ(held.error().message,
+            "zdata_04.bh is in use by another program. Close FIFA 10 and any archive viewer, then import again.");
+  Game readOnly;
+  readOnly.fs.SetReadOnly(kPaths.ArchivePath());
+  auto denied = CheckGameFilesFree(readOnly.fs, kPaths, "import");
+  EXPECT_EQ(denied.error().kind, ErrorKind::WriteFailed);
+  EXPECT_NE(denied.error().message.find("access denied"), std::string::npos);
+
+  game.fs.freeSpace = 4096;
+  EXPECT_TRUE(CheckFreeSpace(game.fs, kPaths, 4096).ok());
+  auto full = CheckFreeSpace(game.fs, kPaths, 4097);
+  EXPECT_EQ(full.error().kind, ErrorKind::NoSpace);
+  EXPECT_EQ(full.error().message, "The disk of C:\\Games\\FIFA 10\\data has 4096 bytes free; 4097 bytes are needed. Nothing was changed.");
+}
+
+}  // namespace
+}  // namespace tarvex
