@@ -229,8 +229,8 @@ TEST_F(WorkspaceTest, ClearEmptiesTheListButKeepsTheSlots) {
 // of that boot goes blank (a list may hold a number twice), the others keep
 // their pictures, and the labels stay, also after CLEAR emptied the list.
 TEST_F(WorkspaceTest, RemovingATextureRedrawsEverySlotOfItsBoot) {
-  fs.Put(Texture("5"), FakePicture(256, 256, "five"));
-  fs.Put(Texture("6"), FakePicture(256, 256, "six"));
+  fs.Put(Texture("5"), TestPng(256, 256, "five"));
+  fs.Put(Texture("6"), TestPng(256, 256, "six"));
   view.fromText = "5";
   view.toText = "6";
   ws.Clear();

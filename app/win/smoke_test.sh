@@ -33,24 +33,13 @@ TARVEX_PROBE=$PROBE TARVEX_PROBE_LIST="$WORK/probe.txt" TARVEX_PROBE_WAITING="th
 fail() { echo "SMOKE FAIL: $*" >&2; [ -f "$WORK/probe.txt" ] && cat "$WORK/probe.txt" >&2; exit 1; }
 shows_not() { ! shows "$1"; }
 ended() { ! kill -0 "$1" 2>/dev/null; }
-# `has_focus WINDOW_PATTERN CONTROL_PATTERN`: in a fresh listing, the
-# window whose line matches WINDOW_PATTERN has the keyboard focus on a
-# control that matches CONTROL_PATTERN.
-has_focus() {
-  probe
-  awk -v w="$1" -v c="$2" '/^window / { in_it = ($0 ~ w) } in_it && /^  focus / && $0 ~ c { found = 1 }
-    END { exit !found }' "$WORK/probe.txt"
-}
 # Answers the message box that shows TEXT with its default button (Return)
 # and waits until it has closed. The key goes where the X focus is, and
 # from there to the control with Wine's focus: both are waited for first.
 answer_box() {
   local text=$1 box
   box=$(tarvex_window 'w != 927') || fail "no message box to answer"
-  timeout 10 xdotool windowfocus --sync "${box%% *}" || fail "the message box \"$text\" did not take the X focus"
-  wait_until 10 "the button of the message box \"$text\" to have the focus" \
-    has_focus '^window "Tarvex" .* size [0-9]+ [0-9]+ ' '^  focus Button ' || fail "no button of \"$text\" has the focus"
-  xdotool key Return
+  key_to_box "${box%% *}" Return || fail "the message box \"$text\" took no key"
   wait_until 10 "the message box \"$text\" to close" shows_not "\"$text\"" || fail "the message box \"$text\" did not close"
 }
 

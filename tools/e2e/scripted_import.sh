@@ -46,7 +46,10 @@ pick() {  # slot, Linux path of the picture
   click $((SLOT_X[$1 % 7] + 44)) $((SLOT_Y[$1 / 7] + 44))
   wait_until 20 "the open dialog" open_dialog >/dev/null || { echo "scripted import: no open dialog" >&2; exit 1; }
   dialog=$(open_dialog)
-  xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  # The typed path goes where the X focus is and from there to the control
+  # with Wine's focus: both are waited for first.
+  timeout 10 xdotool windowfocus --sync "$dialog" || { echo "scripted import: the open dialog took no X focus" >&2; exit 1; }
+  wait_until 10 "a control of the open dialog to have the focus" has_focus '^window "Open File" ' '^  focus ' || exit 1
   # Wine's drive Z: is the Linux root.
   xdotool type --delay 20 "Z:${2//\//\\}"
   xdotool key Return
@@ -70,8 +73,7 @@ picks() {
     fi
     wait_for_text "$message" 20
     BOX=$(question_box) || { echo "scripted import: no message box" >&2; exit 1; }
-    xdotool windowfocus --sync "$BOX" 2>/dev/null || true
-    xdotool key Return
+    key_to_box "$BOX" Return || exit 1
     wait_until 20 "the message box to close" question_box_gone
     if [ -f "$before" ]; then
       same_file "$texture" "$before" || { echo "scripted import: a refused pick changed texture\\$boot.png" >&2; exit 1; }
@@ -83,7 +85,10 @@ picks() {
   rm -f "$before"
 }
 type_into() {  # x, y, text, expected field line: replaces the field's text
+  local field
+  field=$(awk '{ print $2, $3, $4 }' <<<"$4")  # "Edit X Y"
   click "$1" "$2"
+  wait_until 10 "the focus in the field at $field" has_focus '^window "Tarvex" .* size 927 667 ' "^  focus $field\$" || exit 1
   xdotool key End BackSpace BackSpace BackSpace BackSpace BackSpace
   xdotool type --delay 50 "$3"
   wait_for "$4" 20
@@ -110,8 +115,7 @@ import -display "$DISPLAY" -window root "$SHOTS-before.png"
 click 79 333
 wait_for 'MAKE & IMPORT' 20
 BOX=$(question_box) || { echo "scripted import: no question box" >&2; exit 1; }
-xdotool windowfocus --sync "$BOX" 2>/dev/null || true
-xdotool key Return
+key_to_box "$BOX" Return || exit 1
 if [ "$FAILURE" = --ends ]; then
   tarvex_ended() { ! kill -0 "$TARVEX" 2>/dev/null; }
   wait_until 180 "tarvex.exe to end during the import" tarvex_ended
@@ -122,8 +126,7 @@ if [ -n "$FAILURE" ]; then
   wait_for 'TarvexControl 44 289 169 17 visible "Import failed"' 180
   wait_for "$FAILURE" 20
   BOX=$(question_box) || { echo "scripted import: no message box" >&2; exit 1; }
-  xdotool windowfocus --sync "$BOX" 2>/dev/null || true
-  xdotool key Return
+  key_to_box "$BOX" Return || exit 1
   wait_until 20 "the message box to close" question_box_gone
   wait_for '^window "Tarvex" .* size 927 667 .* enabled' 20
   probe

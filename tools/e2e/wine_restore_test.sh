@@ -58,9 +58,7 @@ no_box() { ! box_window >/dev/null; }
 answer_box() {
   local box
   box=$(box_window) || fail "no message box to answer"
-  # Keys go to the window with the X focus.
-  xdotool windowfocus --sync "${box%% *}" 2>/dev/null || true
-  xdotool key Return
+  key_to_box "${box%% *}" Return || fail "the message box took no key"
   wait_until 20 "the message box to close" no_box || fail "the message box did not close"
 }
 start_tarvex() {

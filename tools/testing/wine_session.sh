@@ -175,6 +175,23 @@ end_session() {
 probe() { wine "$TARVEX_PROBE" 2>/dev/null </dev/null | tr -d '\r' >"$TARVEX_PROBE_LIST" || true; }
 shows() { probe; grep -Eq -- "$1" "$TARVEX_PROBE_LIST"; }
 wait_for() { wait_until "${2:-20}" "$TARVEX_PROBE_WAITING: $1" shows "$1"; }
+# `has_focus WINDOW_PATTERN CONTROL_PATTERN`: in a fresh listing, the
+# window whose line matches WINDOW_PATTERN has the keyboard focus on a
+# control that matches CONTROL_PATTERN.
+has_focus() {
+  probe
+  awk -v w="$1" -v c="$2" '/^window / { in_it = ($0 ~ w) } in_it && /^  focus / && $0 ~ c { found = 1 }
+    END { exit !found }' "$TARVEX_PROBE_LIST"
+}
+# `key_to_box X_WINDOW KEY`: presses KEY in a message box of Tarvex's. The
+# key goes where the X focus is and from there to the control with Wine's
+# focus, so both are waited for first; a message names what did not come.
+key_to_box() {
+  timeout 10 xdotool windowfocus --sync "$1" || { echo "the message box did not take the X focus" >&2; return 1; }
+  wait_until 10 "a button of the message box to have the focus" \
+    has_focus '^window "Tarvex" .* size [0-9]+ [0-9]+ ' '^  focus Button ' || return 1
+  xdotool key "$2"
+}
 
 tarvex_window() {
   local id key value x y w h
