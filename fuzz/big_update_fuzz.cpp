@@ -54,25 +54,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!plan.ok()) FUZZ_CHECK(!plan.error().message.empty());
 
   // Whatever happened, the table is consistent and the old entries hold
-  // their old data or, after a complete update, the first entry of a
-  // package's name holds the package (the last package of that name).
+  // their old data or, after a complete update, every entry of a package's
+  // exact name holds the package (the last package of that name).
   const auto before = Contents(original);
   const auto after = Contents(file.data);
   std::map<std::string, Bytes> stored;
   if (plan.ok())
     for (const auto& p : packages) stored[p.name] = p.data;
   FUZZ_CHECK(after.size() == before.size() + (plan.ok() ? static_cast<std::size_t>(plan->added) : 0));
-  std::map<std::string, bool> seen;
   for (std::size_t i = 0; i < after.size(); ++i) {
     const std::string& name = after[i].first;
-    const bool first = !seen[name];
-    seen[name] = true;
     if (i >= before.size()) {
       FUZZ_CHECK(stored.count(name) && after[i].second == stored.at(name));
       continue;
     }
     FUZZ_CHECK(name == before[i].first);
-    const bool replaced = first && stored.count(name);
+    const bool replaced = stored.count(name) != 0;
     FUZZ_CHECK(after[i].second == (replaced ? stored.at(name) : before[i].second));
   }
   if (!plan.ok()) return 0;
