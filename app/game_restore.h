@@ -31,7 +31,7 @@
 #include "platform/files.h"
 #include "platform/menus.h"
 #include "platform/timers.h"
-#include "recovery/recovery_paths.h"
+#include "layout/game_files.h"
 #include "recovery/restore.h"
 #include "recovery/run_log.h"
 #include "workspace/workspace.h"
@@ -63,7 +63,7 @@ struct GameRestorePorts {
 };
 
 struct GameRestoreSetup {
-  RecoveryPaths paths;
+  GameFiles paths;
   Workspace* workspace = nullptr;
   // The installation check (false: the program is ending).
   std::function<bool()> checkInstallation;

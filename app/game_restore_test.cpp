@@ -19,7 +19,7 @@ namespace {
 const std::string kRoot = kRigRoot;
 const std::string kTool = kRigTool;
 const std::string kData = kRoot + "data";
-const RecoveryPaths kPaths{kRoot, kTool};
+const GameFiles kPaths{kRoot, kTool};
 
 // Slots of the first page of the default list: -17 is slot 0, 175 slot 18,
 // 176 slot 19, 177 slot 20.

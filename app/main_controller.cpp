@@ -52,7 +52,7 @@ MainController::MainController(MainPorts ports, MainViews views, std::string too
                           [this] { return CheckInstallation(); },
                           quickBuild ? std::move(quickBuild) : QuickBuildIn(ports.fs, gameRoot_)}),
       restore_({ports.fs, ports.dialogs, ports.menus, ports.timers, ports.clock}, views_.import,
-               GameRestoreSetup{RecoveryPaths{gameRoot_, toolFolder_}, &workspace_,
+               GameRestoreSetup{GameFiles{gameRoot_, toolFolder_}, &workspace_,
                                 [this] { return CheckInstallation(); },
                                 [this] { return import_.stage() != ImportStage::Idle; }}),
       players_(views_.players, ports.fs, ports.dialogs, toolFolder_, [this] { return CheckInstallation(); }),

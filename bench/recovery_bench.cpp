@@ -32,7 +32,7 @@ constexpr std::uint64_t kArchiveSize = 64u << 20;
 constexpr int kOtherEntries = 2000, kBoots = 35;
 constexpr std::uint64_t kLimit = 1u << 20;
 
-RecoveryPaths g_paths;
+GameFiles g_paths;
 Bytes g_imported;  // the package an import stores for boot 175
 
 struct Figures {

@@ -12,7 +12,7 @@ namespace tarvex {
 
 namespace {
 
-int Keep(FileSystem& fs, const RecoveryPaths& paths, const std::vector<std::string>& boots) {
+int Keep(FileSystem& fs, const GameFiles& paths, const std::vector<std::string>& boots) {
   std::vector<std::string> names;
   for (const auto& boot : boots) names.push_back(PackageName(boot));
   auto kept = KeepOriginals(fs, paths, names);
@@ -33,7 +33,7 @@ int RunRecoveryCommand(const std::vector<std::string>& args) {
   if (args.size() < 2 || args[1].empty() || (args[0] == "keep" && args.size() < 3)) return 2;
   std::string root = args[1];
   if (root.back() != '\\' && root.back() != '/') root += '\\';
-  const RecoveryPaths paths{root, root + "QUOR\\BOOT"};
+  const GameFiles paths{root, root + "QUOR\\BOOT"};
   FileSystem& fs = SystemFiles();
   if (args[0] == "keep") return Keep(fs, paths, {args.begin() + 2, args.end()});
 

@@ -41,7 +41,7 @@
 #include "platform/files.h"
 #include "platform/processes.h"
 #include "platform/timers.h"
-#include "recovery/recovery_paths.h"
+#include "layout/game_files.h"
 #include "recovery/run_log.h"
 
 namespace tarvex {
@@ -130,7 +130,7 @@ class ImportPipeline {
   ImportPorts ports_;
   ImportView& view_;
   ImportSetup setup_;
-  RecoveryPaths paths_;
+  GameFiles paths_;
   RunLog log_;
   ImportStage stage_ = ImportStage::Idle;
   FileStamp archiveBefore_;

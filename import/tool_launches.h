@@ -6,12 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "layout/game_files.h"
 #include "platform/processes.h"
 
 namespace tarvex {
 
-inline constexpr const char* kPackerImage = "gfxpak.exe";
-inline constexpr const char* kCompressorImage = "fifafs.exe";
 inline constexpr const char* kImportArchive = "zdata_04.big";
 
 // The package list: " " + package name for each boot, joined.

@@ -67,23 +67,23 @@ Result<ImportRecord> ParseImportRecord(std::string_view text) {
   return record;
 }
 
-Status WriteImportRecord(FileSystem& fs, const RecoveryPaths& paths, const ImportRecord& record) {
+Status WriteImportRecord(FileSystem& fs, const GameFiles& paths, const ImportRecord& record) {
   const std::string text = EncodeImportRecord(record);
   return ReplaceFile(fs, paths.RecordPath(), ByteSpan(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
-Status RemoveImportRecord(FileSystem& fs, const RecoveryPaths& paths) {
+Status RemoveImportRecord(FileSystem& fs, const GameFiles& paths) {
   if (!fs.IsPlainFile(paths.RecordPath())) return {};
   return fs.DeleteFile(paths.RecordPath());
 }
 
-bool ImportRecordPresent(FileSystem& fs, const RecoveryPaths& paths) { return fs.IsPlainFile(paths.RecordPath()); }
+bool ImportRecordPresent(FileSystem& fs, const GameFiles& paths) { return fs.IsPlainFile(paths.RecordPath()); }
 
 namespace {
-Result<RepairReport> Repair(FileSystem& fs, const RecoveryPaths& paths);
+Result<RepairReport> Repair(FileSystem& fs, const GameFiles& paths);
 }  // namespace
 
-Result<std::optional<RepairReport>> RepairInterruptedImport(FileSystem& fs, const RecoveryPaths& paths) {
+Result<std::optional<RepairReport>> RepairInterruptedImport(FileSystem& fs, const GameFiles& paths) {
   if (!ImportRecordPresent(fs, paths)) return std::optional<RepairReport>();
   RunLog log(fs, paths.LogPath());
   log.Begin("repair");
@@ -95,18 +95,18 @@ Result<std::optional<RepairReport>> RepairInterruptedImport(FileSystem& fs, cons
 
 namespace {
 
-Result<RepairReport> Repair(FileSystem& fs, const RecoveryPaths& paths) {
+Result<RepairReport> Repair(FileSystem& fs, const GameFiles& paths) {
   RepairReport report;
   // What the record says is for the log; that it is there is what counts.
   if (auto text = fs.ReadFile(paths.RecordPath())) {
     auto record = ParseImportRecord(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()));
     if (record) report.record = *record;
   }
-  auto built = QuickBuild(fs, paths.DataFolder(), kRecoveredArchive);
+  auto built = QuickBuild(fs, paths.DataFolder(), kArchiveName);
   if (!built)
     return MakeError(built.error().kind, "The last " + (report.record ? report.record->operation : std::string("import")) +
                                              " did not finish, and fifa.fat could not be rebuilt for " +
-                                             kRecoveredArchive + ": " + built.error().message);
+                                             kArchiveName + ": " + built.error().message);
   report.build = std::move(*built);
   if (auto removed = RemoveImportRecord(fs, paths); !removed) return removed.error();
   report.message = report.record && report.record->operation == "restore"

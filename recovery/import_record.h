@@ -16,7 +16,7 @@
 #include "base/result.h"
 #include "index/quick_build.h"
 #include "platform/files.h"
-#include "recovery/recovery_paths.h"
+#include "layout/game_files.h"
 
 namespace tarvex {
 
@@ -37,9 +37,9 @@ std::string EncodeImportRecord(const ImportRecord& record);
 Result<ImportRecord> ParseImportRecord(std::string_view text);
 
 // Written whole (temporary file, then rename).
-Status WriteImportRecord(FileSystem& fs, const RecoveryPaths& paths, const ImportRecord& record);
-Status RemoveImportRecord(FileSystem& fs, const RecoveryPaths& paths);
-bool ImportRecordPresent(FileSystem& fs, const RecoveryPaths& paths);
+Status WriteImportRecord(FileSystem& fs, const GameFiles& paths, const ImportRecord& record);
+Status RemoveImportRecord(FileSystem& fs, const GameFiles& paths);
+bool ImportRecordPresent(FileSystem& fs, const GameFiles& paths);
 
 struct RepairReport {
   std::string message;                  // kRepairedText
@@ -51,6 +51,6 @@ struct RepairReport {
 // rebuilds fifa.fat for zdata_04.big as it is now, removes the record and
 // says so. Fails, with the quick build's reason, when the index cannot be
 // rebuilt; the record then stays for the next start.
-Result<std::optional<RepairReport>> RepairInterruptedImport(FileSystem& fs, const RecoveryPaths& paths);
+Result<std::optional<RepairReport>> RepairInterruptedImport(FileSystem& fs, const GameFiles& paths);
 
 }  // namespace tarvex

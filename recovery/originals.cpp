@@ -13,7 +13,7 @@ bool Contains(const std::vector<std::string>& list, const std::string& name) {
   return std::find(list.begin(), list.end(), name) != list.end();
 }
 
-std::vector<std::string> ReadAddedList(FileSystem& fs, const RecoveryPaths& paths) {
+std::vector<std::string> ReadAddedList(FileSystem& fs, const GameFiles& paths) {
   auto text = fs.ReadFile(paths.AddedListPath());
   if (!text) return {};
   return ParseAddedList(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()));
@@ -51,18 +51,10 @@ std::string EncodeAddedList(const std::vector<std::string>& names) {
   return text;
 }
 
-std::string BootOfPackage(const std::string& entryName) {
-  constexpr std::string_view kPrefix = "t20__", kSuffix = ".fsh";
-  if (entryName.size() <= kPrefix.size() + kSuffix.size() || entryName.compare(0, kPrefix.size(), kPrefix) != 0 ||
-      entryName.compare(entryName.size() - kSuffix.size(), kSuffix.size(), kSuffix) != 0)
-    return {};
-  return entryName.substr(kPrefix.size(), entryName.size() - kPrefix.size() - kSuffix.size());
-}
+bool KeptState::HasOriginal(const std::string& boot) const { return Contains(originals, PackageName(boot)); }
+bool KeptState::WasAdded(const std::string& boot) const { return Contains(added, PackageName(boot)); }
 
-bool KeptState::HasOriginal(const std::string& boot) const { return Contains(originals, "t20__" + boot + ".fsh"); }
-bool KeptState::WasAdded(const std::string& boot) const { return Contains(added, "t20__" + boot + ".fsh"); }
-
-KeptState ReadKeptState(FileSystem& fs, const RecoveryPaths& paths) {
+KeptState ReadKeptState(FileSystem& fs, const GameFiles& paths) {
   KeptState state;
   for (const DirEntry& e : fs.List(paths.OriginalsFolder(), "*")) {
     // A temporary file left by a write that did not finish is no original.
@@ -74,7 +66,7 @@ KeptState ReadKeptState(FileSystem& fs, const RecoveryPaths& paths) {
   return state;
 }
 
-Result<KeepPlan> PlanKeep(FileSystem& fs, const RecoveryPaths& paths, const BigTable& table,
+Result<KeepPlan> PlanKeep(FileSystem& fs, const GameFiles& paths, const BigTable& table,
                           const std::vector<std::string>& packageNames) {
   KeepPlan plan;
   const std::vector<std::string> added = ReadAddedList(fs, paths);
@@ -109,7 +101,7 @@ Result<KeepPlan> PlanKeep(FileSystem& fs, const RecoveryPaths& paths, const BigT
   return plan;
 }
 
-Result<KeepReport> KeepOriginals(FileSystem& fs, const RecoveryPaths& paths,
+Result<KeepReport> KeepOriginals(FileSystem& fs, const GameFiles& paths,
                                  const std::vector<std::string>& packageNames) {
   auto table = ReadBigTable(fs, paths.ArchivePath());
   if (!table) return MakeError(table.error().kind, CannotKeep("packages", table.error()));
@@ -118,7 +110,7 @@ Result<KeepReport> KeepOriginals(FileSystem& fs, const RecoveryPaths& paths,
   return KeepOriginals(fs, paths, *plan);
 }
 
-Result<KeepReport> KeepOriginals(FileSystem& fs, const RecoveryPaths& paths, const KeepPlan& plan) {
+Result<KeepReport> KeepOriginals(FileSystem& fs, const GameFiles& paths, const KeepPlan& plan) {
   KeepReport report;
   if (plan.toKeep.empty() && plan.toAdd.empty() && !plan.keepIndex) return report;
   if (auto made = fs.MakeFolders(paths.OriginalsFolder()); !made)

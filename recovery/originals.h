@@ -18,7 +18,7 @@
 #include "base/result.h"
 #include "formats/big/big_archive.h"
 #include "platform/files.h"
-#include "recovery/recovery_paths.h"
+#include "layout/game_files.h"
 
 namespace tarvex {
 
@@ -34,7 +34,7 @@ struct KeepPlan {
   bool keepIndex = false;               // fifa.fat and the companion file not kept yet
   std::uint64_t bytesToWrite = 0;       // all of it, for the free-space check
 };
-Result<KeepPlan> PlanKeep(FileSystem& fs, const RecoveryPaths& paths, const BigTable& table,
+Result<KeepPlan> PlanKeep(FileSystem& fs, const GameFiles& paths, const BigTable& table,
                           const std::vector<std::string>& packageNames);
 
 struct KeepReport {
@@ -46,9 +46,9 @@ struct KeepReport {
 };
 // Reads the archive's table and keeps what PlanKeep finds. Fails, saying
 // why, when something cannot be kept; what was kept before stays.
-Result<KeepReport> KeepOriginals(FileSystem& fs, const RecoveryPaths& paths,
+Result<KeepReport> KeepOriginals(FileSystem& fs, const GameFiles& paths,
                                  const std::vector<std::string>& packageNames);
-Result<KeepReport> KeepOriginals(FileSystem& fs, const RecoveryPaths& paths, const KeepPlan& plan);
+Result<KeepReport> KeepOriginals(FileSystem& fs, const GameFiles& paths, const KeepPlan& plan);
 
 // What is kept now: entry names with an original, and the added list.
 struct KeptState {
@@ -59,9 +59,6 @@ struct KeptState {
   bool HasOriginal(const std::string& boot) const;
   bool WasAdded(const std::string& boot) const;
 };
-KeptState ReadKeptState(FileSystem& fs, const RecoveryPaths& paths);
-
-// The boot number of a package name "t20__B.fsh", or "" for another name.
-std::string BootOfPackage(const std::string& entryName);
+KeptState ReadKeptState(FileSystem& fs, const GameFiles& paths);
 
 }  // namespace tarvex

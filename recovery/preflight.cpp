@@ -16,7 +16,7 @@ std::string SizeText(std::uint64_t n, bool up) {
 
 }  // namespace
 
-Status CheckGameFilesFree(FileSystem& fs, const RecoveryPaths& paths, const std::string& action) {
+Status CheckGameFilesFree(FileSystem& fs, const GameFiles& paths, const std::string& action) {
   for (const std::string& path : {paths.ArchivePath(), paths.IndexPath(), paths.CompanionPath()}) {
     // The companion file is written by the quick build when there is none.
     if (path == paths.CompanionPath() && !fs.IsPlainFile(path)) continue;
@@ -31,7 +31,7 @@ Status CheckGameFilesFree(FileSystem& fs, const RecoveryPaths& paths, const std:
   return {};
 }
 
-Status CheckFreeSpace(FileSystem& fs, const RecoveryPaths& paths, std::uint64_t bytes) {
+Status CheckFreeSpace(FileSystem& fs, const GameFiles& paths, std::uint64_t bytes) {
   auto free = fs.FreeSpace(paths.DataFolder());
   if (!free) return free.error();
   if (*free >= bytes) return {};

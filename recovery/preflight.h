@@ -8,7 +8,7 @@
 
 #include "base/result.h"
 #include "platform/files.h"
-#include "recovery/recovery_paths.h"
+#include "layout/game_files.h"
 
 namespace tarvex {
 
@@ -18,10 +18,10 @@ namespace tarvex {
 // program. Close FIFA 10 and any archive viewer, then <action> again."
 // (`action`: "import", "restore"); other failures keep the file port's
 // error (read-only: WriteFailed, missing: NotFound).
-Status CheckGameFilesFree(FileSystem& fs, const RecoveryPaths& paths, const std::string& action);
+Status CheckGameFilesFree(FileSystem& fs, const GameFiles& paths, const std::string& action);
 
 // The data folder's disk has at least `bytes` free; otherwise an error
 // (ErrorKind::NoSpace) saying how much is needed and how much is free.
-Status CheckFreeSpace(FileSystem& fs, const RecoveryPaths& paths, std::uint64_t bytes);
+Status CheckFreeSpace(FileSystem& fs, const GameFiles& paths, std::uint64_t bytes);
 
 }  // namespace tarvex

@@ -14,7 +14,7 @@
 namespace tarvex {
 namespace {
 
-const RecoveryPaths kPaths{"C:\\Games\\FIFA 10\\", "C:\\Games\\FIFA 10\\QUOR\\BOOT"};
+const GameFiles kPaths{"C:\\Games\\FIFA 10\\", "C:\\Games\\FIFA 10\\QUOR\\BOOT"};
 
 Bytes Filled(std::size_t n, std::uint8_t seed) {
   Bytes b(n);
@@ -42,7 +42,7 @@ struct Game {
   Game() {
     fs.Put(kPaths.ArchivePath(), synth::MakeArchive(before));
     fs.Put(kPaths.IndexPath(), synth::MakeFatIndex({{1, "zdata_03.big"}, {4, "zdata_04.big"}}, synth::MakeGroup(4, 4)));
-    fs.AddFolder(kPaths.toolFolder + "\\texture");
+    fs.AddFolder(kPaths.TextureFolder());
     for (const char* boot : {"175", "187", "300"}) fs.PutText(kPaths.TexturePath(boot), "png");
     EXPECT_TRUE(QuickBuild(fs, kPaths.DataFolder(), "zdata_04.big").ok());
   }
@@ -326,9 +326,6 @@ TEST(AddedList, OneNameALineEachOnceOnlyFileNames) {
             (std::vector<std::string>{"t20__300.fsh", "t20__301.fsh", "last"}));
   const std::vector<std::string> names{"t20__1.fsh", "t20__-2.fsh"};
   EXPECT_EQ(ParseAddedList(EncodeAddedList(names)), names);
-  EXPECT_EQ(BootOfPackage("t20__175.fsh"), "175");
-  EXPECT_EQ(BootOfPackage("t20__.fsh"), "");
-  EXPECT_EQ(BootOfPackage("a0.o"), "");
 }
 
 TEST(Preflight, GameFilesHeldOrReadOnlyAndTheFreeSpace) {

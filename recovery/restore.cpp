@@ -22,10 +22,7 @@ std::uint64_t NowMs() {
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
 }
 
-std::string BootOrName(const std::string& entry) {
-  std::string boot = BootOfPackage(entry);
-  return boot.empty() ? entry : boot;
-}
+std::string BootOrName(const std::string& entry) { return BootOfPackage(entry).value_or(entry); }
 
 }  // namespace
 
@@ -34,7 +31,7 @@ std::string DescribeRestored(const RestoredBoot& boot) {
          (boot.removed ? boot.entry + " removed (Tarvex had added it)" : "the game's own " + boot.entry + " put back");
 }
 
-RestoreRun::RestoreRun(FileSystem& fs, RecoveryPaths paths, std::vector<std::string> boots)
+RestoreRun::RestoreRun(FileSystem& fs, GameFiles paths, std::vector<std::string> boots)
     : fs_(fs), paths_(std::move(paths)), requested_(std::move(boots)) {}
 
 Status RestoreRun::StoreOriginals() {
@@ -61,7 +58,7 @@ Status RestoreRun::Store() {
       return MakeError(ErrorKind::NotFound, "Nothing to put back: no boot of the game's was replaced by an import.");
   } else {
     for (const auto& boot : requested_) {
-      const std::string entry = "t20__" + boot + ".fsh";
+      const std::string entry = PackageName(boot);
       if (std::any_of(planned_.begin(), planned_.end(), [&](const RestoredBoot& b) { return b.entry == entry; }))
         continue;
       if (Contains(kept_.originals, entry)) planned_.push_back({boot, entry, false});
@@ -137,7 +134,7 @@ Result<RestoreReport> RestoreRun::RebuildIndex() {
 Result<RestoreReport> RestoreRun::Rebuild() {
   if (!stored_) return MakeError("the originals are not stored yet");
   RestoreReport report;
-  auto built = QuickBuild(fs_, paths_.DataFolder(), kRecoveredArchive);
+  auto built = QuickBuild(fs_, paths_.DataFolder(), kArchiveName);
   if (!built)
     return MakeError(built.error().kind, "The boots are back in zdata_04.big, but fifa.fat could not be rebuilt: " +
                                              built.error().message +
@@ -177,7 +174,7 @@ Result<RestoreReport> RestoreRun::Rebuild() {
   return report;
 }
 
-Result<RestoreReport> RestoreBoots(FileSystem& fs, const RecoveryPaths& paths, const std::vector<std::string>& boots,
+Result<RestoreReport> RestoreBoots(FileSystem& fs, const GameFiles& paths, const std::vector<std::string>& boots,
                                    const std::function<void(const char* stage)>& onStage) {
   RestoreRun run(fs, paths, boots);
   if (onStage) onStage(kRestoringBootsText);

@@ -22,7 +22,7 @@
 #include "index/quick_build.h"
 #include "platform/files.h"
 #include "recovery/originals.h"
-#include "recovery/recovery_paths.h"
+#include "layout/game_files.h"
 
 namespace tarvex {
 
@@ -53,7 +53,7 @@ class RestoreRun {
   // puts back its original, or, when Tarvex added it, is taken out (added
   // entries follow the game's in the table, so no entry of the game's
   // moves); a named boot with neither is an error of StoreOriginals.
-  RestoreRun(FileSystem& fs, RecoveryPaths paths, std::vector<std::string> boots);
+  RestoreRun(FileSystem& fs, GameFiles paths, std::vector<std::string> boots);
 
   // The boots this run will put back or remove, as StoreOriginals finds them.
   const std::vector<RestoredBoot>& planned() const { return planned_; }
@@ -71,7 +71,7 @@ class RestoreRun {
   Result<RestoreReport> Rebuild();
 
   FileSystem& fs_;
-  RecoveryPaths paths_;
+  GameFiles paths_;
   std::vector<std::string> requested_;
   std::vector<RestoredBoot> planned_;
   KeptState kept_;
@@ -79,7 +79,7 @@ class RestoreRun {
 };
 
 // Both steps; `onStage` hears each stage's status text before it runs.
-Result<RestoreReport> RestoreBoots(FileSystem& fs, const RecoveryPaths& paths, const std::vector<std::string>& boots,
+Result<RestoreReport> RestoreBoots(FileSystem& fs, const GameFiles& paths, const std::vector<std::string>& boots,
                                    const std::function<void(const char* stage)>& onStage = {});
 
 }  // namespace tarvex

@@ -4,8 +4,6 @@
 
 namespace tarvex {
 
-std::string PackageName(const std::string& boot) { return "t20__" + boot + ".fsh"; }
-
 Result<RgbaImage> DecodeStoredTexture(ByteSpan stored, const std::string& textureName, const std::string& what,
                                       const StoredTextureLimits& limits) {
   auto unwrapped = UnwrapRefPack(stored, what, limits.maxUnpackedBytes);

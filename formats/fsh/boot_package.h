@@ -10,13 +10,11 @@
 #include "base/result.h"
 #include "formats/fsh/fsh_pixels.h"
 #include "formats/refpack/refpack.h"
+#include "layout/game_files.h"
 
 namespace tarvex {
 
 inline constexpr char kBootTextureName[] = "clet";
-
-// "t20__" + boot + ".fsh".
-std::string PackageName(const std::string& boot);
 
 // What a caller lets a stored package cost before anything is decoded.
 struct StoredTextureLimits {

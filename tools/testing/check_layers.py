@@ -21,6 +21,7 @@ import sys
 LAYERS = [
     ["base"],
     ["platform"],
+    ["layout"],
     ["formats"],
     ["index"],
     ["recovery"],

@@ -1,0 +1,96 @@
+#include "layout/game_files.h"
+
+namespace tarvex {
+
+namespace {
+
+constexpr std::string_view kPackagePrefix = "t20__", kPackageSuffix = ".fsh";
+// The tool folder under the game root; GameRootOfToolFolder counts only its
+// length.
+constexpr std::string_view kToolFolderUnderRoot = "QUOR\\BOOT\\";
+constexpr std::string_view kFamilyToolFolder = "QUOR\\";
+
+std::string Join(std::string_view folder, std::string_view name) {
+  std::string path(folder);
+  path += '\\';
+  path += name;
+  return path;
+}
+
+}  // namespace
+
+std::string PackageName(std::string_view boot) {
+  std::string name(kPackagePrefix);
+  name += boot;
+  name += kPackageSuffix;
+  return name;
+}
+
+std::optional<std::string> BootOfPackage(std::string_view name) {
+  if (name.size() <= kPackagePrefix.size() + kPackageSuffix.size() || !name.starts_with(kPackagePrefix) ||
+      !name.ends_with(kPackageSuffix))
+    return std::nullopt;
+  return std::string(name.substr(kPackagePrefix.size(), name.size() - kPackagePrefix.size() - kPackageSuffix.size()));
+}
+
+std::vector<std::string> PackageNames(const std::vector<std::string>& boots) {
+  std::vector<std::string> names;
+  names.reserve(boots.size());
+  for (const std::string& boot : boots) names.push_back(PackageName(boot));
+  return names;
+}
+
+std::optional<std::string> GameRootOfToolFolder(std::string_view toolFolder) {
+  std::string withSlash(toolFolder);
+  withSlash += '\\';
+  if (withSlash.size() < kToolFolderUnderRoot.size()) return std::nullopt;
+  return withSlash.substr(0, withSlash.size() - kToolFolderUnderRoot.size());
+}
+
+GameFiles::GameFiles(std::string gameRoot, std::string toolFolder)
+    : gameRoot_(std::move(gameRoot)), toolFolder_(std::move(toolFolder)) {}
+
+GameFiles GameFiles::OfToolFolder(std::string toolFolder) {
+  std::string root = GameRootOfToolFolder(toolFolder).value_or("");
+  return GameFiles(std::move(root), std::move(toolFolder));
+}
+
+GameFiles GameFiles::OfGameRoot(std::string gameRoot) {
+  if (gameRoot.empty() || (gameRoot.back() != '\\' && gameRoot.back() != '/')) gameRoot += '\\';
+  std::string tool = gameRoot;
+  tool += kToolFolderUnderRoot.substr(0, kToolFolderUnderRoot.size() - 1);
+  return GameFiles(std::move(gameRoot), std::move(tool));
+}
+
+std::string GameFiles::GameProgramPath() const { return gameRoot_ + "fifa10.exe"; }
+std::string GameFiles::DataFolder() const { return gameRoot_ + "data"; }
+std::string GameFiles::DataFolderSlash() const { return gameRoot_ + "data\\"; }
+std::string GameFiles::ArchivePath() const { return Join(DataFolder(), kArchiveName); }
+std::string GameFiles::CompanionPath() const { return Join(DataFolder(), kCompanionName); }
+std::string GameFiles::IndexPath() const { return Join(DataFolder(), kIndexName); }
+std::string GameFiles::DatabasePath() const { return DataFolderSlash() + "cmn\\fifa.db"; }
+
+std::string GameFiles::FamilyToolFolder() const { return gameRoot_ + std::string(kFamilyToolFolder); }
+std::string GameFiles::PackerPath() const { return FamilyToolFolder() + kPackerImage; }
+std::string GameFiles::CompressorPath() const { return FamilyToolFolder() + kCompressorImage; }
+std::string GameFiles::ViewerPath() const { return FamilyToolFolder() + kViewerImage; }
+
+std::string GameFiles::TemplatePath() const { return Join(toolFolder_, kTemplateName); }
+std::string GameFiles::PlayerListPath() const { return Join(toolFolder_, kPlayerListName); }
+std::string GameFiles::TextureFolder() const { return Join(toolFolder_, "texture"); }
+std::string GameFiles::TexturePath(std::string_view boot) const {
+  return Join(TextureFolder(), std::string(boot) + ".png");
+}
+std::string GameFiles::BootsFolder() const { return Join(toolFolder_, "boots"); }
+std::string GameFiles::PackagePath(std::string_view boot) const { return Join(BootsFolder(), PackageName(boot)); }
+std::string GameFiles::LogPath() const { return Join(toolFolder_, kLogName); }
+std::string GameFiles::RecordPath() const { return Join(toolFolder_, "import_under_way.txt"); }
+
+std::string GameFiles::OriginalsRoot() const { return Join(toolFolder_, "originals"); }
+std::string GameFiles::OriginalsFolder() const { return Join(OriginalsRoot(), kArchiveName); }
+std::string GameFiles::OriginalPath(std::string_view entryName) const { return Join(OriginalsFolder(), entryName); }
+std::string GameFiles::AddedListPath() const { return Join(OriginalsRoot(), std::string(kArchiveName) + ".added.txt"); }
+std::string GameFiles::KeptIndexPath() const { return Join(OriginalsRoot(), kIndexName); }
+std::string GameFiles::KeptCompanionPath() const { return Join(OriginalsRoot(), kCompanionName); }
+
+}  // namespace tarvex

@@ -1,0 +1,122 @@
+// The game's and the tool folder's file layout: every file name and path
+// Tarvex reads or writes in an installation, and the parsers that go the
+// other way (package name to boot, tool folder to game root). Nothing else
+// spells a path or a package name.
+//
+//   <game root>\                     fifa10.exe
+//     data\                          fifa.fat (the index), fifa.fat.bak,
+//                                    fifa.fat.new while it is replaced,
+//                                    zdata_04.big (the archive boots go
+//                                    into) and its companion zdata_04.bh,
+//                                    cmn\fifa.db
+//     QUOR\                          the family tools: gfxpak.exe, fifafs.exe,
+//                                    ea.exe
+//     QUOR\BOOT\                     the tool folder: tarvex.exe, temp.btm,
+//                                    id.txt, tarvex.log,
+//                                    import_under_way.txt while the archive
+//                                    changes
+//       texture\B.png                the picked texture of boot B
+//       boots\t20__B.fsh             the package an import makes for boot B
+//       originals\                   fifa.fat and zdata_04.bh as they were
+//                                    before the first import,
+//                                    zdata_04.big.added.txt (entries
+//                                    Tarvex added), and
+//         zdata_04.big\<entry>       each entry an import replaced, as the
+//                                    game had it
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvex {
+
+// The archive an import stores its packages in, and its companion file.
+inline constexpr char kArchiveName[] = "zdata_04.big";
+inline constexpr char kCompanionName[] = "zdata_04.bh";
+// The game's archive index, its backup, and its new copy while it is
+// being replaced.
+inline constexpr char kIndexName[] = "fifa.fat";
+inline constexpr char kIndexBackupName[] = "fifa.fat.bak";
+inline constexpr char kIndexTempName[] = "fifa.fat.new";
+// The package template and the player list, in the tool folder.
+inline constexpr char kTemplateName[] = "temp.btm";
+inline constexpr char kPlayerListName[] = "id.txt";
+// The family tools' images, as the process list names them.
+inline constexpr char kPackerImage[] = "gfxpak.exe";
+inline constexpr char kCompressorImage[] = "fifafs.exe";
+inline constexpr char kViewerImage[] = "ea.exe";
+// The run log, in the tool folder; the tools started in the boots folder
+// reach it as kLogFromBootsFolder.
+inline constexpr char kLogName[] = "tarvex.log";
+inline constexpr char kLogFromBootsFolder[] = "..\\tarvex.log";
+
+// Boot B's package: "t20__B.fsh".
+std::string PackageName(std::string_view boot);
+// The boot of a package name "t20__B.fsh" (B not empty); nothing for any
+// other name.
+std::optional<std::string> BootOfPackage(std::string_view packageName);
+// The package names of `boots`, in their order.
+std::vector<std::string> PackageNames(const std::vector<std::string>& boots);
+
+// The game root of a tool folder: the tool folder and "\" less the length
+// of "QUOR\BOOT\" (only its length counts, whatever the two folders are
+// called). Nothing when the tool folder is too short.
+std::optional<std::string> GameRootOfToolFolder(std::string_view toolFolder);
+
+class GameFiles {
+ public:
+  GameFiles() = default;
+  // `gameRoot` ends in a backslash; `toolFolder` does not.
+  GameFiles(std::string gameRoot, std::string toolFolder);
+  // Where the program runs from: the game root derived as above ("" when
+  // the tool folder is too short).
+  static GameFiles OfToolFolder(std::string toolFolder);
+  // The standard tool folder QUOR\BOOT of a game root (with or without a
+  // trailing slash or backslash).
+  static GameFiles OfGameRoot(std::string gameRoot);
+
+  const std::string& GameRoot() const { return gameRoot_; }
+  const std::string& ToolFolder() const { return toolFolder_; }
+
+  // The game's own files.
+  std::string GameProgramPath() const;  // fifa10.exe
+  std::string DataFolder() const;       // without a trailing backslash
+  std::string DataFolderSlash() const;  // with one
+  std::string ArchivePath() const;
+  std::string CompanionPath() const;
+  std::string IndexPath() const;
+  std::string DatabasePath() const;  // data\cmn\fifa.db
+  // The family tools.
+  std::string FamilyToolFolder() const;  // QUOR, with a trailing backslash
+  std::string PackerPath() const;
+  std::string CompressorPath() const;
+  std::string ViewerPath() const;
+  // The tool folder.
+  std::string TemplatePath() const;
+  std::string PlayerListPath() const;
+  std::string TextureFolder() const;
+  std::string TexturePath(std::string_view boot) const;
+  std::string BootsFolder() const;
+  std::string PackagePath(std::string_view boot) const;
+  std::string LogPath() const;
+  // Present while an import or a restore changes the archive.
+  std::string RecordPath() const;
+  // What gives the game back.
+  std::string OriginalsRoot() const;
+  // One file per kept entry, named as the entry.
+  std::string OriginalsFolder() const;
+  std::string OriginalPath(std::string_view entryName) const;
+  // The names Tarvex added to the archive, one a line.
+  std::string AddedListPath() const;
+  // fifa.fat and the companion file as they were before the first import.
+  std::string KeptIndexPath() const;
+  std::string KeptCompanionPath() const;
+
+ private:
+  std::string gameRoot_;
+  std::string toolFolder_;
+};
+
+}  // namespace tarvex
