@@ -1,6 +1,6 @@
 // The slot menu, the restore from the window and the repair at start-up,
 // through MainController on an in-memory game with the real index engine.
-#include "app/game_restore.h"
+#include "app/slot_menu.h"
 
 #include <gtest/gtest.h>
 
@@ -325,7 +325,8 @@ TEST(Restore, AnArchiveInUseOrReadOnlyStopsItBeforeAnyWrite) {
     auto now = g.fs.Paths();
     std::erase(now, kPaths.LogPath());
     EXPECT_EQ(now, files) << c.what;
-    EXPECT_NE(g.fs.GetText(kPaths.LogPath()).find("message: " + told.text), std::string::npos) << c.what;
+    EXPECT_NE(g.fs.GetText(kPaths.LogPath()).find("shown: Restore failed: " + told.text + "\r\n"), std::string::npos)
+        << c.what;
 
     c.unlock(g.fs);
     g.Menu(kSlot175, 2);

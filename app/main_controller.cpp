@@ -4,7 +4,8 @@
 #include <string_view>
 
 #include "base/link_settings.h"
-#include "import/tool_launches.h"
+#include "runs/import_run.h"
+#include "runs/tool_launches.h"
 
 namespace tarvex {
 
@@ -45,16 +46,16 @@ MainController::MainController(MainPorts ports, MainViews views, std::string too
       // A restore rewrites the game's textures and removes picked ones as
       // an import does: no pick or drop lands while either runs.
       workspace_({ports.fs, ports.dialogs, &gameTextures_,
-                  [this] { return import_.stage() != ImportStage::Idle || restore_.stage() != RestoreStage::Idle; }},
+                  [this] { return runs_.Busy(); }},
                  views_.workspace, toolFolder_),
-      import_({ports.fs, ports.processes, ports.dialogs, ports.timers, ports.clock}, views_.import,
-              ImportSetup{toolFolder_, gameRoot_, &workspace_.bootList(), &packageTemplate_,
-                          [this] { return CheckInstallation(); },
-                          quickBuild ? std::move(quickBuild) : QuickBuildIn(ports.fs, gameRoot_)}),
-      restore_({ports.fs, ports.dialogs, ports.menus, ports.timers, ports.clock}, views_.import,
-               GameRestoreSetup{GameFiles{gameRoot_, toolFolder_}, &workspace_,
-                                [this] { return CheckInstallation(); },
-                                [this] { return import_.stage() != ImportStage::Idle; }}),
+      runs_({ports.fs, &ports.processes, &ports.dialogs, ports.timers, ports.clock}, views_.runs,
+            RunSetup{GameFiles{gameRoot_, toolFolder_}, FrontDoor::Window, &workspace_.bootList(), &packageTemplate_,
+                     [this] { return CheckInstallation(); }, std::move(quickBuild),
+                     // The archive and the texture files changed: the slots
+                     // show them as they are now.
+                     [this] { workspace_.RedrawSlots(); }}),
+      slotMenu_({ports.fs, ports.dialogs, ports.menus},
+                SlotMenuSetup{GameFiles{gameRoot_, toolFolder_}, &workspace_, &runs_, [this] { return CheckInstallation(); }}),
       players_(views_.players, ports.fs, ports.dialogs, toolFolder_, [this] { return CheckInstallation(); }),
       banners_(views_.leftBanner, views_.rightBanner, ports.fs, decoder_, ports.timers, ports.shell, random_,
                gameRoot_, toolFolder_),
@@ -72,7 +73,7 @@ void MainController::Load() {
   if (!CheckInstallation()) return;
   // An import that did not finish left fifa.fat describing another table of
   // zdata_04.big: rebuilt before anything else reads the game.
-  restore_.RepairAtStartUp();
+  runs_.RepairAtStartUp();
   workspace_.SetTextureSize(kTextureSide, kTextureSide);
   workspace_.FillDefaults();
   // A template that cannot be read stays empty; IMPORT then says so.
@@ -141,7 +142,7 @@ void MainController::OnButtonClick(int id) {
   if (ended_) return;
   switch (id) {
     case kCloseButton: Close(); break;
-    case kImportButton: import_.Import(); break;
+    case kImportButton: StartImport(runs_); break;
     case kViewButton: View(); break;
     case kBootIdButton: players_.Load(); break;
     case kAddButton: workspace_.Add(); break;
@@ -231,16 +232,16 @@ bool MainController::OnFilesDropped(int slot, const std::vector<std::string>& pa
 
 void MainController::OnSlotMenu(int slot, WindowPoint at) {
   if (ended_) return;
-  restore_.OnSlotMenu(slot, at);
+  slotMenu_.OnSlotMenu(slot, at);
 }
 
 bool MainController::OnContextMenuKey(Focus focused) {
   if (ended_) return false;
   if (focused == Focus::Slots) {
-    restore_.OnSlotMenu(focusedSlot_, std::nullopt);
+    slotMenu_.OnSlotMenu(focusedSlot_, std::nullopt);
   } else if (focused == Focus::BootList) {
     // The selected boot stands in the page's first slot.
-    restore_.OnSlotMenu(0, std::nullopt);
+    slotMenu_.OnSlotMenu(0, std::nullopt);
   } else {
     return false;
   }
@@ -274,8 +275,7 @@ void MainController::OnLinkClick(int index) {
 void MainController::OnTimer(int id) {
   if (ended_) return;
   if (banners_.OnTimer(id)) return;
-  import_.OnTimer(id);
-  restore_.OnTimer(id);
+  runs_.OnTimer(id);
 }
 
 }  // namespace tarvex

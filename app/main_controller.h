@@ -30,11 +30,11 @@
 #include <vector>
 
 #include "about/about_box.h"
-#include "app/game_restore.h"
+#include "app/slot_menu.h"
 #include "app/main_view.h"
 #include "banners/banner_strip.h"
 #include "formats/pictures/picture_header.h"
-#include "import/import_pipeline.h"
+#include "runs/run_driver.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/instance.h"
@@ -75,7 +75,7 @@ struct MainPorts {
 struct MainViews {
   MainView& window;
   WorkspaceView& workspace;
-  ImportView& import;
+  RunView& runs;
   PlayerPanelView& players;
   BannerStripView& leftBanner;
   BannerStripView& rightBanner;
@@ -142,8 +142,8 @@ class MainController {
   bool OnContextMenuKey(Focus focused);
 
   Workspace& workspace() { return workspace_; }
-  ImportPipeline& import() { return import_; }
-  GameRestore& restore() { return restore_; }
+  // The import and the restore, and whether one is under way.
+  RunDriver& runs() { return runs_; }
   PlayerPanel& players() { return players_; }
   BannerStrips& banners() { return banners_; }
   AboutBoxSlot& about() { return about_; }
@@ -184,8 +184,8 @@ class MainController {
   HeaderCheckedPictureDecoder decoder_;
   GameTextures gameTextures_;
   Workspace workspace_;
-  ImportPipeline import_;
-  GameRestore restore_;
+  RunDriver runs_;
+  SlotMenu slotMenu_;
   PlayerPanel players_;
   BannerStrips banners_;
   AboutBoxSlot about_;

@@ -245,7 +245,7 @@ TEST(MainControllerKeyboard, AHeldKeyActsOnceOnItsRelease) {
   r.dialogs.answers.push_back(MessageAnswer::No);
   Stroke(c, Focus::Import, Key::Enter, 15);
   EXPECT_EQ(r.dialogs.Texts(), std::vector<std::string>{kConfirmImportText});
-  EXPECT_EQ(c.import().stage(), ImportStage::Idle);
+  EXPECT_EQ(c.runs().stage(), RunStage::Idle);
 
   // A release whose press went elsewhere runs nothing: the press that
   // answered a message box, a press on another command, or one before Tab.
@@ -339,7 +339,7 @@ TEST(MainControllerDrops, OneFileOnASlotIsTakenAnythingElseRefused) {
 
   // While an import runs nothing changes, and the user is told why.
   r.controller().OnButtonClick(kImportButton);
-  ASSERT_NE(r.controller().import().stage(), ImportStage::Idle);
+  ASSERT_NE(r.controller().runs().stage(), RunStage::Idle);
   r.dialogs.messages.clear();
   EXPECT_FALSE(r.controller().OnFilesDropped(18, {"D:\\pics\\b.bmp"}));
   r.dialogs.pickedFiles.push_back("D:\\pics\\b.bmp");
@@ -451,11 +451,11 @@ TEST(MainControllerTimers, StageTicksGoToTheImportOthersToTheBanners) {
   r.fs.Put(kRoot + "QUOR\\_com\\200x20_a.jpg", FakePicture(200, 20));
   r.controller().Load();
   r.controller().OnButtonClick(kImportButton);
-  ASSERT_EQ(r.controller().import().stage(), ImportStage::Packing);
+  ASSERT_EQ(r.controller().runs().stage(), RunStage::Packing);
   const int draws = r.leftBanner.draws;
   r.controller().OnTimer(kTimerTA);  // a fade step of the left strip
   EXPECT_GT(r.leftBanner.draws, draws);
-  EXPECT_EQ(r.controller().import().stage(), ImportStage::Packing);
+  EXPECT_EQ(r.controller().runs().stage(), RunStage::Packing);
   for (int id : kStageTimers) r.controller().OnTimer(id);
   EXPECT_EQ(r.view.statuses.back(), kBootImportedText);
   EXPECT_TRUE(r.view.enabled);

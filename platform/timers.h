@@ -20,6 +20,9 @@ class Clock {
   virtual ~Clock() = default;
   // Milliseconds from an arbitrary start; never goes backwards.
   virtual std::uint64_t NowMs() = 0;
+  // Waits `ms` milliseconds: for a front door without a window, which has
+  // no timer messages to wait for.
+  virtual void SleepMs(unsigned ms) = 0;
 };
 
 }  // namespace tarvex

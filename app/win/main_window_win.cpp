@@ -335,7 +335,7 @@ void MainWindow::SetSlotLabel(int slot, const std::string& text) {
   label.SetText(text);
 }
 
-// ---- ImportView
+// ---- RunView
 
 void MainWindow::SetStatus(const std::string& text) { status_->SetText(text); }
 

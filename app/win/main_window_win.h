@@ -17,7 +17,7 @@ namespace tarvex {
 
 class MainWindow final : public MainView,
                          public WorkspaceView,
-                         public ImportView,
+                         public RunView,
                          public PlayerPanelView {
  public:
   explicit MainWindow(HINSTANCE instance);
@@ -60,7 +60,7 @@ class MainWindow final : public MainView,
   void DrawTaggedSlot(int slot, const PictureRef& picture, const std::string& tag, const std::string& tooltip) override;
   void SetSlotLabel(int slot, const std::string& text) override;
 
-  // ImportView
+  // RunView
   void SetStatus(const std::string& text) override;
   void SetWindowEnabled(bool enabled) override;
 

@@ -120,6 +120,7 @@ class ManualClock final : public Clock {
  public:
   std::uint64_t now = 0;
   std::uint64_t NowMs() override { return now; }
+  void SleepMs(unsigned ms) override { now += ms; }
 };
 
 // Decodes the paths it was given pictures for (exact path match); every

@@ -25,7 +25,7 @@ LAYERS = [
     ["formats"],
     ["index"],
     ["recovery"],
-    ["package_tools", "workspace", "import", "players", "banners", "about"],
+    ["package_tools", "workspace", "runs", "players", "banners", "about"],
     ["app", "cli", "tools"],
     ["bench", "fuzz"],
 ]
