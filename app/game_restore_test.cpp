@@ -11,6 +11,7 @@
 #include "formats/fsh/fsh.h"
 #include "index/synthetic_game.h"
 #include "recovery/import_record.h"
+#include "recovery/originals.h"
 #include "recovery/run_log.h"
 
 namespace tarvex {

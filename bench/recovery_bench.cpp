@@ -89,7 +89,7 @@ void RestoreOneBoot(benchmark::State& state) {
     ListedTimers timers;
     ManualTime clock;
     NoView view;
-    RunDriver driver({fs, nullptr, nullptr, timers, clock}, view, RunSetup{g_paths, FrontDoor::CommandLine});
+    RunDriver driver({fs, nullptr, nullptr, timers, clock}, view, CommandLineSetup(g_paths));
     StartRestore(driver, {"175"});
     RunUntilIdle(driver, timers, clock);
     if (driver.outcome()->error) return Fail(state, MakeError(driver.outcome()->shown));

@@ -48,7 +48,7 @@ int RunRecoveryCommand(const std::vector<std::string>& args) {
   // The same runs as the window's, ticked here until each ends.
   ListedTimers timers;
   NoWindow view;
-  RunDriver driver({fs, nullptr, nullptr, timers, SystemClock()}, view, RunSetup{paths, FrontDoor::CommandLine});
+  RunDriver driver({fs, nullptr, nullptr, timers, SystemClock()}, view, CommandLineSetup(paths));
   if (driver.RepairAtStartUp()) {
     const RunOutcome& repaired = *driver.outcome();
     if (repaired.error) {

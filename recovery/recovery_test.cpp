@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <map>
 
 #include "formats/big/big_builder.h"
 #include "formats/big/big_update.h"
+#include "index/quick_build.h"
 #include "index/synthetic_game.h"
 #include "platform/testing/memory_files.h"
 #include "recovery/import_record.h"
@@ -19,14 +19,6 @@ Bytes Filled(std::size_t n, std::uint8_t seed) {
   Bytes b(n);
   for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<std::uint8_t>(seed + i * 13);
   return b;
-}
-
-// Every file but the log, with its bytes.
-std::map<std::string, Bytes> Files(const MemoryFileSystem& fs) {
-  std::map<std::string, Bytes> files;
-  for (const auto& path : fs.Paths())
-    if (path != kPaths.LogPath()) files[path] = *fs.Get(path);
-  return files;
 }
 
 // A game whose zdata_04.big holds boots 175 and 187 among other entries,

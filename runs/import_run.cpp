@@ -25,7 +25,7 @@ class ImportRun final : public Run {
  private:
   const Bytes& Template() const { return *d_.setup().packageTemplate; }
   RunError Error(RunFailure code, std::string detail = {}) const {
-    return RunError{code, RunKind::Import, std::move(detail)};
+    return MakeRunError(code, RunKind::Import, std::move(detail));
   }
   bool CheckBeforeWriting();
   bool PrepareArchiveStep();

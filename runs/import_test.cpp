@@ -80,7 +80,8 @@ struct ImportRig {
                        QuickBuildReport report;
                        report.archive = archive;
                        return report;
-                     }};
+                     },
+                     {}};
       pipeline = std::make_unique<RunDriver>(RunPorts{fs, &processes, &dialogs, timers, clock}, view,
                                              std::move(setup));
       pipeline->SetLogTime([] { return std::string("T"); });

@@ -26,7 +26,7 @@ class RestoreRun final : public Run {
 
  private:
   RunError Error(RunFailure code, std::string detail = {}) const {
-    return RunError{code, RunKind::Restore, std::move(detail)};
+    return MakeRunError(code, RunKind::Restore, std::move(detail));
   }
   // The boots to put back or take out; nothing when it stopped.
   std::optional<RunError> Plan();

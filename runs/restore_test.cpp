@@ -33,7 +33,7 @@ class NoView final : public RunView {
 
 // The driver as the command line runs it, on the game's files.
 struct Runner {
-  explicit Runner(MemoryFileSystem& fs) : driver({fs, nullptr, nullptr, timers, clock}, view, RunSetup{kPaths, FrontDoor::CommandLine}) {}
+  explicit Runner(MemoryFileSystem& fs) : driver({fs, nullptr, nullptr, timers, clock}, view, CommandLineSetup(kPaths)) {}
   RunOutcome Restore(std::vector<std::string> boots) {
     StartRestore(driver, std::move(boots));
     RunUntilIdle(driver, timers, clock);

@@ -98,7 +98,7 @@ bool RunDriver::ToolRunning(const std::string& image) {
 
 bool RunDriver::TimedOut(const std::string& tool) {
   if (ports_.clock.NowMs() - stageStart_ <= kStageTimeLimitMs) return false;
-  RunError error{RunFailure::ToolTimedOut, kind_};
+  RunError error = MakeRunError(RunFailure::ToolTimedOut, kind_);
   error.tool = tool;
   Fail(std::move(error));
   return true;
@@ -164,9 +164,9 @@ bool RunDriver::RepairAtStartUp() {
   }
   const IndexRebuild rebuild = RebuildIndex(nullptr);
   std::optional<RunError> error;
-  if (!rebuild.build) error = RunError{RunFailure::RepairFailed, RunKind::Repair, rebuild.build.error().message};
+  if (!rebuild.build) error = MakeRunError(RunFailure::RepairFailed, RunKind::Repair, rebuild.build.error().message);
   else if (!rebuild.recordRemoved)
-    error = RunError{RunFailure::RecordNotRemoved, RunKind::Repair, rebuild.recordRemoved.error().message};
+    error = MakeRunError(RunFailure::RecordNotRemoved, RunKind::Repair, rebuild.recordRemoved.error().message);
   if (error) error->recorded = recorded;
   const bool window = setup_.door == FrontDoor::Window;
   // The repair's messages name the run that did not finish.

@@ -50,8 +50,6 @@ enum class GameState {
 struct RunError {
   RunFailure code = RunFailure::ArchiveStepFailed;
   RunKind run = RunKind::Import;
-  // For a repair: the run it found unfinished.
-  RunKind recorded = RunKind::Import;
   std::string detail;    // the low-level error's message, when there is one
   std::string file;      // the file concerned (a package name, a kept entry)
   std::string boots;     // the boot or boots concerned ("175 (why), 187 (why)")
@@ -61,6 +59,16 @@ struct RunError {
   // With IndexNotRebuilt: why fifa.fat could not be rebuilt ("" when the
   // archive's table did not even read).
   std::string stateDetail;
+  // For a repair: the run it found unfinished.
+  RunKind recorded = RunKind::Import;
 };
+
+inline RunError MakeRunError(RunFailure code, RunKind run, std::string detail = {}) {
+  RunError error;
+  error.code = code;
+  error.run = run;
+  error.detail = std::move(detail);
+  return error;
+}
 
 }  // namespace tarvex

@@ -9,6 +9,15 @@
 
 namespace tarvex {
 
+// A run of the game at `paths` without a window: its failure said as a
+// reason for the front door to print.
+inline RunSetup CommandLineSetup(GameFiles paths) {
+  RunSetup setup;
+  setup.paths = std::move(paths);
+  setup.door = FrontDoor::CommandLine;
+  return setup;
+}
+
 class ListedTimers final : public Timers {
  public:
   std::map<int, unsigned> running;  // id -> period

@@ -60,7 +60,7 @@ class CheckLayersTest(unittest.TestCase):
                 "app/win/window_win.cpp": "#include <windows.h>\n",
             },
             "build and dist folders are not checked": {
-                "build/native/index/a.cpp": include("import/b.h"),
+                "build/native/index/a.cpp": include("runs/b.h"),
                 "dist/include/a.h": "#include <unistd.h>\n",
                 "index/c.h": "",
             },
@@ -86,8 +86,8 @@ class CheckLayersTest(unittest.TestCase):
                 "formats/big/a and formats/fsh/b include each other (formats/big/a.cpp includes "
                 "formats/fsh/b.h, formats/fsh/b.cpp includes formats/big/a.h)"),
             "a folder includes a higher one": (
-                {"index/a.cpp": include("import/b.h"), "import/b.h": ""},
-                "index/a.cpp: index includes import, which is not below it"),
+                {"index/a.cpp": include("runs/b.h"), "runs/b.h": ""},
+                "index/a.cpp: index includes runs, which is not below it"),
             "a folder includes one of its own layer": (
                 {"players/a.cpp": include("banners/b.h"), "banners/b.h": ""},
                 "players/a.cpp: players includes banners, which is not below it"),
