@@ -99,24 +99,24 @@ TEST(KeyboardFocus, AHeldKeyActsOnceOnItsRelease) {
   } cases[] = {
       {"no press", [](Keys&) {}, Focus::Import, Key::Enter},
       {"pressed on RESET, focus moved to ADD",
-       [](Keys& k) {
-         k.Key(Focus::Reset, Key::Space, KeyStroke::Press);
-         k.keys.OnFocus(Focus::Add);
+       [](Keys& g) {
+         g.Key(Focus::Reset, Key::Space, KeyStroke::Press);
+         g.keys.OnFocus(Focus::Add);
        },
        Focus::Add, Key::Space},
-      {"pressed on RESET, released on ADD", [](Keys& k) { k.Key(Focus::Reset, Key::Space, KeyStroke::Press); },
+      {"pressed on RESET, released on ADD", [](Keys& g) { g.Key(Focus::Reset, Key::Space, KeyStroke::Press); },
        Focus::Add, Key::Space},
-      {"another key", [](Keys& k) { k.Key(Focus::Clear, Key::Enter, KeyStroke::Press); }, Focus::Clear, Key::Space},
+      {"another key", [](Keys& g) { g.Key(Focus::Clear, Key::Enter, KeyStroke::Press); }, Focus::Clear, Key::Space},
       {"Tab between",
-       [](Keys& k) {
-         k.Key(Focus::Clear, Key::Enter, KeyStroke::Press);
-         k.Key(Focus::Clear, Key::Tab, KeyStroke::Press);
+       [](Keys& g) {
+         g.Key(Focus::Clear, Key::Enter, KeyStroke::Press);
+         g.Key(Focus::Clear, Key::Tab, KeyStroke::Press);
        },
        Focus::Clear, Key::Enter},
       {"an arrow moved the slot",
-       [](Keys& k) {
-         k.Key(Focus::Slots, Key::Enter, KeyStroke::Press);
-         k.Key(Focus::Slots, Key::Right, KeyStroke::Press);
+       [](Keys& g) {
+         g.Key(Focus::Slots, Key::Enter, KeyStroke::Press);
+         g.Key(Focus::Slots, Key::Right, KeyStroke::Press);
        },
        Focus::Slots, Key::Enter},
   };
