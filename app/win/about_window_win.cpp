@@ -123,7 +123,6 @@ LRESULT AboutWindow::Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case WM_CLOSE: {
-      // The close event may destroy this object: nothing of it is used after.
       auto closed = events_.closedByUser;
       Close();
       if (closed) closed();
