@@ -144,7 +144,7 @@ TEST(SlotMenu, OffersWhatCanBeDoneForTheSlotsBoot) {
 TEST(SlotMenu, TheContextMenuKeyOpensTheFocusedSlotsOrTheSelectedBootsMenu) {
   Game g;
   g.controller().Load();
-  g.controller().workspace().OnBootSelected(kSlot175);  // 175 is now slot 0
+  g.controller().OnBootSelected(kSlot175);  // 175 is now slot 0
   EXPECT_TRUE(g.controller().OnContextMenuKey(Focus::BootList));
   ASSERT_EQ(g.menus.shown.size(), 1u);
   EXPECT_EQ(g.Enabled(0), (std::vector<bool>{true, true, true}));

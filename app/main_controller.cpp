@@ -59,7 +59,8 @@ MainController::MainController(MainPorts ports, MainViews views, std::string too
       players_(views_.players, ports.fs, ports.dialogs, toolFolder_, [this] { return CheckInstallation(); }),
       banners_(views_.leftBanner, views_.rightBanner, ports.fs, decoder_, ports.timers, ports.shell, random_,
                gameRoot_, toolFolder_),
-      about_(ports.shell, views_.makeAboutView) {}
+      about_(ports.shell, views_.makeAboutView),
+      keyboard_({[this](int command) { OnButtonClick(command); }, [this](int slot) { workspace_.OnSlotClick(slot); }}) {}
 
 void MainController::Load() {
   version_ = kVersion;
@@ -165,63 +166,34 @@ void MainController::View() {
                     view.folder, view.show);
 }
 
+void MainController::OnBootSelected(int position) { workspace_.OnBootSelected(position); }
+
+void MainController::OnSlotClick(int slot) { workspace_.OnSlotClick(slot); }
+
+void MainController::OnPlayerNameChosen(int index) { players_.OnNameChosen(index); }
+
+void MainController::OnPlayerSearchKey(int charCode, const std::string& fieldText) {
+  players_.OnSearchKey(charCode, fieldText);
+}
+
+void MainController::OnPlayerResultClicked(int index) { players_.OnResultClicked(index); }
+
+void MainController::OnRightBannerClick() { banners_.OnRightClick(); }
+
+void MainController::OnAboutLogoClicked(AboutLogo logo) {
+  if (AboutBox* box = about_.current()) box->OnLogoClicked(logo);
+}
+
+void MainController::OnAboutClosed() { about_.Closed(); }
+
 KeyOutcome MainController::OnKey(Focus focused, Key key, bool shift, KeyStroke stroke) {
   if (ended_) return {};
-  if (key == Key::Tab) {
-    if (stroke == KeyStroke::Release) return {};
-    held_.reset();
-    const auto at = std::find(kTabOrder.begin(), kTabOrder.end(), focused);
-    const int n = static_cast<int>(kTabOrder.size());
-    int next;
-    if (at == kTabOrder.end())
-      next = shift ? n - 1 : 0;
-    else
-      next = (static_cast<int>(at - kTabOrder.begin()) + (shift ? n - 1 : 1)) % n;
-    return {true, kTabOrder[static_cast<std::size_t>(next)]};
-  }
-  if (key != Key::Space && key != Key::Enter) {
-    // An arrow key: on the page of slots it moves to the neighbouring slot,
-    // at the page's edges the focus stays where it is.
-    if (focused != Focus::Slots) return {};
-    if (stroke == KeyStroke::Release) return {true, Focus::None};
-    const int column = focusedSlot_ % kSlotColumns;
-    int next = focusedSlot_;
-    switch (key) {
-      case Key::Left: next = column > 0 ? next - 1 : next; break;
-      case Key::Right: next = column < kSlotColumns - 1 ? next + 1 : next; break;
-      case Key::Up: next -= kSlotColumns; break;
-      case Key::Down: next += kSlotColumns; break;
-      default: break;
-    }
-    if (next >= 0 && next < kSlotCount && next != focusedSlot_) {
-      focusedSlot_ = next;
-      held_.reset();
-    }
-    return {true, Focus::Slots};
-  }
-  const int command = CommandOfFocus(focused);
-  if (command < 0 && focused != Focus::Slots) return {};
-  switch (stroke) {
-    case KeyStroke::Press: held_ = HeldKey{focused, key}; break;
-    case KeyStroke::Repeat: break;
-    case KeyStroke::Release: {
-      const bool pressedHere = held_ && held_->focus == focused && held_->key == key;
-      if (!pressedHere) break;
-      held_.reset();
-      if (focused == Focus::Slots)
-        workspace_.OnSlotClick(focusedSlot_);
-      else
-        OnButtonClick(command);
-      break;
-    }
-  }
-  return {true, Focus::None};
+  return keyboard_.OnKey(focused, key, shift, stroke);
 }
 
 void MainController::OnFocus(Focus control, bool restored) {
   if (ended_) return;
-  if (held_ && held_->focus != control) held_.reset();
-  lastFocus_ = control;
+  keyboard_.OnFocus(control);
   if (control == Focus::Search && !restored) players_.OnSearchFocus();
 }
 
@@ -238,7 +210,7 @@ void MainController::OnSlotMenu(int slot, WindowPoint at) {
 bool MainController::OnContextMenuKey(Focus focused) {
   if (ended_) return false;
   if (focused == Focus::Slots) {
-    slotMenu_.OnSlotMenu(focusedSlot_, std::nullopt);
+    slotMenu_.OnSlotMenu(keyboard_.focusedSlot(), std::nullopt);
   } else if (focused == Focus::BootList) {
     // The selected boot stands in the page's first slot.
     slotMenu_.OnSlotMenu(0, std::nullopt);
