@@ -11,7 +11,9 @@
 
 namespace tarvex {
 
-inline constexpr const char* kImportArchive = "zdata_04.big";
+// The archive an import stores into; kArchiveName of the layout, kept
+// under this name for the pipeline until it names the layout's own.
+inline constexpr const char* kImportArchive = kArchiveName;
 
 // The package list: " " + package name for each boot, joined.
 std::string PackageList(const std::vector<std::string>& boots);
