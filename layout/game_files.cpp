@@ -10,7 +10,6 @@ constexpr std::string_view kPackagePrefix = "t20__", kPackageSuffix = ".fsh";
 constexpr std::string_view kToolFolderUnderRoot = "QUOR\\BOOT\\";
 constexpr std::string_view kFamilyToolFolder = "QUOR\\";
 constexpr std::string_view kGuideName = "Tarvex.pdf";
-constexpr std::string_view kLeftBannerFolder = "_com\\", kRightBannerFolder = "_adv\\";
 
 std::string Join(std::string_view folder, std::string_view name) {
   std::string path(folder);
@@ -87,8 +86,8 @@ std::string GameFiles::BannerToolFolder(std::string_view tool) const { return Fa
 std::string GameFiles::BannerToolPath(std::string_view tool) const {
   return Join(BannerToolFolder(tool), std::string(tool) + ".exe");
 }
-std::string GameFiles::LeftBannerFolder() const { return FamilyToolFolder() + std::string(kLeftBannerFolder); }
-std::string GameFiles::RightBannerFolder() const { return FamilyToolFolder() + std::string(kRightBannerFolder); }
+std::string GameFiles::LeftBannerFolder() const { return Join(BannerToolFolder(kLeftBannersName), ""); }
+std::string GameFiles::RightBannerFolder() const { return Join(BannerToolFolder(kRightBannersName), ""); }
 
 std::string GameFiles::TexturePackerPath() const { return Join(toolFolder_, kPackerImage); }
 

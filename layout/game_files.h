@@ -54,6 +54,10 @@ inline constexpr char kViewerImage[] = "ea.exe";
 // reach it as kLogFromBootsFolder.
 inline constexpr char kLogName[] = "tarvex.log";
 inline constexpr char kLogFromBootsFolder[] = "..\\tarvex.log";
+// The banner strips' folders in the family tools' folder: the left strip's
+// and the right one's.
+inline constexpr char kLeftBannersName[] = "_com";
+inline constexpr char kRightBannersName[] = "_adv";
 // The tool folder's text the help link opens when the guide is missing.
 inline constexpr char kReadmeName[] = "readme.txt";
 // What the compressor packs in the boots folder: every package.
