@@ -6,6 +6,7 @@
 #include "index/synthetic_game.h"
 #include "platform/testing/memory_files.h"
 #include "base/path_text.h"
+#include "layout/game_files.h"
 
 namespace tarvex {
 namespace {
@@ -35,7 +36,7 @@ TEST(LoadIndex, ListsUsableArchivesInSlotOrderReadingOnlyTheirHeads) {
                               {3, "tiny.big"},
                               {4, longName},
                               {7, "missing.big"},
-                              {9, "zdata_04.big"},
+                              {9, kArchiveName},
                               {98, "last.big"}},
                              {}));
   fs.Put(kData + "\\zdata_01.big", ArchiveCounting(100, 4096));
@@ -111,12 +112,12 @@ TEST(LoadIndex, CutOffIndexStopsTheLoadWithAnError) {
   ArchiveList none = LoadIndex(fs, kData);
   ASSERT_TRUE(none.stoppedEarly);
   EXPECT_EQ(none.stoppedEarly->kind, ErrorKind::NotFound);
-  EXPECT_NE(none.stoppedEarly->message.find("fifa.fat"), std::string::npos);
+  EXPECT_NE(none.stoppedEarly->message.find(kIndexName), std::string::npos);
 }
 
 TEST(ReadFatLayout, RecordsMustFitTheFile) {
   Bytes fat = synth::MakeFatIndex({}, synth::MakeGroup(1, 3));
-  auto layout = ReadFatLayout(fat, "fifa.fat");
+  auto layout = ReadFatLayout(fat, kIndexName);
   ASSERT_TRUE(layout.ok());
   EXPECT_EQ(layout->total, 3u);
   EXPECT_EQ(layout->recordsEnd, 1608u + 36);
@@ -125,7 +126,7 @@ TEST(ReadFatLayout, RecordsMustFitTheFile) {
   EXPECT_NE(cut.error().message.find("G:\\data\\fifa.fat is cut off: its header counts 3 records"),
             std::string::npos)
       << cut.error().message;
-  EXPECT_FALSE(ReadFatLayout(ByteSpan(fat).first(1607), "fifa.fat").ok());
+  EXPECT_FALSE(ReadFatLayout(ByteSpan(fat).first(1607), kIndexName).ok());
 }
 
 TEST(EncodeRecord, HashIndexArchiveMarkAndSize) {

@@ -10,6 +10,7 @@
 #include "platform/testing/port_recorders.h"
 #include "workspace/testing/fake_workspace_view.h"
 #include "workspace/workspace.h"
+#include "layout/game_files.h"
 
 namespace tarvex {
 namespace {
@@ -54,7 +55,7 @@ TEST(GameTextures, ReadTheTableOnceAndOnlyThePagesPackages) {
 
   auto page = game.ForBoots({"175", "176", "-3"});
   EXPECT_EQ(Colours(page), (std::vector<std::uint32_t>{kRed, 0, kBlue}));
-  EXPECT_EQ(page[1].package, "t20__176.fsh");
+  EXPECT_EQ(page[1].package, PackageName("176"));
   EXPECT_EQ(fs.bytesRead, tableBytes + red.size() + blue.size());
 
   // The next page overlaps this one: nothing read again, the table neither.
