@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   MemoryFileSystem fs;
-  const std::string path = fuzz::kDataFolder + "\\zdata_04.big";
+  const std::string path = fuzz::kGame.ArchivePath();
   fs.Put(path, archive);
 
   // The engine's reading in pieces finds what the walk over the whole file
@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto n = ScanArchiveAndWriteCompanion(fs, fuzz::kDataFolder, kArchiveName, table);
   FUZZ_CHECK(n.ok() && *n == static_cast<int>(*count));
   FUZZ_CHECK(table == scan->rows);
-  const Bytes* companion = fs.Get(fuzz::kDataFolder + "\\zdata_04.bh");
+  const Bytes* companion = fs.Get(fuzz::kGame.CompanionPath());
   FUZZ_CHECK(companion && *companion == scan->companion);
   return 0;
 }

@@ -19,7 +19,7 @@ int HeaderCount(const Bytes& file) { return file[10] * 256 + file[11]; }
 
 void CheckArchiveList(const Bytes& fat) {
   MemoryFileSystem fs = fuzz::SampleDataFolder();
-  fs.Put(fuzz::kDataFolder + "\\fifa.fat", fat);
+  fs.Put(fuzz::kGame.IndexPath(), fat);
   const int writesBefore = fs.writes;
 
   ArchiveList list = LoadIndex(fs, fuzz::kDataFolder);

@@ -16,9 +16,9 @@ using namespace tarvex;
 
 namespace {
 
-const std::string kFat = fuzz::kDataFolder + "\\fifa.fat";
-const std::string kBak = fuzz::kDataFolder + "\\fifa.fat.bak";
-const std::string kCompanion = fuzz::kDataFolder + "\\zdata_04.bh";
+const std::string kFat = fuzz::kGame.IndexPath();
+const std::string kBak = fuzz::kGame.IndexBackupPath();
+const std::string kCompanion = fuzz::kGame.CompanionPath();
 const char* const kArchiveNames[] = {kArchiveName, "zdata_01.big", "zdata_02.big"};
 
 // No temporary file of the build is left behind.

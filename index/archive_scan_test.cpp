@@ -11,7 +11,8 @@
 namespace tarvex {
 namespace {
 
-const std::string kData = "G:\\FIFA 10\\data";
+const GameFiles kGame = GameFiles::OfGameRoot("G:\\FIFA 10\\");
+const std::string kData = kGame.DataFolder();
 const std::string kBescene = "D:/cod/ReleasePC/PS2/pc/obj/compressed/bescene.cs";
 
 BigEntry Entry(std::string name, std::uint32_t size) { return BigEntry{0x1000, size, std::move(name)}; }
@@ -95,7 +96,7 @@ TEST_F(ScanFixture, RowsAndCompanionFile) {
                                       {"nothing.o", {}},
                                       {"setplays.big", synth::RefPackData(0x999)}});
   PutArchive(kArchiveName, archive);
-  fs.Put(kData + "\\zdata_04.bh", Bytes(500, 0xEE));  // a longer old companion file
+  fs.Put(kGame.CompanionPath(), Bytes(500, 0xEE));  // a longer old companion file
   ScannedEntries table(3, ScannedEntry{"old", 1, 2, IndexSizeSource::Table, true});
   auto n = ScanArchiveAndWriteCompanion(fs, kData, kArchiveName, table);
   ASSERT_TRUE(n.ok()) << n.error().message;
@@ -230,8 +231,8 @@ TEST(ScanArchiveAndWriteCompanion, MalformedArchivesFailNamingTheFileAndWriteNot
   };
   for (const auto& c : cases) {
     SizedFileSystem fs;
-    fs.mem.Put(kData + "\\zdata_04.big", c.archive);
-    if (c.reportedSize) fs.sizes[kData + "\\zdata_04.big"] = c.reportedSize;
+    fs.mem.Put(kGame.ArchivePath(), c.archive);
+    if (c.reportedSize) fs.sizes[kGame.ArchivePath()] = c.reportedSize;
     ScannedEntries table;
     auto n = ScanArchiveAndWriteCompanion(fs, kData, kArchiveName, table);
     ASSERT_FALSE(n.ok()) << c.what;

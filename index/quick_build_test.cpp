@@ -11,8 +11,9 @@
 namespace tarvex {
 namespace {
 
-const std::string kData = "G:\\FIFA 10\\data";
-const std::string kFat = kData + "\\fifa.fat";
+const GameFiles kGame = GameFiles::OfGameRoot("G:\\FIFA 10\\");
+const std::string kData = kGame.DataFolder();
+const std::string kFat = kGame.IndexPath();
 
 // `count` files named prefix0.o, prefix1.o ...; every third one compressed,
 // every fifth one empty.
@@ -81,7 +82,7 @@ TEST_F(QuickBuildOf, RewritesOnlyTheQueuedArchivesGroup) {
   game.fs.bytesRead = 0;
   int indexReads = 0;
   game.fs.onAccess = [&](const std::string& op, const std::string& path) {
-    if (op == "read" && path == kData + "\\fifa.fat") ++indexReads;
+    if (op == "read" && path == kGame.IndexPath()) ++indexReads;
   };
   auto built = QuickBuild(game.fs, kData, kArchiveName);
   game.fs.onAccess = nullptr;
@@ -117,9 +118,9 @@ TEST_F(QuickBuildOf, RewritesOnlyTheQueuedArchivesGroup) {
     EXPECT_EQ(size, k % 5 == 4 ? 0 : k % 3 == 0 ? 0x1000 + k : 20 + k) << k;
     EXPECT_EQ(r[11], 0);
   }
-  EXPECT_EQ(*game.fs.Get(kData + "\\fifa.fat.bak"), old);
-  EXPECT_FALSE(game.fs.Exists(kData + "\\fifa.fat.new"));
-  EXPECT_EQ(game.fs.Get(kData + "\\zdata_04.bh")->size(), 16u + 8 * 20);
+  EXPECT_EQ(*game.fs.Get(kGame.IndexBackupPath()), old);
+  EXPECT_FALSE(game.fs.Exists(kGame.IndexTempPath()));
+  EXPECT_EQ(game.fs.Get(kGame.CompanionPath())->size(), 16u + 8 * 20);
   EXPECT_EQ(built->rows.size(), 20u);
   EXPECT_EQ(built->rows[19].name, "zdata_0419.o");
 }
@@ -131,7 +132,7 @@ TEST_F(QuickBuildOf, TwoQueuedArchivesAreBuiltInTurn) {
   ASSERT_EQ(queue.built.size(), 2u);
   EXPECT_EQ(queue.built[1].archive, kArchiveName);
   EXPECT_TRUE(game.fs.Exists(kData + "\\zdata_01.bh"));
-  EXPECT_TRUE(game.fs.Exists(kData + "\\zdata_04.bh"));
+  EXPECT_TRUE(game.fs.Exists(kGame.CompanionPath()));
   Bytes now = game.Fat();
   EXPECT_EQ(now[1608 + 7] & 0x7F, 1);
   EXPECT_EQ(now[3408 + 7] & 0x7F, 3);
@@ -145,7 +146,7 @@ TEST_F(QuickBuildOf, TwoQueuedArchivesAreBuiltInTurn) {
 // the build, which then reads of the archive only what the table does not
 // hold; a table of another version of the archive is read again.
 TEST_F(QuickBuildOf, ATableReadAlreadyIsNotReadAgain) {
-  const std::string archive = kData + "\\zdata_04.big";
+  const std::string archive = kGame.ArchivePath();
   Game plain = game;
   plain.fs.bytesRead = 0;
   auto reference = QuickBuild(plain.fs, kData, kArchiveName);
@@ -161,7 +162,7 @@ TEST_F(QuickBuildOf, ATableReadAlreadyIsNotReadAgain) {
   EXPECT_EQ(built->archiveBytesRead, reference->archiveBytesRead);
   EXPECT_EQ(built->rows, reference->rows);
   EXPECT_EQ(game.Fat(), plain.Fat());
-  EXPECT_EQ(*game.fs.Get(kData + "\\zdata_04.bh"), *plain.fs.Get(kData + "\\zdata_04.bh"));
+  EXPECT_EQ(*game.fs.Get(kGame.CompanionPath()), *plain.fs.Get(kGame.CompanionPath()));
 
   // The archive changes after its table was read: the build reads it again.
   game.fs.Put(archive, synth::MakeArchive(Files("zdata_04", 22)));
@@ -362,7 +363,7 @@ TEST_F(QuickBuildOf, FailedReplaceLeavesTheIndexUntouched) {
     EXPECT_EQ(queue.error->kind, ErrorKind::WriteFailed) << c.what;
     EXPECT_NE(queue.error->message.find(c.message), std::string::npos) << c.what << ": " << queue.error->message;
     EXPECT_EQ(game.Fat(), old) << c.what;
-    EXPECT_FALSE(game.fs.Exists(kData + "\\fifa.fat.new")) << c.what;
+    EXPECT_FALSE(game.fs.Exists(kGame.IndexTempPath())) << c.what;
   }
 }
 
@@ -410,9 +411,9 @@ TEST(QuickBuildMalformed, BadFilesReportAndWriteNothing) {
 
 TEST(QuickBuildUnlisted, ArchiveOf2GiBIsNotListedAndTheBuildSaysWhy) {
   SizedFileSystem fs;
-  fs.mem.Put(kData + "\\zdata_04.big", synth::MakeArchive(Files("zdata_04", 3)));
+  fs.mem.Put(kGame.ArchivePath(), synth::MakeArchive(Files("zdata_04", 3)));
   fs.mem.Put(kFat, synth::MakeFatIndex({{1, kArchiveName}}, synth::MakeGroup(1, 3)));
-  fs.sizes[kData + "\\zdata_04.big"] = 0x80000000u;
+  fs.sizes[kGame.ArchivePath()] = 0x80000000u;
   EXPECT_TRUE(LoadIndex(fs, kData).items.empty());
   auto built = QuickBuild(fs, kData, kArchiveName);
   ASSERT_FALSE(built);
@@ -471,7 +472,7 @@ TEST(QuickBuildDamage, RandomDamageNeverCorruptsTheIndex) {
     auto built = QuickBuild(fs, kData, "zdata_02.big");
     if (built) {
       ++finished;
-      EXPECT_EQ(*fs.Get(kData + "\\fifa.fat.bak"), before) << round;
+      EXPECT_EQ(*fs.Get(kGame.IndexBackupPath()), before) << round;
     } else {
       EXPECT_EQ(*fs.Get(kFat), before) << round;
       EXPECT_FALSE(built.error().message.empty()) << round;

@@ -75,6 +75,8 @@ std::string GameFiles::DataFolderSlash() const { return gameRoot_ + "data\\"; }
 std::string GameFiles::ArchivePath() const { return Join(DataFolder(), kArchiveName); }
 std::string GameFiles::CompanionPath() const { return Join(DataFolder(), kCompanionName); }
 std::string GameFiles::IndexPath() const { return Join(DataFolder(), kIndexName); }
+std::string GameFiles::IndexBackupPath() const { return Join(DataFolder(), kIndexBackupName); }
+std::string GameFiles::IndexTempPath() const { return Join(DataFolder(), kIndexTempName); }
 std::string GameFiles::DatabasePath() const { return DataFolderSlash() + "cmn\\fifa.db"; }
 
 std::string GameFiles::FamilyToolFolder() const { return gameRoot_ + std::string(kFamilyToolFolder); }

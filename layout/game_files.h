@@ -100,6 +100,8 @@ class GameFiles {
   std::string ArchivePath() const;
   std::string CompanionPath() const;
   std::string IndexPath() const;
+  std::string IndexBackupPath() const;
+  std::string IndexTempPath() const;
   std::string DatabasePath() const;  // data\cmn\fifa.db
   // The family tools.
   std::string FamilyToolFolder() const;  // QUOR, with a trailing backslash

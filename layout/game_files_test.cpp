@@ -31,6 +31,8 @@ TEST(GameFilesTest, PathsOfAnInstallation) {
   EXPECT_EQ(files.ArchivePath(), "C:\\G\\data\\zdata_04.big");
   EXPECT_EQ(files.CompanionPath(), "C:\\G\\data\\zdata_04.bh");
   EXPECT_EQ(files.IndexPath(), "C:\\G\\data\\fifa.fat");
+  EXPECT_EQ(files.IndexBackupPath(), "C:\\G\\data\\fifa.fat.bak");
+  EXPECT_EQ(files.IndexTempPath(), "C:\\G\\data\\fifa.fat.new");
   EXPECT_EQ(files.DatabasePath(), "C:\\G\\data\\cmn\\fifa.db");
   EXPECT_EQ(files.PackerPath(), "C:\\G\\QUOR\\gfxpak.exe");
   EXPECT_EQ(files.ViewerPath(), "C:\\G\\QUOR\\ea.exe");
