@@ -1,5 +1,5 @@
 // The boot workspace: the boot list, the page of 35 texture slots,
-// picking a texture (CD), ADD, RESET, CLEAR and the FROM/TO key filter.
+// picking a texture, ADD, RESET, CLEAR and the FROM/TO key filter.
 #pragma once
 
 #include <cstdint>
