@@ -6,43 +6,28 @@
 #include "base/link_settings.h"
 #include "runs/import_run.h"
 #include "runs/tool_launches.h"
+#include "layout/game_files.h"
 
 namespace tarvex {
 
 namespace {
 
-// Where the tool folder sits under the game root; only its length counts,
-// whatever the two folders are called.
-constexpr std::string_view kToolFolderUnderRoot = "QUOR\\BOOT\\";
-
 constexpr const char* kVersion = "1.0";
 constexpr const char* kBuildDate = "October 11th 2009";
 
-// The size every texture must have, as the workspace compares it.
-constexpr const char* kTextureSide = "256";
+// The width and height, in pixels, every picked texture must have.
+constexpr int kTextureSide = 256;
 
 }  // namespace
-
-std::optional<std::string> GameRootFromToolFolder(const std::string& toolFolder) {
-  const std::string withSlash = toolFolder + "\\";
-  if (withSlash.size() < kToolFolderUnderRoot.size()) return std::nullopt;
-  return withSlash.substr(0, withSlash.size() - kToolFolderUnderRoot.size());
-}
-
-std::vector<std::string> RequiredFiles(const std::string& gameRoot, const std::string& toolFolder) {
-  return {gameRoot + "data\\fifa.fat",   gameRoot + "fifa10.exe",       gameRoot + "data\\cmn\\fifa.db",
-          gameRoot + "QUOR\\fifafs.exe", gameRoot + "QUOR\\gfxpak.exe", gameRoot + "QUOR\\ea.exe",
-          toolFolder + "\\id.txt",       toolFolder + "\\temp.btm"};
-}
 
 MainController::MainController(MainPorts ports, MainViews views, std::string toolFolder, QuickBuildFn quickBuild)
     : ports_(ports),
       views_(std::move(views)),
       toolFolder_(std::move(toolFolder)),
-      gameRoot_(GameRootFromToolFolder(toolFolder_).value_or("")),
+      gameRoot_(GameRootOfToolFolder(toolFolder_).value_or("")),
       random_(ports.clock),
       decoder_(ports.fs, ports.decoder),
-      gameTextures_(ports.fs, gameRoot_ + "data\\" + kImportArchive),
+      gameTextures_(ports.fs, GameFiles{gameRoot_, toolFolder_}.ArchivePath()),
       // A restore rewrites the game's textures and removes picked ones as
       // an import does: no pick or drop lands while either runs.
       workspace_({ports.fs, ports.dialogs, &gameTextures_,
@@ -78,14 +63,15 @@ void MainController::Load() {
   workspace_.SetTextureSize(kTextureSide, kTextureSide);
   workspace_.FillDefaults();
   // A template that cannot be read stays empty; IMPORT then says so.
-  if (auto bytes = ports_.fs.ReadFile(toolFolder_ + "\\temp.btm")) packageTemplate_ = std::move(*bytes);
+  if (auto bytes = ports_.fs.ReadFile(GameFiles{gameRoot_, toolFolder_}.TemplatePath()))
+    packageTemplate_ = std::move(*bytes);
   PrepareCommandBar();
   banners_.Start();
 }
 
 bool MainController::CheckInstallation() {
   if (ended_) return false;
-  for (const std::string& path : RequiredFiles(gameRoot_, toolFolder_)) {
+  for (const std::string& path : GameFiles{gameRoot_, toolFolder_}.RequiredFiles()) {
     if (ports_.fs.IsPlainFile(path)) continue;
     ports_.dialogs.Message("Missing " + path, MessageIcon::Error, MessageButtons::Ok);
     ports_.dialogs.Message(kReinstallText, MessageIcon::Error, MessageButtons::Ok);
@@ -226,15 +212,18 @@ void MainController::OnLinkClick(int index) {
     case kRootLink:
       ports_.shell.Open("explorer.exe", " " + gameRoot_, gameRoot_, ShowMode::Normal);
       break;
-    case kDataLink:
-      ports_.shell.Open("explorer.exe", " " + gameRoot_ + "data\\", gameRoot_ + "data\\", ShowMode::Normal);
+    case kDataLink: {
+      const std::string data = GameFiles{gameRoot_, toolFolder_}.DataFolderSlash();
+      ports_.shell.Open("explorer.exe", " " + data, data, ShowMode::Normal);
       break;
+    }
     case kHelpLink: {
-      const std::string guide = gameRoot_ + "QUOR\\Tarvex.pdf";
+      const GameFiles files{gameRoot_, toolFolder_};
+      const std::string guide = files.GuidePath();
       if (ports_.fs.IsPlainFile(guide))
-        ports_.shell.Open(guide, "", gameRoot_ + "QUOR\\", ShowMode::Normal);
+        ports_.shell.Open(guide, "", files.FamilyToolFolder(), ShowMode::Normal);
       else
-        ports_.shell.Open("notepad.exe", " readme.txt", toolFolder_, ShowMode::Normal);
+        ports_.shell.Open("notepad.exe", std::string(" ") + kReadmeName, toolFolder_, ShowMode::Normal);
       break;
     }
     case kHomeLink: ports_.shell.Open(HomePageAddress, "", toolFolder_, ShowMode::Normal); break;

@@ -54,13 +54,6 @@
 
 namespace tarvex {
 
-// The game root from the tool folder: the tool folder and "\" less the last
-// 10 characters (the folders QUOR\BOOT\). Nothing when it is too short.
-std::optional<std::string> GameRootFromToolFolder(const std::string& toolFolder);
-
-// The files the installation check looks for, in order.
-std::vector<std::string> RequiredFiles(const std::string& gameRoot, const std::string& toolFolder);
-
 inline constexpr const char* kAlreadyRunningText = "Already running !";
 inline constexpr const char* kReinstallText = "Missing files ! Please re-install !";
 

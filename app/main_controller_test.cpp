@@ -14,13 +14,7 @@ namespace {
 
 const std::string kRoot = kRigRoot;
 const std::string kTool = kRigTool;
-
-TEST(GameRoot, TenCharactersCutWhateverTheyAre) {
-  EXPECT_EQ(GameRootFromToolFolder("C:\\Games\\FIFA 10\\QUOR\\BOOT"), "C:\\Games\\FIFA 10\\");
-  EXPECT_EQ(GameRootFromToolFolder("D:\\X\\TOOLS\\BOOT2"), "D:\\X\\TO");
-  EXPECT_EQ(GameRootFromToolFolder("C:\\A\\B\\CD"), "");
-  EXPECT_EQ(GameRootFromToolFolder("C:\\A\\BCD"), std::nullopt);
-}
+const GameFiles kFiles{kRoot, kTool};
 
 bool BannersStarted(const TimerRecorder& t) {
   return t.IsRunning(kTimerTCOM) && t.IsRunning(kTimerTADV) && t.IsRunning(kTimerTA) && t.IsRunning(kTimerTA2);
@@ -31,20 +25,20 @@ TEST(MainControllerLoad, StartsEveryPart) {
   // The game's archive holds boot -16: its slot shows the game's texture.
   auto package = WriteFsh("G264", {{"clet", kFshDxt1, RgbaImage{4, 4, Bytes(64, 200)}, 0, {}}});
   ASSERT_TRUE(package.ok());
-  r.fs.Put(kRoot + "data\\zdata_04.big", synth::MakeArchive({{"t20__-16.fsh", *package}}));
+  r.fs.Put(kFiles.ArchivePath(), synth::MakeArchive({{PackageName("-16"), *package}}));
   r.controller().Load();
   EXPECT_TRUE(r.dialogs.messages.empty());
   EXPECT_FALSE(r.controller().ended());
   EXPECT_EQ(r.controller().gameRoot(), kRoot);
   EXPECT_EQ(r.controller().version(), "1.0");
   EXPECT_EQ(r.controller().buildDate(), "October 11th 2009");
-  EXPECT_EQ(r.controller().workspace().texWidth(), "256");
+  EXPECT_EQ(r.controller().workspace().textureWidth(), 256);
   EXPECT_EQ(r.wsView.list.size(), 54u);
   EXPECT_EQ(r.wsView.selectedRow, 0);
   EXPECT_EQ(r.wsView.labels[0], "-17");
   EXPECT_EQ(r.wsView.gameTooltips[1], "In the game now: t20__-16.fsh. Click to replace it.");
   EXPECT_EQ(r.wsView.slots[0], nullptr);
-  EXPECT_EQ(r.controller().packageTemplate(), *r.fs.Get(kTool + "\\temp.btm"));
+  EXPECT_EQ(r.controller().packageTemplate(), *r.fs.Get(kFiles.TemplatePath()));
   EXPECT_EQ(r.view.pictures.size(), kImageButtons.size());
   for (const auto& [id, p] : r.view.pictures) EXPECT_EQ(p, ButtonPicture::Normal) << id;
   EXPECT_EQ(r.view.links.size(), 6u);
@@ -58,7 +52,7 @@ TEST(MainControllerLoad, StartsEveryPart) {
 // like it leaves its slot blank.
 TEST(MainControllerPictures, AHeaderPromisingTooMuchIsRefusedBeforeDecoding) {
   MainRig r;
-  r.fs.Put(kTool + "\\texture\\-16.png", PictureBomb());
+  r.fs.Put(kFiles.TexturePath("-16"), PictureBomb());
   r.fs.Put("D:\\pics\\bomb.png", PictureBomb());
   r.controller().Load();
   EXPECT_TRUE(r.dialogs.messages.empty());
@@ -68,7 +62,7 @@ TEST(MainControllerPictures, AHeaderPromisingTooMuchIsRefusedBeforeDecoding) {
   r.controller().OnSlotClick(0);
   EXPECT_EQ(r.dialogs.Texts(), std::vector<std::string>{"The dimension must be 256x256"});
   EXPECT_EQ(r.dialogs.messages[0].icon, MessageIcon::Error);
-  EXPECT_FALSE(r.fs.Exists(kTool + "\\texture\\-17.png"));
+  EXPECT_FALSE(r.fs.Exists(kFiles.TexturePath("-17")));
   EXPECT_EQ(r.wsView.slots[0], nullptr);
   EXPECT_TRUE(r.decoder.decoded.empty());
 }
@@ -78,7 +72,7 @@ TEST(MainControllerLoad, AFaultReachesTheCallerAnErrorValueIsTheStepsOwn) {
   // Reading the template blows up: start-up stops there and the fault goes
   // on to the program's top-level handler.
   r.fs.onAccess = [](const std::string& op, const std::string& path) {
-    if (op == "read" && path.ends_with("temp.btm")) throw std::runtime_error("device gone");
+    if (op == "read" && path.ends_with(kTemplateName)) throw std::runtime_error("device gone");
   };
   EXPECT_THROW(r.controller().Load(), std::runtime_error);
   EXPECT_TRUE(r.view.links.empty());
@@ -95,7 +89,7 @@ TEST(MainControllerLoad, AFaultReachesTheCallerAnErrorValueIsTheStepsOwn) {
 TEST(MainControllerLoad, SecondInstanceEndsBeforeTheCheck) {
   MainRig r;
   r.instance.another = true;
-  r.fs.Remove(kRoot + "data\\fifa.fat");
+  r.fs.Remove(kFiles.IndexPath());
   r.controller().Load();
   EXPECT_EQ(r.dialogs.Texts(), std::vector<std::string>{kAlreadyRunningText});
   EXPECT_EQ(r.view.calls, std::vector<std::string>{"end"});
@@ -111,16 +105,16 @@ TEST(MainControllerInstallationCheck, FirstMissingFileEndsTheProgram) {
   } cases[] = {
       {"fifa.fat and fifa10.exe gone", kTool,
        [](MemoryFileSystem& fs) {
-         fs.Remove(kRoot + "data\\fifa.fat");
-         fs.Remove(kRoot + "fifa10.exe");
+         fs.Remove(kFiles.IndexPath());
+         fs.Remove(kFiles.GameProgramPath());
        },
        kRoot + "data\\fifa.fat"},
-      {"hidden template", kTool, [](MemoryFileSystem& fs) { fs.Put(kTool + "\\temp.btm", {}, true); },
+      {"hidden template", kTool, [](MemoryFileSystem& fs) { fs.Put(kFiles.TemplatePath(), {}, true); },
        kTool + "\\temp.btm"},
       {"folder named like a file", kTool,
        [](MemoryFileSystem& fs) {
-         fs.Remove(kRoot + "QUOR\\ea.exe");
-         fs.AddFolder(kRoot + "QUOR\\ea.exe");
+         fs.Remove(kFiles.ViewerPath());
+         fs.AddFolder(kFiles.ViewerPath());
        },
        kRoot + "QUOR\\ea.exe"},
       {"odd tool folder", "D:\\X\\TOOLS\\BOOT2", [](MemoryFileSystem&) {}, "D:\\X\\TOdata\\fifa.fat"},
@@ -142,7 +136,7 @@ TEST(MainControllerInstallationCheck, AFileGoneWhileRunningEndsAtTheNextBackgrou
   MainRig r;
   r.controller().Load();
   r.controller().OnButtonHover(kImportButton);
-  r.fs.Remove(kRoot + "data\\cmn\\fifa.db");
+  r.fs.Remove(kFiles.DatabasePath());
   r.controller().OnBackgroundMove();
   EXPECT_EQ(r.dialogs.Texts(), (std::vector<std::string>{"Missing " + kRoot + "data\\cmn\\fifa.db", kReinstallText}));
   EXPECT_EQ(r.view.calls, std::vector<std::string>{"end"});
@@ -181,7 +175,7 @@ KeyOutcome Stroke(MainController& c, Focus focus, Key key, int repeats = 0) {
 // app/keyboard_focus_test.cpp).
 TEST(MainControllerKeyboard, SpaceOrEnterRunsTheCommandOnceItsKeyIsUp) {
   MainRig r;
-  r.fs.Put(kTool + "\\texture\\175.png", FakePicture(256, 256));
+  r.fs.Put(kFiles.TexturePath("175"), FakePicture(256, 256));
   r.controller().Load();
   r.wsView.fromText = "300";
   r.wsView.toText = "301";
@@ -222,13 +216,13 @@ TEST(MainControllerKeyboard, EnterOnTheFocusedSlotPicksItsTexture) {
   r.dialogs.pickedFiles.push_back("D:\\pics\\a.png");
   Stroke(c, Focus::Slots, Key::Enter, 10);
   EXPECT_EQ(r.dialogs.openFileTitles.size(), 1u);
-  ASSERT_NE(r.fs.Get(kTool + "\\texture\\175.png"), nullptr);
-  EXPECT_EQ(*r.fs.Get(kTool + "\\texture\\175.png"), TestPng(256, 256, "a"));
+  ASSERT_NE(r.fs.Get(kFiles.TexturePath("175")), nullptr);
+  EXPECT_EQ(*r.fs.Get(kFiles.TexturePath("175")), TestPng(256, 256, "a"));
   EXPECT_NE(r.wsView.slots[18], nullptr);
   // Space picks too; a cancelled dialog changes nothing.
   Stroke(c, Focus::Slots, Key::Space);
   EXPECT_EQ(r.dialogs.openFileTitles.size(), 2u);
-  EXPECT_EQ(*r.fs.Get(kTool + "\\texture\\175.png"), TestPng(256, 256, "a"));
+  EXPECT_EQ(*r.fs.Get(kFiles.TexturePath("175")), TestPng(256, 256, "a"));
 }
 
 TEST(MainControllerKeyboard, FocusComesBackWithoutEmptyingTheSearch) {
@@ -254,7 +248,7 @@ TEST(MainControllerDrops, OneFileOnASlotIsTakenAnythingElseRefused) {
   r.controller().Load();
   r.fs.Put("D:\\pics\\a.png", TestPng(256, 256, "a"));
   r.fs.Put("D:\\pics\\b.bmp", TestBmp(256, 256, 0x102030));
-  const std::string texture175 = kTool + "\\texture\\175.png";
+  const std::string texture175 = kFiles.TexturePath("175");
   EXPECT_FALSE(r.controller().OnFilesDropped(-1, {"D:\\pics\\a.png"}));                    // not on a slot
   EXPECT_FALSE(r.controller().OnFilesDropped(18, {"D:\\pics\\a.png", "D:\\pics\\b.bmp"}));  // two files
   EXPECT_FALSE(r.fs.Exists(texture175));
@@ -289,7 +283,7 @@ TEST(MainControllerCommandBar, DragOnlyWithTheLeftButtonOnAFreeSpot) {
 
 TEST(MainControllerCommandBar, DispatchByCommandId) {
   MainRig r;
-  r.fs.PutText(kTool + "\\id.txt", "Alan Smith,175,10\r\nBo Dee,187,11\r\n");
+  r.fs.PutText(kFiles.PlayerListPath(), "Alan Smith,175,10\r\nBo Dee,187,11\r\n");
   r.controller().Load();
 
   r.wsView.fromText = "300";
@@ -321,7 +315,7 @@ TEST(MainControllerCommandBar, DispatchByCommandId) {
 TEST(MainControllerCommandBar, ViewChecksTheInstallationFirst) {
   MainRig r;
   r.controller().Load();
-  r.fs.Remove(kRoot + "QUOR\\ea.exe");
+  r.fs.Remove(kFiles.ViewerPath());
   r.controller().OnButtonClick(kViewButton);
   EXPECT_TRUE(r.shell.launches.empty());
   EXPECT_EQ(r.view.calls, std::vector<std::string>{"end"});
@@ -344,7 +338,7 @@ TEST(MainControllerLinks, EachLabelOpensItsTarget) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.index);
     MainRig r;
-    if (c.guide) r.fs.PutText(kRoot + "QUOR\\Tarvex.pdf", "%PDF");
+    if (c.guide) r.fs.PutText(kFiles.GuidePath(), "%PDF");
     r.controller().Load();
     r.controller().OnLinkClick(c.index);
     EXPECT_EQ(r.shell.launches, std::vector<O>{c.opened});
@@ -354,7 +348,7 @@ TEST(MainControllerLinks, EachLabelOpensItsTarget) {
   }
   // A hidden guide counts as absent.
   MainRig r;
-  r.fs.Put(kRoot + "QUOR\\Tarvex.pdf", {}, true);
+  r.fs.Put(kFiles.GuidePath(), {}, true);
   r.controller().Load();
   r.controller().OnLinkClick(2);
   ASSERT_EQ(r.shell.launches.size(), 1u);
@@ -404,8 +398,8 @@ TEST(MainControllerKeyboard, AnEndedProgramTakesNoKeys) {
 
 TEST(MainControllerTimers, StageTicksGoToTheImportOthersToTheBanners) {
   MainRig r;
-  r.fs.Put(kTool + "\\texture\\175.png", BootPicture());
-  r.fs.Put(kRoot + "QUOR\\_com\\200x20_a.jpg", FakePicture(200, 20));
+  r.fs.Put(kFiles.TexturePath("175"), BootPicture());
+  r.fs.Put(kFiles.LeftBannerFolder() + "200x20_a.jpg", FakePicture(200, 20));
   r.controller().Load();
   r.controller().OnButtonClick(kImportButton);
   ASSERT_EQ(r.controller().runs().stage(), RunStage::Packing);

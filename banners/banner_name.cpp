@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/path_text.h"
+#include "layout/game_files.h"
 
 namespace tarvex {
 
@@ -80,8 +81,8 @@ std::optional<BannerLaunch> BannerLinkTarget(std::string_view link, const std::s
     case BannerLinkKind::FamilyTool: {
       std::string name(link.substr(0, 4));
       if (!IsPlainToolName(name)) return std::nullopt;
-      std::string folder = gameRoot + "QUOR\\" + name;
-      return BannerLaunch{folder + "\\" + name + ".exe", folder};
+      const GameFiles files(gameRoot, toolFolder);
+      return BannerLaunch{files.BannerToolPath(name), files.BannerToolFolder(name)};
     }
     case BannerLinkKind::WebPage:
       return BannerLaunch{"http://" + std::string(link.substr(0, link.size() - 4)), toolFolder};

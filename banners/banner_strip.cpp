@@ -4,6 +4,7 @@
 
 #include "banners/banner_name.h"
 #include "base/text_match.h"
+#include "layout/game_files.h"
 
 namespace tarvex {
 
@@ -96,10 +97,10 @@ BannerStrips::BannerStrips(BannerStripView& leftView, BannerStripView& rightView
     : shell_(shell),
       gameRoot_(gameRoot),
       toolFolder_(std::move(toolFolder)),
-      left_({gameRoot + "QUOR\\_com\\", false, kTimerTCOM, kTimerTA, kLeftStripGeometry.width,
+      left_({GameFiles(gameRoot, toolFolder_).LeftBannerFolder(), false, kTimerTCOM, kTimerTA, kLeftStripGeometry.width,
              kLeftStripGeometry.height},
             leftView, files, decoder, timers, random),
-      right_({gameRoot + "QUOR\\_adv\\", true, kTimerTADV, kTimerTA2, kRightStripGeometry.width,
+      right_({GameFiles(gameRoot, toolFolder_).RightBannerFolder(), true, kTimerTADV, kTimerTA2, kRightStripGeometry.width,
               kRightStripGeometry.height},
              rightView, files, decoder, timers, random) {}
 

@@ -73,7 +73,7 @@ class ClockSeededRandom final : public RandomSource {
 };
 
 struct BannerStripSetup {
-  std::string folder;  // ends in a backslash, e.g. game root + "QUOR\_com\"
+  std::string folder;  // ends in a backslash, e.g. GameFiles::LeftBannerFolder()
   bool clickable = false;
   int rotationTimer = 0;
   int fadeTimer = 0;

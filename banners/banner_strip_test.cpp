@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "layout/game_files.h"
 #include "platform/testing/memory_files.h"
 #include "platform/testing/port_recorders.h"
 
@@ -18,9 +19,10 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 const std::string kRoot = "C:\\Games\\FIFA 10\\";
-const std::string kTool = "C:\\Games\\FIFA 10\\QUOR\\BOOT";
-const std::string kCom = kRoot + "QUOR\\_com\\";
-const std::string kAdv = kRoot + "QUOR\\_adv\\";
+const GameFiles kGame = GameFiles::OfGameRoot(kRoot);
+const std::string kTool = kGame.ToolFolder();
+const std::string kCom = kGame.LeftBannerFolder();
+const std::string kAdv = kGame.RightBannerFolder();
 
 struct StripViewRecorder final : BannerStripView {
   struct Frame {

@@ -20,6 +20,7 @@
 #include "formats/refpack/refpack.h"
 #include "workspace/game_textures.h"
 #include "workspace/workspace.h"
+#include "layout/game_files.h"
 
 namespace tarvex {
 namespace {
@@ -76,7 +77,7 @@ int main(int argc, char** argv) {
                       ("tarvex-bench-game-textures-" +
                        std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
   std::filesystem::create_directories(folder);
-  g_archive = (folder / "zdata_04.big").string();
+  g_archive = (folder / kArchiveName).string();
   MakeArchive(g_archive);
   benchmark::RegisterBenchmark("GameTextures/page_of_35", PageOfGameTextures)
       ->Unit(benchmark::kMillisecond)

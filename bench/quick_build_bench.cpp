@@ -18,6 +18,7 @@
 #include "index/synthetic_game.h"
 #include "index/archive_scan.h"
 #include "platform/system_files.h"
+#include "layout/game_files.h"
 
 namespace tarvex {
 namespace {
@@ -45,7 +46,7 @@ Fixture MakeFixture(const std::filesystem::path& root, const char* name, std::ui
   Bytes head = synth::MakeArchiveHead(rows, static_cast<std::uint32_t>(size));
   // The head and five bytes of each entry, written into a file that is
   // otherwise a hole.
-  const std::string archive = (dir / "zdata_04.big").string();
+  const std::string archive = (dir / kArchiveName).string();
   FileSystem& fs = SystemFiles();
   if (!fs.WriteFile(archive, head).ok()) std::abort();
   std::filesystem::resize_file(archive, size);
@@ -57,8 +58,8 @@ Fixture MakeFixture(const std::filesystem::path& root, const char* name, std::ui
   }
   file->reset();
 
-  Bytes fat = synth::MakeFatIndex({{1, "zdata_04.big"}}, synth::MakeGroup(1, kEntries));
-  if (!fs.WriteFile((dir / "fifa.fat").string(), fat).ok()) std::abort();
+  Bytes fat = synth::MakeFatIndex({{1, kArchiveName}}, synth::MakeGroup(1, kEntries));
+  if (!fs.WriteFile((dir / kIndexName).string(), fat).ok()) std::abort();
   return {dir.string(), size};
 }
 
@@ -71,7 +72,7 @@ void QuickBuildOf(benchmark::State& state, const std::string& which) {
   bench::CountingFileSystem fs;
   std::uint64_t builds = 0;
   for (auto _ : state) {
-    auto built = QuickBuild(fs, f.data, "zdata_04.big");
+    auto built = QuickBuild(fs, f.data, kArchiveName);
     if (!built) {
       state.SkipWithError(built.error().message.c_str());
       break;

@@ -25,6 +25,7 @@
 #include "recovery/originals.h"
 #include "runs/restore_run.h"
 #include "runs/unattended.h"
+#include "layout/game_files.h"
 
 namespace tarvex {
 namespace {
@@ -80,10 +81,10 @@ void RestoreOneBoot(benchmark::State& state) {
     if (auto kept = KeepOriginals(fs, g_paths, {PackageName("175")}); !kept) return Fail(state, kept.error());
     auto file = fs.Open(g_paths.ArchivePath(), OpenMode::ReadWrite);
     if (!file) return Fail(state, file.error());
-    if (auto stored = UpdateBigArchive(**file, {{PackageName("175"), g_imported}}, "zdata_04.big"); !stored)
+    if (auto stored = UpdateBigArchive(**file, {{PackageName("175"), g_imported}}, kArchiveName); !stored)
       return Fail(state, stored.error());
     file->reset();
-    if (auto built = QuickBuild(fs, g_paths.DataFolder(), "zdata_04.big"); !built) return Fail(state, built.error());
+    if (auto built = QuickBuild(fs, g_paths.DataFolder(), kArchiveName); !built) return Fail(state, built.error());
     fs.Reset();
     state.ResumeTiming();
     ListedTimers timers;
@@ -113,8 +114,8 @@ void MakeGame(const std::filesystem::path& root) {
   g_imported = packages[1].data;
   bench::WriteSparseArchive(g_paths.ArchivePath(), kArchiveSize, kOtherEntries, packages);
   FileSystem& fs = SystemFiles();
-  if (!fs.WriteFile(g_paths.IndexPath(), synth::MakeFatIndex({{4, "zdata_04.big"}}, synth::MakeGroup(4, 1))).ok() ||
-      !QuickBuild(fs, g_paths.DataFolder(), "zdata_04.big").ok())
+  if (!fs.WriteFile(g_paths.IndexPath(), synth::MakeFatIndex({{4, kArchiveName}}, synth::MakeGroup(4, 1))).ok() ||
+      !QuickBuild(fs, g_paths.DataFolder(), kArchiveName).ok())
     std::abort();
 }
 

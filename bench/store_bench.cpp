@@ -14,6 +14,7 @@
 #include "formats/refpack/refpack.h"
 #include "package_tools/package_tools.h"
 #include "platform/system_files.h"
+#include "layout/game_files.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ void Store(benchmark::State& state, std::uint64_t size) {
   const Bytes head = ArchiveHead(size);
   std::ofstream(archive, std::ios::binary).close();
   Reset(archive, head, size);
-  const std::vector<std::string> packages{(kDir / "t20__175.fsh").string(), (kDir / "t20__999.fsh").string()};
+  const std::vector<std::string> packages{(kDir / PackageName("175")).string(), (kDir / PackageName("999")).string()};
   for (auto _ : state) {
     state.PauseTiming();
     Reset(archive, head, size);
@@ -64,8 +65,8 @@ void Store(benchmark::State& state, std::uint64_t size) {
 int main(int argc, char** argv) {
   fs::create_directories(kDir);
   const Bytes package = *RefPackCompress(bench::DxtPackage());
-  (void)SystemFiles().WriteFile((kDir / "t20__175.fsh").string(), package);
-  (void)SystemFiles().WriteFile((kDir / "t20__999.fsh").string(), package);
+  (void)SystemFiles().WriteFile((kDir / PackageName("175")).string(), package);
+  (void)SystemFiles().WriteFile((kDir / PackageName("999")).string(), package);
 
   benchmark::RegisterBenchmark("Store2Packages/20MB", Store, std::uint64_t{20} << 20)->Unit(benchmark::kMillisecond)->UseRealTime();
   benchmark::RegisterBenchmark("Store2Packages/1GB", Store, std::uint64_t{1} << 30)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -55,14 +55,14 @@ Status WriteExampleData(FileSystem& fs, const std::string& dataFolder) {
   } archives[] = {
       {1, "zdata_01.big", PlainFiles("data/one/file", 100)},
       {2, "zdata_02.big", PlainFiles("data/two/file", 50)},
-      {3, "zdata_04.big", Zdata04Files()},
+      {3, kArchiveName, Zdata04Files()},
   };
   std::vector<std::pair<int, std::string>> slots;
   std::vector<FatEntry> records;
   for (const auto& a : archives) {
     if (Status s = PutFile(fs, dataFolder, a.name, synth::MakeArchive(a.files)); !s) return s;
     slots.push_back({a.slot, a.name});
-    if (a.name == "zdata_04.big") {
+    if (a.name == kArchiveName) {
       // Out-of-date records: right places, old hashes and sizes.
       auto stale = synth::MakeGroup(a.slot, static_cast<int>(a.files.size()));
       records.insert(records.end(), stale.begin(), stale.end());
@@ -78,7 +78,7 @@ Status WriteExampleData(FileSystem& fs, const std::string& dataFolder) {
       records.push_back(r);
     }
   }
-  return PutFile(fs, dataFolder, kFatFileName, synth::MakeFatIndex(slots, records));
+  return PutFile(fs, dataFolder, kIndexName, synth::MakeFatIndex(slots, records));
 }
 
 Status AddExampleBoots(FileSystem& fs, const std::string& dataFolder,
@@ -86,7 +86,7 @@ Status AddExampleBoots(FileSystem& fs, const std::string& dataFolder,
   std::vector<ArchiveFile> files = Zdata04Files();
   for (std::size_t i = 0; i < bootNumbers.size(); ++i)
     files.push_back({PackageName(bootNumbers[i]), synth::RefPackData(0x15800u + static_cast<std::uint32_t>(i))});
-  return PutFile(fs, dataFolder, "zdata_04.big", synth::MakeArchive(files));
+  return PutFile(fs, dataFolder, kArchiveName, synth::MakeArchive(files));
 }
 
 }  // namespace tarvex

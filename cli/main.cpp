@@ -114,7 +114,7 @@ int Positions(FileSystem& fs, const std::string& data, const std::string& archiv
   if (list.stoppedEarly) return Fail(list.stoppedEarly->message);
   for (std::size_t i = 0; i < list.items.size(); ++i) {
     if (list.items[i].name != archive) continue;
-    auto indexSize = fs.FileSize(JoinPath(data, kFatFileName));
+    auto indexSize = fs.FileSize(JoinPath(data, kIndexName));
     const GroupPositions p = PositionsOf(list, i, indexSize ? static_cast<std::int64_t>(*indexSize) : -1);
     std::cout << "ZBIG in FAT Position: " << p.start << "\n"
               << "ZBIG File*12: " << p.length << "\n"
@@ -127,7 +127,7 @@ int Positions(FileSystem& fs, const std::string& data, const std::string& archiv
 }
 
 int Records(FileSystem& fs, const std::string& data) {
-  const std::string path = JoinPath(data, kFatFileName);
+  const std::string path = JoinPath(data, kIndexName);
   auto fat = fs.ReadFile(path);
   if (!fat) return Fail(fat.error().message);
   auto layout = ReadFatLayout(*fat, path);

@@ -10,6 +10,7 @@
 #include "index/archive_scan.h"
 #include "fuzz/fixtures.h"
 #include "fuzz/fuzz_support.h"
+#include "layout/game_files.h"
 
 using namespace tarvex;
 
@@ -32,14 +33,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Bytes padded = archive;
   padded.push_back(0);
 
-  auto count = ReadArchiveCount(archive, "zdata_04.big");
+  auto count = ReadArchiveCount(archive, kArchiveName);
   FUZZ_CHECK(count.ok() == (size >= 12));
   if (!count) return 0;
   FUZZ_CHECK(*count == data[10] * 256 + data[11]);
 
   // Where each walked entry begins.
   std::vector<std::size_t> positions;
-  auto walked = WalkToc(padded, *count, "zdata_04.big");
+  auto walked = WalkToc(padded, *count, kArchiveName);
   if (walked) {
     FUZZ_CHECK(walked->size() == *count);
     std::size_t next = kBigHeaderBytes;
@@ -53,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   MemoryFileSystem fs;
-  const std::string path = fuzz::kDataFolder + "\\zdata_04.big";
+  const std::string path = fuzz::kGame.ArchivePath();
   fs.Put(path, archive);
 
   // The engine's reading in pieces finds what the walk over the whole file
@@ -69,14 +70,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   MemoryArchiveFile file(archive);
-  if (auto tools = ReadBigTable(file, "zdata_04.big"); tools && tools->entries.size() == *count) {
+  if (auto tools = ReadBigTable(file, kArchiveName); tools && tools->entries.size() == *count) {
     FUZZ_CHECK(indexed.ok());
     for (std::size_t k = 0; k < tools->entries.size(); ++k) {
       const BigEntry &a = tools->entries[k], &b = indexed->entries[k];
       FUZZ_CHECK(a.name == b.name && a.offset == b.offset && a.size == b.size);
     }
   }
-  auto scan = ScanArchive(fs, fuzz::kDataFolder, "zdata_04.big");
+  auto scan = ScanArchive(fs, fuzz::kDataFolder, kArchiveName);
   const bool expectScan = walked && *count <= kMaxCompanionEntries && DataReadable(*walked, padded);
   FUZZ_CHECK(scan.ok() == expectScan);
   if (!scan) {
@@ -103,10 +104,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The scan writes the same companion file, and a second scan agrees.
   ScannedEntries table;
-  auto n = ScanArchiveAndWriteCompanion(fs, fuzz::kDataFolder, "zdata_04.big", table);
+  auto n = ScanArchiveAndWriteCompanion(fs, fuzz::kDataFolder, kArchiveName, table);
   FUZZ_CHECK(n.ok() && *n == static_cast<int>(*count));
   FUZZ_CHECK(table == scan->rows);
-  const Bytes* companion = fs.Get(fuzz::kDataFolder + "\\zdata_04.bh");
+  const Bytes* companion = fs.Get(fuzz::kGame.CompanionPath());
   FUZZ_CHECK(companion && *companion == scan->companion);
   return 0;
 }

@@ -12,6 +12,7 @@
 #include "formats/big/big_update.h"
 #include "formats/big/testing/memory_archive.h"
 #include "fuzz/fuzz_support.h"
+#include "layout/game_files.h"
 
 using namespace tarvex;
 
@@ -19,7 +20,7 @@ namespace {
 
 // Each entry's name and data, in table order.
 std::vector<std::pair<std::string, Bytes>> Contents(const Bytes& archive) {
-  auto head = ReadBigTable(archive, "zdata_04.big");
+  auto head = ReadBigTable(archive, kArchiveName);
   FUZZ_CHECK(head.ok());
   std::vector<std::pair<std::string, Bytes>> out;
   for (const auto& e : head->entries)
@@ -42,9 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // Only an archive the reader accepts is ever written.
-  const bool readable = ReadBigTable(original, "zdata_04.big").ok();
+  const bool readable = ReadBigTable(original, kArchiveName).ok();
   MemoryArchiveFile file(original, failAt);
-  auto plan = UpdateBigArchive(file, packages, "zdata_04.big");
+  auto plan = UpdateBigArchive(file, packages, kArchiveName);
   FUZZ_CHECK(!file.wroteOutOfRange);
   if (!readable) {
     FUZZ_CHECK(!plan.ok());
@@ -73,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(after[i].second == (replaced ? stored.at(name) : before[i].second));
   }
   if (!plan.ok()) return 0;
-  auto head = ReadBigTable(file.data, "zdata_04.big");
+  auto head = ReadBigTable(file.data, kArchiveName);
   FUZZ_CHECK(head->totalSize == file.data.size());
   FUZZ_CHECK(std::equal(original.begin(), original.begin() + 4, file.data.begin()));  // the kind stays
   // Every entry, an empty one too, points into the data area.
@@ -81,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The index engine reads the updated table as the archive tool wrote it.
   const Bytes& a = file.data;
-  auto walked = WalkToc(a, a[10] * 256 + a[11], "zdata_04.big");
+  auto walked = WalkToc(a, a[10] * 256 + a[11], kArchiveName);
   FUZZ_CHECK(walked.ok());
   return 0;
 }

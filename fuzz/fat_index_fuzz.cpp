@@ -8,6 +8,7 @@
 #include "fuzz/fuzz_support.h"
 #include "base/text_match.h"
 #include "base/path_text.h"
+#include "layout/game_files.h"
 
 using namespace tarvex;
 
@@ -18,7 +19,7 @@ int HeaderCount(const Bytes& file) { return file[10] * 256 + file[11]; }
 
 void CheckArchiveList(const Bytes& fat) {
   MemoryFileSystem fs = fuzz::SampleDataFolder();
-  fs.Put(fuzz::kDataFolder + "\\fifa.fat", fat);
+  fs.Put(fuzz::kGame.IndexPath(), fat);
   const int writesBefore = fs.writes;
 
   ArchiveList list = LoadIndex(fs, fuzz::kDataFolder);
@@ -40,7 +41,7 @@ void CheckArchiveList(const Bytes& fat) {
 }
 
 void CheckGroups(const Bytes& fat, std::size_t newCount) {
-  auto layout = ReadFatLayout(fat, "fifa.fat");
+  auto layout = ReadFatLayout(fat, kIndexName);
   if (!layout) return;
   FUZZ_CHECK(layout->recordsEnd <= fat.size());
   FUZZ_CHECK(layout->recordsEnd == kFatRecordsOffset + kFatRecordSize * layout->total);
@@ -49,14 +50,14 @@ void CheckGroups(const Bytes& fat, std::size_t newCount) {
   for (std::size_t i = 0; i < layout->total; ++i)
     numbers.insert(fat[kFatRecordsOffset + kFatRecordSize * i + 7] & kArchiveNumberMask);
   for (int a : numbers) {
-    auto group = LocateGroup(fat, *layout, a, newCount, "zdata_04.big", "fifa.fat");
+    auto group = LocateGroup(fat, *layout, a, newCount, kArchiveName, kIndexName);
     if (!group) continue;
     FUZZ_CHECK(group->first <= layout->total && group->count <= layout->total - group->first);
     for (std::size_t j = 0; j < group->count; ++j)
       FUZZ_CHECK((fat[kFatRecordsOffset + kFatRecordSize * (group->first + j) + 7] & kArchiveNumberMask) == a);
 
     Bytes newGroup(kFatRecordSize * newCount, 0xA5);
-    auto spliced = SpliceIndex(fat, *layout, *group, newGroup, "zdata_04.big", "fifa.fat");
+    auto spliced = SpliceIndex(fat, *layout, *group, newGroup, kArchiveName, kIndexName);
     if (!spliced) {
       FUZZ_CHECK(layout->total - group->count + newCount > kMaxFatRecords);
       continue;
@@ -68,7 +69,7 @@ void CheckGroups(const Bytes& fat, std::size_t newCount) {
     FUZZ_CHECK(std::equal(fat.begin(), fat.begin() + kFatTotalOffset, spliced->begin()));
     FUZZ_CHECK(std::equal(fat.begin() + static_cast<std::ptrdiff_t>(oldEnd), fat.end(),
                           spliced->end() - static_cast<std::ptrdiff_t>(fat.size() - oldEnd)));
-    auto after = ReadFatLayout(*spliced, "fifa.fat");
+    auto after = ReadFatLayout(*spliced, kIndexName);
     FUZZ_CHECK(after.ok());
     FUZZ_CHECK(after->total == layout->total - group->count + newCount);
   }

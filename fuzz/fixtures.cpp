@@ -1,4 +1,5 @@
 #include "fuzz/fixtures.h"
+#include "layout/game_files.h"
 
 namespace tarvex::fuzz {
 
@@ -18,7 +19,7 @@ std::vector<synth::ArchiveFile> SampleFiles(const std::string& prefix, int count
 
 std::vector<SampleArchive> SampleArchives() {
   std::vector<SampleArchive> out;
-  const std::pair<const char*, int> kArchives[] = {{"zdata_01.big", 5}, {"zdata_02.big", 3}, {"zdata_04.big", 4}};
+  const std::pair<const char*, int> kArchives[] = {{"zdata_01.big", 5}, {"zdata_02.big", 3}, {kArchiveName, 4}};
   int slot = 1;
   for (const auto& [name, count] : kArchives) {
     out.push_back({slot, name, synth::MakeArchive(SampleFiles(std::string(name).substr(0, 8), count)), count});

@@ -7,11 +7,13 @@
 
 #include "base/bytes.h"
 #include "index/synthetic_game.h"
+#include "layout/game_files.h"
 #include "platform/testing/memory_files.h"
 
 namespace tarvex::fuzz {
 
-inline const std::string kDataFolder = "C:\\Games\\FIFA 10\\data";
+inline const GameFiles kGame = GameFiles::OfGameRoot("C:\\Games\\FIFA 10\\");
+inline const std::string kDataFolder = kGame.DataFolder();
 inline const std::string kToolFolder = "C:\\Games\\FIFA 10\\QUOR\\BOOT";
 
 // Archive files named `prefix`0.o ... : plain, RefPack-headed, empty and

@@ -8,6 +8,7 @@
 #include "formats/fsh/fsh.h"
 #include "fuzz/fuzz_support.h"
 #include "workspace/game_textures.h"
+#include "layout/game_files.h"
 
 using namespace tarvex;
 
@@ -26,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(p.width > 0 && p.height > 0 && p.width <= kMaxGameTextureSide && p.height <= kMaxGameTextureSide);
     FUZZ_CHECK(p.pixels.size() == std::size_t(p.width) * std::size_t(p.height));
   }
-  auto fsh = ParseFsh(file, "t20__175.fsh");
+  auto fsh = ParseFsh(file, PackageName("175"));
   if (!fsh) {
     FUZZ_CHECK(!fsh.error().message.empty());
     return 0;
@@ -42,23 +43,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (auto text = FshAttachmentText(file, a)) texts.push_back(*text);
     }
     if (e.problem) {
-      FUZZ_CHECK(!DecodeFshEntry(file, e, "t20__175.fsh").ok());
+      FUZZ_CHECK(!DecodeFshEntry(file, e, PackageName("175")).ok());
       Bytes untouched = file;
-      FUZZ_CHECK(!ReplaceFshPixels(untouched, e, RgbaImage{e.width, e.height, {}}, "t20__175.fsh").ok());
+      FUZZ_CHECK(!ReplaceFshPixels(untouched, e, RgbaImage{e.width, e.height, {}}, PackageName("175")).ok());
       FUZZ_CHECK(untouched == file);
       continue;
     }
     if (e.pixelBytes == 0 || e.compressed || std::uint64_t(e.width) * std::uint64_t(e.height) > kMaxPixels) continue;
     FUZZ_CHECK(e.pixelOffset + e.pixelBytes <= e.end);
     for (const FshAttachment& a : e.attachments) FUZZ_CHECK(a.offset >= e.pixelOffset + e.pixelBytes);
-    auto picture = DecodeFshEntry(file, e, "t20__175.fsh");
+    auto picture = DecodeFshEntry(file, e, PackageName("175"));
     if (!picture) continue;
     FUZZ_CHECK(picture->width == e.width && picture->height == e.height);
     FUZZ_CHECK(picture->rgba.size() == std::size_t(e.width) * std::size_t(e.height) * 4);
 
     // New pixels go over the entry's pixel data and nowhere else.
     Bytes changed = file;
-    FUZZ_CHECK(ReplaceFshPixels(changed, e, *picture, "t20__175.fsh").ok());
+    FUZZ_CHECK(ReplaceFshPixels(changed, e, *picture, PackageName("175")).ok());
     FUZZ_CHECK(changed.size() == file.size());
     FUZZ_CHECK(std::equal(file.begin(), file.begin() + e.pixelOffset, changed.begin()));
     const std::size_t pixelEnd = e.pixelOffset + e.pixelBytes;
@@ -66,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                           changed.begin() + static_cast<std::ptrdiff_t>(pixelEnd)));
     // The package reads as before: every entry keeps its problem or its
     // attachments.
-    auto again = ParseFsh(changed, "t20__175.fsh");
+    auto again = ParseFsh(changed, PackageName("175"));
     FUZZ_CHECK(again.ok() && again->entries.size() == fsh->entries.size());
     for (std::size_t k = 0; k < again->entries.size(); ++k) {
       const FshEntry &before = fsh->entries[k], &after = again->entries[k];

@@ -10,15 +10,16 @@
 #include "index/quick_build.h"
 #include "fuzz/fixtures.h"
 #include "fuzz/fuzz_support.h"
+#include "layout/game_files.h"
 
 using namespace tarvex;
 
 namespace {
 
-const std::string kFat = fuzz::kDataFolder + "\\fifa.fat";
-const std::string kBak = fuzz::kDataFolder + "\\fifa.fat.bak";
-const std::string kCompanion = fuzz::kDataFolder + "\\zdata_04.bh";
-const char* const kArchiveNames[] = {"zdata_04.big", "zdata_01.big", "zdata_02.big"};
+const std::string kFat = fuzz::kGame.IndexPath();
+const std::string kBak = fuzz::kGame.IndexBackupPath();
+const std::string kCompanion = fuzz::kGame.CompanionPath();
+const char* const kArchiveNames[] = {kArchiveName, "zdata_01.big", "zdata_02.big"};
 
 // No temporary file of the build is left behind.
 void CheckNoLeftovers(MemoryFileSystem& fs) {
@@ -28,7 +29,7 @@ void CheckNoLeftovers(MemoryFileSystem& fs) {
 // The records of fifa.fat whose archive number is not `a`, in order, then
 // every byte after the records.
 Bytes OthersAndTail(const Bytes& fat, int a) {
-  auto layout = ReadFatLayout(fat, "fifa.fat");
+  auto layout = ReadFatLayout(fat, kIndexName);
   FUZZ_CHECK(layout.ok());
   Bytes out;
   for (std::size_t i = 0; i < layout->total; ++i) {
@@ -41,9 +42,9 @@ Bytes OthersAndTail(const Bytes& fat, int a) {
 
 // One import's quick build; returns whether it wrote the index.
 bool Build(MemoryFileSystem& fs) {
-  auto built = QuickBuild(fs, fuzz::kDataFolder, "zdata_04.big");
+  auto built = QuickBuild(fs, fuzz::kDataFolder, kArchiveName);
   FUZZ_CHECK(built || !built.error().message.empty());  // a failed build says why
-  if (built) FUZZ_CHECK(built->archive == "zdata_04.big" && built->entries == built->rows.size());
+  if (built) FUZZ_CHECK(built->archive == kArchiveName && built->entries == built->rows.size());
   return built.ok();
 }
 
@@ -65,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // item in the archive list.
   int slot = -1;
   for (const auto& item : LoadIndex(fs, fuzz::kDataFolder).items)
-    if (item.name == "zdata_04.big" && slot < 0) slot = item.slot;
+    if (item.name == kArchiveName && slot < 0) slot = item.slot;
 
   // The fault: the n-th write, copy or rename fails.
   int mutations = 0;
@@ -99,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(*fs.Get(kBak) == oldFat);
   FUZZ_CHECK(std::equal(oldFat.begin(), oldFat.begin() + kFatTotalOffset, newFat.begin()));
   FUZZ_CHECK(OthersAndTail(newFat, slot) == OthersAndTail(oldFat, slot));
-  auto layout = ReadFatLayout(newFat, "fifa.fat");
+  auto layout = ReadFatLayout(newFat, kIndexName);
   std::size_t own = 0;
   for (std::size_t i = 0; i < layout->total; ++i)
     own += (newFat[kFatRecordsOffset + kFatRecordSize * i + 7] & kArchiveNumberMask) == slot;

@@ -5,6 +5,7 @@
 #include "fuzz/fixtures.h"
 #include "fuzz/fuzz_support.h"
 #include "formats/pictures/picture_codec.h"
+#include "layout/game_files.h"
 
 namespace tarvex::fuzz {
 
@@ -47,7 +48,7 @@ std::vector<Bytes> QuickBuildSeeds() {
     auto g = synth::MakeGroup(slot, slot == 1 ? 5 : 3);
     records.insert(records.end(), g.begin(), g.end());
   }
-  Bytes noGroup = synth::MakeFatIndex({{1, "zdata_01.big"}, {2, "zdata_02.big"}, {3, "zdata_04.big"}}, records);
+  Bytes noGroup = synth::MakeFatIndex({{1, "zdata_01.big"}, {2, "zdata_02.big"}, {3, kArchiveName}}, records);
   return {JoinChunks({SampleIndex(), z04, z01, z02}),
           JoinChunks({SampleIndex(), z04grown, z01, z02}),
           JoinChunks({noGroup, z04, z01, z02}),

@@ -6,11 +6,13 @@
 #include "platform/testing/sized_files.h"
 #include "index/synthetic_game.h"
 #include "platform/testing/memory_files.h"
+#include "layout/game_files.h"
 
 namespace tarvex {
 namespace {
 
-const std::string kData = "G:\\FIFA 10\\data";
+const GameFiles kGame = GameFiles::OfGameRoot("G:\\FIFA 10\\");
+const std::string kData = kGame.DataFolder();
 const std::string kBescene = "D:/cod/ReleasePC/PS2/pc/obj/compressed/bescene.cs";
 
 BigEntry Entry(std::string name, std::uint32_t size) { return BigEntry{0x1000, size, std::move(name)}; }
@@ -93,10 +95,10 @@ TEST_F(ScanFixture, RowsAndCompanionFile) {
                                       {kBescene, Bytes(334, 7)},
                                       {"nothing.o", {}},
                                       {"setplays.big", synth::RefPackData(0x999)}});
-  PutArchive("zdata_04.big", archive);
-  fs.Put(kData + "\\zdata_04.bh", Bytes(500, 0xEE));  // a longer old companion file
+  PutArchive(kArchiveName, archive);
+  fs.Put(kGame.CompanionPath(), Bytes(500, 0xEE));  // a longer old companion file
   ScannedEntries table(3, ScannedEntry{"old", 1, 2, IndexSizeSource::Table, true});
-  auto n = ScanArchiveAndWriteCompanion(fs, kData, "zdata_04.big", table);
+  auto n = ScanArchiveAndWriteCompanion(fs, kData, kArchiveName, table);
   ASSERT_TRUE(n.ok()) << n.error().message;
   EXPECT_EQ(*n, 4);
   ASSERT_EQ(table.size(), 4u);
@@ -105,7 +107,7 @@ TEST_F(ScanFixture, RowsAndCompanionFile) {
   EXPECT_EQ(table[2], (ScannedEntry{"nothing.o", HashValue("nothing.o"), 0, IndexSizeSource::Table, false}));
   EXPECT_EQ(table[3], (ScannedEntry{"setplays.big", HashValue("setplays.big"), 0x73E5, IndexSizeSource::Override, false}));
 
-  Bytes bh = Companion("zdata_04.bh");
+  Bytes bh = Companion(kCompanionName);
   ASSERT_EQ(bh.size(), 16u + 8 * 4);
   EXPECT_EQ(Bytes(bh.begin(), bh.begin() + 16),
             (Bytes{'B', 'I', 'N', 'F', 48, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 48}));
@@ -120,9 +122,9 @@ TEST_F(ScanFixture, RowsAndCompanionFile) {
 
   // A second scan gives the same rows and file.
   ScannedEntries again;
-  ASSERT_TRUE(ScanArchiveAndWriteCompanion(fs, kData, "zdata_04.big", again).ok());
+  ASSERT_TRUE(ScanArchiveAndWriteCompanion(fs, kData, kArchiveName, again).ok());
   EXPECT_EQ(again, table);
-  EXPECT_EQ(Companion("zdata_04.bh"), bh);
+  EXPECT_EQ(Companion(kCompanionName), bh);
 }
 
 TEST_F(ScanFixture, EmptyArchiveGetsSixteenByteCompanion) {
@@ -161,10 +163,10 @@ TEST_F(ScanFixture, ReadsOnlyHeaderTableAndFirstBytesOfData) {
   for (int k = 0; k < 8; ++k) files.push_back({"file" + std::to_string(k) + ".o", Bytes(256 * 1024, 0x33)});
   files.push_back({"empty.o", {}});
   Bytes archive = synth::MakeArchive(files);
-  PutArchive("zdata_04.big", archive);
+  PutArchive(kArchiveName, archive);
   fs.bytesRead = 0;
   ScannedEntries table;
-  ASSERT_TRUE(ScanArchiveAndWriteCompanion(fs, kData, "zdata_04.big", table).ok());
+  ASSERT_TRUE(ScanArchiveAndWriteCompanion(fs, kData, kArchiveName, table).ok());
   EXPECT_EQ(table.size(), 9u);
   // The 2 MiB archive's header, a table of about 150 bytes and 5 bytes of each
   // of the 8 non-empty entries.
@@ -229,10 +231,10 @@ TEST(ScanArchiveAndWriteCompanion, MalformedArchivesFailNamingTheFileAndWriteNot
   };
   for (const auto& c : cases) {
     SizedFileSystem fs;
-    fs.mem.Put(kData + "\\zdata_04.big", c.archive);
-    if (c.reportedSize) fs.sizes[kData + "\\zdata_04.big"] = c.reportedSize;
+    fs.mem.Put(kGame.ArchivePath(), c.archive);
+    if (c.reportedSize) fs.sizes[kGame.ArchivePath()] = c.reportedSize;
     ScannedEntries table;
-    auto n = ScanArchiveAndWriteCompanion(fs, kData, "zdata_04.big", table);
+    auto n = ScanArchiveAndWriteCompanion(fs, kData, kArchiveName, table);
     ASSERT_FALSE(n.ok()) << c.what;
     EXPECT_NE(n.error().message.find(kData + "\\zdata_04.big"), std::string::npos) << n.error().message;
     EXPECT_NE(n.error().message.find(c.message), std::string::npos) << c.what << ": " << n.error().message;

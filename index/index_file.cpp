@@ -105,12 +105,12 @@ std::size_t ArchiveList::Total() const {
 }
 
 ArchiveList LoadIndex(FileSystem& fs, const std::string& dataFolder) {
-  return ListArchives(fs, dataFolder, fs.ReadFile(JoinPath(dataFolder, kFatFileName)));
+  return ListArchives(fs, dataFolder, fs.ReadFile(JoinPath(dataFolder, kIndexName)));
 }
 
 ArchiveList ListArchives(FileSystem& fs, const std::string& dataFolder, const Result<Bytes>& fat) {
   ArchiveList list;
-  const std::string fatPath = JoinPath(dataFolder, kFatFileName);
+  const std::string fatPath = JoinPath(dataFolder, kIndexName);
   if (!fat) {
     list.stoppedEarly = fat.error();
     return list;

@@ -15,6 +15,7 @@
 
 #include "base/bytes.h"
 #include "base/result.h"
+#include "layout/game_files.h"
 #include "platform/files.h"
 
 namespace tarvex {
@@ -33,10 +34,6 @@ inline constexpr std::size_t kMaxFatRecords = 65535;
 inline constexpr std::size_t kFatMinLoadSize = 1606;
 // Bytes the loader reads of each archive.
 inline constexpr std::size_t kArchiveProbeSize = 17;
-
-inline constexpr char kFatFileName[] = "fifa.fat";
-inline constexpr char kFatBackupName[] = "fifa.fat.bak";
-inline constexpr char kFatTempName[] = "fifa.fat.new";
 
 // One 12-byte index record: hash (u32 LE), tocIndex (u16 LE), +6 unused,
 // +7 archive number in bits 0-6 and the compressed mark in bit 7, size

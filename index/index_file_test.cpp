@@ -6,11 +6,13 @@
 #include "index/synthetic_game.h"
 #include "platform/testing/memory_files.h"
 #include "base/path_text.h"
+#include "layout/game_files.h"
 
 namespace tarvex {
 namespace {
 
-const std::string kData = "G:\\Games\\FIFA 10\\data";
+const GameFiles kGame = GameFiles::OfGameRoot("G:\\Games\\FIFA 10\\");
+const std::string kData = kGame.DataFolder();
 
 // An archive whose header counts `count` entries (the table is not needed
 // by the loader).
@@ -29,20 +31,20 @@ std::vector<std::string> Texts(const ArchiveList& list) {
 TEST(LoadIndex, ListsUsableArchivesInSlotOrderReadingOnlyTheirHeads) {
   MemoryFileSystem fs;
   std::string longName = "zdata_long_name_over_16.big";  // runs on into slot 5
-  fs.Put(kData + "\\fifa.fat",
+  fs.Put(kGame.IndexPath(),
          synth::MakeFatIndex({{1, "zdata_01.big"},
                               {2, "empty.big"},
                               {3, "tiny.big"},
                               {4, longName},
                               {7, "missing.big"},
-                              {9, "zdata_04.big"},
+                              {9, kArchiveName},
                               {98, "last.big"}},
                              {}));
   fs.Put(kData + "\\zdata_01.big", ArchiveCounting(100, 4096));
   fs.Put(kData + "\\empty.big", ArchiveCounting(0));
   fs.Put(kData + "\\tiny.big", ArchiveCounting(3, 32));
   fs.Put(kData + "\\" + longName, ArchiveCounting(7));
-  fs.Put(kData + "\\zdata_04.big", ArchiveCounting(1234, 100000));
+  fs.Put(kGame.ArchivePath(), ArchiveCounting(1234, 100000));
   fs.Put(kData + "\\last.big", ArchiveCounting(0x0105));
 
   ArchiveList list = LoadIndex(fs, kData);
@@ -56,13 +58,13 @@ TEST(LoadIndex, ListsUsableArchivesInSlotOrderReadingOnlyTheirHeads) {
   // Slot 5 holds the rest of the long name, which names no archive.
   EXPECT_EQ(list.leftOut.size(), 3u);  // tiny.big, slot 5's tail, missing.big
   // The whole index, then 17 bytes of each of the five usable archives.
-  EXPECT_EQ(fs.bytesRead, fs.Get(kData + "\\fifa.fat")->size() + 5 * 17);
+  EXPECT_EQ(fs.bytesRead, fs.Get(kGame.IndexPath())->size() + 5 * 17);
   EXPECT_EQ(fs.writes, 0);
 }
 
 TEST(LoadIndex, MissingLowerSlotMovesTheNextArchiveFirst) {
   MemoryFileSystem fs;
-  fs.Put(kData + "\\fifa.fat", synth::MakeFatIndex({{1, "zdata_01.big"}, {2, "zdata_02.big"}}, {}));
+  fs.Put(kGame.IndexPath(), synth::MakeFatIndex({{1, "zdata_01.big"}, {2, "zdata_02.big"}}, {}));
   fs.Put(kData + "\\zdata_02.big", ArchiveCounting(50));
   ArchiveList list = LoadIndex(fs, kData);
   ASSERT_EQ(list.items.size(), 1u);
@@ -72,7 +74,7 @@ TEST(LoadIndex, MissingLowerSlotMovesTheNextArchiveFirst) {
 
 TEST(LoadIndex, SlotNamesThatLeaveTheDataFolderAreNotOpened) {
   MemoryFileSystem fs;
-  fs.Put(kData + "\\fifa.fat",
+  fs.Put(kGame.IndexPath(),
          synth::MakeFatIndex({{1, "..\\x.big"}, {3, "C:x.big"}, {5, "sub/x.big"}, {7, ".."}}, {}));
   fs.Put("G:\\Games\\FIFA 10\\x.big", ArchiveCounting(5));
   fs.Put(kData + "\\sub\\x.big", ArchiveCounting(5));
@@ -87,7 +89,7 @@ TEST(LoadIndex, CutOffIndexStopsTheLoadWithAnError) {
   Bytes fat = synth::MakeFatIndex({{1, "zdata_01.big"}, {98, "zdata_98_long_name"}}, {});
   fs.Put(kData + "\\zdata_01.big", ArchiveCounting(10));
 
-  fs.Put(kData + "\\fifa.fat", Bytes(fat.begin(), fat.begin() + 1605));
+  fs.Put(kGame.IndexPath(), Bytes(fat.begin(), fat.begin() + 1605));
   ArchiveList shortList = LoadIndex(fs, kData);
   ASSERT_TRUE(shortList.stoppedEarly);
   EXPECT_TRUE(shortList.items.empty());
@@ -98,7 +100,7 @@ TEST(LoadIndex, CutOffIndexStopsTheLoadWithAnError) {
   // Slot 98's name runs on past the end of a file that stops at byte 1606.
   Bytes cut(fat.begin(), fat.begin() + 1606);
   for (std::size_t i = 1596; i < 1606; ++i) cut[i] = 'x';
-  fs.Put(kData + "\\fifa.fat", cut);
+  fs.Put(kGame.IndexPath(), cut);
   ArchiveList cutList = LoadIndex(fs, kData);
   ASSERT_TRUE(cutList.stoppedEarly);
   ASSERT_EQ(cutList.items.size(), 1u);  // what was listed before stays
@@ -107,16 +109,16 @@ TEST(LoadIndex, CutOffIndexStopsTheLoadWithAnError) {
             std::string::npos)
       << cutList.stoppedEarly->message;
 
-  fs.Remove(kData + "\\fifa.fat");
+  fs.Remove(kGame.IndexPath());
   ArchiveList none = LoadIndex(fs, kData);
   ASSERT_TRUE(none.stoppedEarly);
   EXPECT_EQ(none.stoppedEarly->kind, ErrorKind::NotFound);
-  EXPECT_NE(none.stoppedEarly->message.find("fifa.fat"), std::string::npos);
+  EXPECT_NE(none.stoppedEarly->message.find(kIndexName), std::string::npos);
 }
 
 TEST(ReadFatLayout, RecordsMustFitTheFile) {
   Bytes fat = synth::MakeFatIndex({}, synth::MakeGroup(1, 3));
-  auto layout = ReadFatLayout(fat, "fifa.fat");
+  auto layout = ReadFatLayout(fat, kIndexName);
   ASSERT_TRUE(layout.ok());
   EXPECT_EQ(layout->total, 3u);
   EXPECT_EQ(layout->recordsEnd, 1608u + 36);
@@ -125,7 +127,7 @@ TEST(ReadFatLayout, RecordsMustFitTheFile) {
   EXPECT_NE(cut.error().message.find("G:\\data\\fifa.fat is cut off: its header counts 3 records"),
             std::string::npos)
       << cut.error().message;
-  EXPECT_FALSE(ReadFatLayout(ByteSpan(fat).first(1607), "fifa.fat").ok());
+  EXPECT_FALSE(ReadFatLayout(ByteSpan(fat).first(1607), kIndexName).ok());
 }
 
 TEST(EncodeRecord, HashIndexArchiveMarkAndSize) {

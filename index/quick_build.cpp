@@ -90,9 +90,9 @@ Result<Bytes> SpliceIndex(ByteSpan fat, const FatLayout& layout, GroupLocation g
 }
 
 Status ReplaceIndexFile(FileSystem& fs, const std::string& dataFolder, ByteSpan newFat) {
-  const std::string fatPath = JoinPath(dataFolder, kFatFileName);
-  const std::string tempPath = JoinPath(dataFolder, kFatTempName);
-  const std::string backupPath = JoinPath(dataFolder, kFatBackupName);
+  const std::string fatPath = JoinPath(dataFolder, kIndexName);
+  const std::string tempPath = JoinPath(dataFolder, kIndexTempName);
+  const std::string backupPath = JoinPath(dataFolder, kIndexBackupName);
   const std::string backupTempPath = backupPath + ".new";
   auto fail = [&](const std::string& step, const Error& e) -> Status {
     (void)fs.DeleteFile(tempPath);
@@ -126,7 +126,7 @@ namespace {
 Result<QuickBuildReport> Build(FileSystem& fs, const std::string& dataFolder, const std::string& archiveName,
                                const IndexedTable* table) {
   // fifa.fat is read once: the archive list and the splice see the same bytes.
-  const std::string fatPath = JoinPath(dataFolder, kFatFileName);
+  const std::string fatPath = JoinPath(dataFolder, kIndexName);
   const auto fat = fs.ReadFile(fatPath);
   const ArchiveList list = ListArchives(fs, dataFolder, fat);
   const ArchiveListItem* item = list.Find(archiveName);

@@ -6,12 +6,14 @@
 #include "index/synthetic_game.h"
 #include "platform/testing/memory_files.h"
 #include "platform/testing/sized_files.h"
+#include "layout/game_files.h"
 
 namespace tarvex {
 namespace {
 
-const std::string kData = "G:\\FIFA 10\\data";
-const std::string kFat = kData + "\\fifa.fat";
+const GameFiles kGame = GameFiles::OfGameRoot("G:\\FIFA 10\\");
+const std::string kData = kGame.DataFolder();
+const std::string kFat = kGame.IndexPath();
 
 // `count` files named prefix0.o, prefix1.o ...; every third one compressed,
 // every fifth one empty.
@@ -60,7 +62,7 @@ struct QuickBuildOf : ::testing::Test {
   void SetUp() override {
     game.AddArchive(1, "zdata_01.big", 100);
     game.AddArchive(2, "zdata_02.big", 50);
-    game.AddArchive(3, "zdata_04.big", 20);
+    game.AddArchive(3, kArchiveName, 20);
     game.WriteFat();
   }
 };
@@ -80,13 +82,13 @@ TEST_F(QuickBuildOf, RewritesOnlyTheQueuedArchivesGroup) {
   game.fs.bytesRead = 0;
   int indexReads = 0;
   game.fs.onAccess = [&](const std::string& op, const std::string& path) {
-    if (op == "read" && path == kData + "\\fifa.fat") ++indexReads;
+    if (op == "read" && path == kGame.IndexPath()) ++indexReads;
   };
-  auto built = QuickBuild(game.fs, kData, "zdata_04.big");
+  auto built = QuickBuild(game.fs, kData, kArchiveName);
   game.fs.onAccess = nullptr;
   ASSERT_TRUE(built) << built.error().message;
   EXPECT_EQ(indexReads, 1);  // the list and the splice share one reading
-  EXPECT_EQ(built->archive, "zdata_04.big");
+  EXPECT_EQ(built->archive, kArchiveName);
   EXPECT_EQ(built->archiveNumber, 3);
   EXPECT_EQ(built->entries, 20u);
   EXPECT_EQ(built->recordsBefore, 20u);
@@ -116,21 +118,21 @@ TEST_F(QuickBuildOf, RewritesOnlyTheQueuedArchivesGroup) {
     EXPECT_EQ(size, k % 5 == 4 ? 0 : k % 3 == 0 ? 0x1000 + k : 20 + k) << k;
     EXPECT_EQ(r[11], 0);
   }
-  EXPECT_EQ(*game.fs.Get(kData + "\\fifa.fat.bak"), old);
-  EXPECT_FALSE(game.fs.Exists(kData + "\\fifa.fat.new"));
-  EXPECT_EQ(game.fs.Get(kData + "\\zdata_04.bh")->size(), 16u + 8 * 20);
+  EXPECT_EQ(*game.fs.Get(kGame.IndexBackupPath()), old);
+  EXPECT_FALSE(game.fs.Exists(kGame.IndexTempPath()));
+  EXPECT_EQ(game.fs.Get(kGame.CompanionPath())->size(), 16u + 8 * 20);
   EXPECT_EQ(built->rows.size(), 20u);
   EXPECT_EQ(built->rows[19].name, "zdata_0419.o");
 }
 
 TEST_F(QuickBuildOf, TwoQueuedArchivesAreBuiltInTurn) {
-  const QuickBuildQueue queue = RunQuickBuilds(game.fs, kData, {"zdata_01.big", "zdata_04.big"});
+  const QuickBuildQueue queue = RunQuickBuilds(game.fs, kData, {"zdata_01.big", kArchiveName});
   EXPECT_EQ(queue.status, "QFAT Ready");
   EXPECT_FALSE(queue.error);
   ASSERT_EQ(queue.built.size(), 2u);
-  EXPECT_EQ(queue.built[1].archive, "zdata_04.big");
+  EXPECT_EQ(queue.built[1].archive, kArchiveName);
   EXPECT_TRUE(game.fs.Exists(kData + "\\zdata_01.bh"));
-  EXPECT_TRUE(game.fs.Exists(kData + "\\zdata_04.bh"));
+  EXPECT_TRUE(game.fs.Exists(kGame.CompanionPath()));
   Bytes now = game.Fat();
   EXPECT_EQ(now[1608 + 7] & 0x7F, 1);
   EXPECT_EQ(now[3408 + 7] & 0x7F, 3);
@@ -144,27 +146,27 @@ TEST_F(QuickBuildOf, TwoQueuedArchivesAreBuiltInTurn) {
 // the build, which then reads of the archive only what the table does not
 // hold; a table of another version of the archive is read again.
 TEST_F(QuickBuildOf, ATableReadAlreadyIsNotReadAgain) {
-  const std::string archive = kData + "\\zdata_04.big";
+  const std::string archive = kGame.ArchivePath();
   Game plain = game;
   plain.fs.bytesRead = 0;
-  auto reference = QuickBuild(plain.fs, kData, "zdata_04.big");
+  auto reference = QuickBuild(plain.fs, kData, kArchiveName);
   ASSERT_TRUE(reference) << reference.error().message;
 
   auto table = ReadIndexedTable(game.fs, archive);
   ASSERT_TRUE(table) << table.error().message;
   ASSERT_EQ(table->entries.size(), 20u);
   game.fs.bytesRead = 0;
-  auto built = QuickBuild(game.fs, kData, "zdata_04.big", *table);
+  auto built = QuickBuild(game.fs, kData, kArchiveName, *table);
   ASSERT_TRUE(built) << built.error().message;
   EXPECT_EQ(game.fs.bytesRead, plain.fs.bytesRead - table->bytesRead);
   EXPECT_EQ(built->archiveBytesRead, reference->archiveBytesRead);
   EXPECT_EQ(built->rows, reference->rows);
   EXPECT_EQ(game.Fat(), plain.Fat());
-  EXPECT_EQ(*game.fs.Get(kData + "\\zdata_04.bh"), *plain.fs.Get(kData + "\\zdata_04.bh"));
+  EXPECT_EQ(*game.fs.Get(kGame.CompanionPath()), *plain.fs.Get(kGame.CompanionPath()));
 
   // The archive changes after its table was read: the build reads it again.
   game.fs.Put(archive, synth::MakeArchive(Files("zdata_04", 22)));
-  auto again = QuickBuild(game.fs, kData, "zdata_04.big", *table);
+  auto again = QuickBuild(game.fs, kData, kArchiveName, *table);
   ASSERT_TRUE(again) << again.error().message;
   EXPECT_EQ(again->entries, 22u);
   EXPECT_EQ(again->rows.back().name, "zdata_0421.o");
@@ -181,7 +183,7 @@ TEST_F(QuickBuildOf, AnUnlistedArchiveStartsNothing) {
   // In a queue, the status stays what the build before it left.
   const QuickBuildQueue first = RunQuickBuilds(game.fs, kData, {"zdata_99.big"});
   EXPECT_EQ(first.status, "");
-  const QuickBuildQueue second = RunQuickBuilds(game.fs, kData, {"zdata_04.big", "zdata_99.big"});
+  const QuickBuildQueue second = RunQuickBuilds(game.fs, kData, {kArchiveName, "zdata_99.big"});
   EXPECT_EQ(second.status, "QFAT Ready");
   ASSERT_TRUE(second.error);
   EXPECT_EQ(second.error->kind, ErrorKind::NotListed);
@@ -209,13 +211,13 @@ TEST(QuickBuildSlots, ArchiveNumberIsTheSlotNumber) {
   Game game;
   game.AddArchive(1, "zdata_01.big", 6, /*present=*/false, /*grouped=*/false);
   game.AddArchive(2, "zdata_02.big", 7);
-  game.AddArchive(4, "zdata_04.big", 5);
+  game.AddArchive(4, kArchiveName, 5);
   game.WriteFat();
   Bytes old = game.Fat();
   const ArchiveList list = LoadIndex(game.fs, kData);
   ASSERT_EQ(Texts(list), (std::vector<std::string>{"zdata_02.big-7", "zdata_04.big-5"}));
   EXPECT_EQ(PositionsOf(list, 0, -1).start, 1608);
-  auto built = QuickBuild(game.fs, kData, "zdata_04.big");
+  auto built = QuickBuild(game.fs, kData, kArchiveName);
   ASSERT_TRUE(built) << built.error().message;
   EXPECT_EQ(built->archiveNumber, 4);
   Bytes now = game.Fat();
@@ -230,7 +232,7 @@ TEST(QuickBuildSlots, GroupIsFoundWhenALowerArchiveIsUnusable) {
   Game game;
   game.AddArchive(1, "zdata_01.big", 6, /*present=*/false);
   game.AddArchive(2, "zdata_02.big", 7);
-  game.AddArchive(3, "zdata_04.big", 5);
+  game.AddArchive(3, kArchiveName, 5);
   game.WriteFat();
   Bytes old = game.Fat();
   auto built = QuickBuild(game.fs, kData, "zdata_02.big");
@@ -355,13 +357,13 @@ TEST_F(QuickBuildOf, FailedReplaceLeavesTheIndexUntouched) {
     SetUp();
     Bytes old = game.Fat();
     c.fault(game.fs);
-    const QuickBuildQueue queue = RunQuickBuilds(game.fs, kData, {"zdata_04.big"});
+    const QuickBuildQueue queue = RunQuickBuilds(game.fs, kData, {kArchiveName});
     EXPECT_EQ(queue.status, "Quick building zdata_04.big") << c.what;
     ASSERT_TRUE(queue.error) << c.what;
     EXPECT_EQ(queue.error->kind, ErrorKind::WriteFailed) << c.what;
     EXPECT_NE(queue.error->message.find(c.message), std::string::npos) << c.what << ": " << queue.error->message;
     EXPECT_EQ(game.Fat(), old) << c.what;
-    EXPECT_FALSE(game.fs.Exists(kData + "\\fifa.fat.new")) << c.what;
+    EXPECT_FALSE(game.fs.Exists(kGame.IndexTempPath())) << c.what;
   }
 }
 
@@ -409,11 +411,11 @@ TEST(QuickBuildMalformed, BadFilesReportAndWriteNothing) {
 
 TEST(QuickBuildUnlisted, ArchiveOf2GiBIsNotListedAndTheBuildSaysWhy) {
   SizedFileSystem fs;
-  fs.mem.Put(kData + "\\zdata_04.big", synth::MakeArchive(Files("zdata_04", 3)));
-  fs.mem.Put(kFat, synth::MakeFatIndex({{1, "zdata_04.big"}}, synth::MakeGroup(1, 3)));
-  fs.sizes[kData + "\\zdata_04.big"] = 0x80000000u;
+  fs.mem.Put(kGame.ArchivePath(), synth::MakeArchive(Files("zdata_04", 3)));
+  fs.mem.Put(kFat, synth::MakeFatIndex({{1, kArchiveName}}, synth::MakeGroup(1, 3)));
+  fs.sizes[kGame.ArchivePath()] = 0x80000000u;
   EXPECT_TRUE(LoadIndex(fs, kData).items.empty());
-  auto built = QuickBuild(fs, kData, "zdata_04.big");
+  auto built = QuickBuild(fs, kData, kArchiveName);
   ASSERT_FALSE(built);
   EXPECT_EQ(built.error().kind, ErrorKind::NotListed);
   EXPECT_EQ(built.error().message, "zdata_04.big is not in the archive list (archive slot 1 (zdata_04.big): " + kData +
@@ -424,7 +426,7 @@ TEST(QuickBuildUnlisted, ArchiveOf2GiBIsNotListedAndTheBuildSaysWhy) {
 TEST(QuickBuildUnlisted, CutOffIndexSaysWhyTheArchiveIsNotListed) {
   MemoryFileSystem fs;
   fs.Put(kFat, Bytes(1000, 0));
-  auto built = QuickBuild(fs, kData, "zdata_04.big");
+  auto built = QuickBuild(fs, kData, kArchiveName);
   ASSERT_FALSE(built);
   EXPECT_EQ(built.error().kind, ErrorKind::NotListed);
   EXPECT_NE(built.error().message.find("zdata_04.big is not in the archive list (" + kFat + " is cut off"),
@@ -470,7 +472,7 @@ TEST(QuickBuildDamage, RandomDamageNeverCorruptsTheIndex) {
     auto built = QuickBuild(fs, kData, "zdata_02.big");
     if (built) {
       ++finished;
-      EXPECT_EQ(*fs.Get(kData + "\\fifa.fat.bak"), before) << round;
+      EXPECT_EQ(*fs.Get(kGame.IndexBackupPath()), before) << round;
     } else {
       EXPECT_EQ(*fs.Get(kFat), before) << round;
       EXPECT_FALSE(built.error().message.empty()) << round;

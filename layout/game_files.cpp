@@ -9,6 +9,7 @@ constexpr std::string_view kPackagePrefix = "t20__", kPackageSuffix = ".fsh";
 // length.
 constexpr std::string_view kToolFolderUnderRoot = "QUOR\\BOOT\\";
 constexpr std::string_view kFamilyToolFolder = "QUOR\\";
+constexpr std::string_view kGuideName = "Tarvex.pdf";
 
 std::string Join(std::string_view folder, std::string_view name) {
   std::string path(folder);
@@ -31,6 +32,12 @@ std::optional<std::string> BootOfPackage(std::string_view name) {
       !name.ends_with(kPackageSuffix))
     return std::nullopt;
   return std::string(name.substr(kPackagePrefix.size(), name.size() - kPackagePrefix.size() - kPackageSuffix.size()));
+}
+
+std::string TextureName(std::string_view boot) {
+  std::string name(boot);
+  name += ".png";
+  return name;
 }
 
 std::vector<std::string> PackageNames(const std::vector<std::string>& boots) {
@@ -68,18 +75,29 @@ std::string GameFiles::DataFolderSlash() const { return gameRoot_ + "data\\"; }
 std::string GameFiles::ArchivePath() const { return Join(DataFolder(), kArchiveName); }
 std::string GameFiles::CompanionPath() const { return Join(DataFolder(), kCompanionName); }
 std::string GameFiles::IndexPath() const { return Join(DataFolder(), kIndexName); }
+std::string GameFiles::IndexBackupPath() const { return Join(DataFolder(), kIndexBackupName); }
+std::string GameFiles::IndexTempPath() const { return Join(DataFolder(), kIndexTempName); }
 std::string GameFiles::DatabasePath() const { return DataFolderSlash() + "cmn\\fifa.db"; }
 
 std::string GameFiles::FamilyToolFolder() const { return gameRoot_ + std::string(kFamilyToolFolder); }
 std::string GameFiles::PackerPath() const { return FamilyToolFolder() + kPackerImage; }
 std::string GameFiles::CompressorPath() const { return FamilyToolFolder() + kCompressorImage; }
 std::string GameFiles::ViewerPath() const { return FamilyToolFolder() + kViewerImage; }
+std::string GameFiles::GuidePath() const { return FamilyToolFolder() + std::string(kGuideName); }
+std::string GameFiles::BannerToolFolder(std::string_view tool) const { return FamilyToolFolder() + std::string(tool); }
+std::string GameFiles::BannerToolPath(std::string_view tool) const {
+  return Join(BannerToolFolder(tool), std::string(tool) + ".exe");
+}
+std::string GameFiles::LeftBannerFolder() const { return Join(BannerToolFolder(kLeftBannersName), ""); }
+std::string GameFiles::RightBannerFolder() const { return Join(BannerToolFolder(kRightBannersName), ""); }
+
+std::string GameFiles::TexturePackerPath() const { return Join(toolFolder_, kPackerImage); }
 
 std::string GameFiles::TemplatePath() const { return Join(toolFolder_, kTemplateName); }
 std::string GameFiles::PlayerListPath() const { return Join(toolFolder_, kPlayerListName); }
 std::string GameFiles::TextureFolder() const { return Join(toolFolder_, "texture"); }
 std::string GameFiles::TexturePath(std::string_view boot) const {
-  return Join(TextureFolder(), std::string(boot) + ".png");
+  return Join(TextureFolder(), TextureName(boot));
 }
 std::string GameFiles::BootsFolder() const { return Join(toolFolder_, "boots"); }
 std::string GameFiles::PackagePath(std::string_view boot) const { return Join(BootsFolder(), PackageName(boot)); }
@@ -92,5 +110,10 @@ std::string GameFiles::OriginalPath(std::string_view entryName) const { return J
 std::string GameFiles::AddedListPath() const { return Join(OriginalsRoot(), std::string(kArchiveName) + ".added.txt"); }
 std::string GameFiles::KeptIndexPath() const { return Join(OriginalsRoot(), kIndexName); }
 std::string GameFiles::KeptCompanionPath() const { return Join(OriginalsRoot(), kCompanionName); }
+
+std::vector<std::string> GameFiles::RequiredFiles() const {
+  return {IndexPath(),     GameProgramPath(), DatabasePath(),   CompressorPath(),
+          PackerPath(),    ViewerPath(),      PlayerListPath(), TemplatePath()};
+}
 
 }  // namespace tarvex

@@ -10,9 +10,12 @@
 //                                    into) and its companion zdata_04.bh,
 //                                    cmn\fifa.db
 //     QUOR\                          the family tools: gfxpak.exe, fifafs.exe,
-//                                    ea.exe
-//     QUOR\BOOT\                     the tool folder: tarvex.exe, temp.btm,
-//                                    id.txt, tarvex.log,
+//                                    ea.exe; the user guide Tarvex.pdf
+//       _com\, _adv\                 the left and the right strip's banners
+//       <tool>\<tool>.exe            a family tool a banner starts
+//     QUOR\BOOT\                     the tool folder: tarvex.exe, gfxpak.exe
+//                                    (puts textures), temp.btm, id.txt,
+//                                    readme.txt, tarvex.log,
 //                                    import_under_way.txt while the archive
 //                                    changes
 //       texture\B.png                the picked texture of boot B
@@ -51,12 +54,22 @@ inline constexpr char kViewerImage[] = "ea.exe";
 // reach it as kLogFromBootsFolder.
 inline constexpr char kLogName[] = "tarvex.log";
 inline constexpr char kLogFromBootsFolder[] = "..\\tarvex.log";
+// The banner strips' folders in the family tools' folder: the left strip's
+// and the right one's.
+inline constexpr char kLeftBannersName[] = "_com";
+inline constexpr char kRightBannersName[] = "_adv";
+// The tool folder's text the help link opens when the guide is missing.
+inline constexpr char kReadmeName[] = "readme.txt";
+// What the compressor packs in the boots folder: every package.
+inline constexpr char kPackagePattern[] = "*.fsh";
 
 // Boot B's package: "t20__B.fsh".
 std::string PackageName(std::string_view boot);
 // The boot of a package name "t20__B.fsh" (B not empty); nothing for any
 // other name.
 std::optional<std::string> BootOfPackage(std::string_view packageName);
+// Boot B's picked texture in the texture folder: "B.png".
+std::string TextureName(std::string_view boot);
 // The package names of `boots`, in their order.
 std::vector<std::string> PackageNames(const std::vector<std::string>& boots);
 
@@ -87,13 +100,25 @@ class GameFiles {
   std::string ArchivePath() const;
   std::string CompanionPath() const;
   std::string IndexPath() const;
+  std::string IndexBackupPath() const;
+  std::string IndexTempPath() const;
   std::string DatabasePath() const;  // data\cmn\fifa.db
   // The family tools.
   std::string FamilyToolFolder() const;  // QUOR, with a trailing backslash
   std::string PackerPath() const;
   std::string CompressorPath() const;
   std::string ViewerPath() const;
+  std::string GuidePath() const;  // QUOR\Tarvex.pdf
+  // A family tool of its own folder, as a banner's link names it: the
+  // folder QUOR\<tool> (no trailing backslash) and QUOR\<tool>\<tool>.exe.
+  std::string BannerToolFolder(std::string_view tool) const;
+  std::string BannerToolPath(std::string_view tool) const;
+  // The banner strips' folders, with a trailing backslash: QUOR\_com\ for
+  // the left strip, QUOR\_adv\ for the right one.
+  std::string LeftBannerFolder() const;
+  std::string RightBannerFolder() const;
   // The tool folder.
+  std::string TexturePackerPath() const;  // its own gfxpak.exe, which puts textures
   std::string TemplatePath() const;
   std::string PlayerListPath() const;
   std::string TextureFolder() const;
@@ -113,6 +138,11 @@ class GameFiles {
   // fifa.fat and the companion file as they were before the first import.
   std::string KeptIndexPath() const;
   std::string KeptCompanionPath() const;
+
+  // The files the installation check wants, in the order it looks: the
+  // index, the game's program and database, the compressor, the packer, the
+  // viewer, the player list and the template.
+  std::vector<std::string> RequiredFiles() const;
 
  private:
   std::string gameRoot_;

@@ -20,6 +20,7 @@ TEST(GameFilesTest, GameRootIsTheToolFolderLessTenCharacters) {
   EXPECT_EQ(GameRootOfToolFolder("C:\\Games\\FIFA 10\\QUOR\\BOOT"), "C:\\Games\\FIFA 10\\");
   // Only the length counts, whatever the folders are called.
   EXPECT_EQ(GameRootOfToolFolder("D:\\X\\ABCD\\EFGH"), "D:\\X\\");
+  EXPECT_EQ(GameRootOfToolFolder("D:\\X\\TOOLS\\BOOT2"), "D:\\X\\TO");
   EXPECT_EQ(GameRootOfToolFolder("QUOR\\BOOT"), "");
   EXPECT_EQ(GameRootOfToolFolder("C:\\BOOT"), std::nullopt);
 }
@@ -30,6 +31,8 @@ TEST(GameFilesTest, PathsOfAnInstallation) {
   EXPECT_EQ(files.ArchivePath(), "C:\\G\\data\\zdata_04.big");
   EXPECT_EQ(files.CompanionPath(), "C:\\G\\data\\zdata_04.bh");
   EXPECT_EQ(files.IndexPath(), "C:\\G\\data\\fifa.fat");
+  EXPECT_EQ(files.IndexBackupPath(), "C:\\G\\data\\fifa.fat.bak");
+  EXPECT_EQ(files.IndexTempPath(), "C:\\G\\data\\fifa.fat.new");
   EXPECT_EQ(files.DatabasePath(), "C:\\G\\data\\cmn\\fifa.db");
   EXPECT_EQ(files.PackerPath(), "C:\\G\\QUOR\\gfxpak.exe");
   EXPECT_EQ(files.ViewerPath(), "C:\\G\\QUOR\\ea.exe");
@@ -40,6 +43,21 @@ TEST(GameFilesTest, PathsOfAnInstallation) {
   EXPECT_EQ(files.KeptIndexPath(), "C:\\G\\QUOR\\BOOT\\originals\\fifa.fat");
   EXPECT_EQ(files.RecordPath(), "C:\\G\\QUOR\\BOOT\\import_under_way.txt");
   EXPECT_EQ(files.LogPath(), "C:\\G\\QUOR\\BOOT\\tarvex.log");
+  EXPECT_EQ(files.TexturePackerPath(), "C:\\G\\QUOR\\BOOT\\gfxpak.exe");
+  EXPECT_EQ(files.GuidePath(), "C:\\G\\QUOR\\Tarvex.pdf");
+  EXPECT_EQ(files.BannerToolFolder("abcd"), "C:\\G\\QUOR\\abcd");
+  EXPECT_EQ(files.BannerToolPath("abcd"), "C:\\G\\QUOR\\abcd\\abcd.exe");
+  EXPECT_EQ(files.LeftBannerFolder(), "C:\\G\\QUOR\\_com\\");
+  EXPECT_EQ(files.RightBannerFolder(), "C:\\G\\QUOR\\_adv\\");
+  EXPECT_EQ(TextureName("-3"), "-3.png");
+}
+
+TEST(GameFilesTest, RequiredFilesInTheOrderTheCheckLooks) {
+  const GameFiles files("R\\", "R\\QUOR\\BOOT");
+  EXPECT_EQ(files.RequiredFiles(),
+            (std::vector<std::string>{"R\\data\\fifa.fat", "R\\fifa10.exe", "R\\data\\cmn\\fifa.db",
+                                      "R\\QUOR\\fifafs.exe", "R\\QUOR\\gfxpak.exe", "R\\QUOR\\ea.exe",
+                                      "R\\QUOR\\BOOT\\id.txt", "R\\QUOR\\BOOT\\temp.btm"}));
 }
 
 TEST(GameFilesTest, ToolFolderOfAGameRootGivenWithOrWithoutItsSlash) {

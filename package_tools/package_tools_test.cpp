@@ -9,6 +9,7 @@
 #include "formats/refpack/refpack.h"
 #include "package_tools/package_tools.h"
 #include "platform/testing/memory_files.h"
+#include "layout/game_files.h"
 
 namespace tarvex {
 namespace {
@@ -86,11 +87,11 @@ TEST_F(ToolsTest, PutTextureReadsPngAndBmpByContentAndChangesOnlyPixels) {
       {"176.png", Bmp(Picture(256, 256, 50)), Picture(256, 256, 50)},  // a BMP under a PNG name
   };
   for (const auto& c : cases) {
-    Write("t20__175.fsh", tmpl);
+    Write(PackageName("175"), tmpl);
     Write(c.file, c.content);
-    Status s = PutTexture(files_, Path("t20__175.fsh"), Path(c.file), "clet");
+    Status s = PutTexture(files_, Path(PackageName("175")), Path(c.file), "clet");
     ASSERT_TRUE(s.ok()) << s.error().message;
-    Bytes after = Read("t20__175.fsh");
+    Bytes after = Read(PackageName("175"));
     ASSERT_EQ(after.size(), tmpl.size());
     for (std::size_t i = 0; i < after.size(); ++i)
       if (i < clet.pixelOffset || i >= clet.pixelOffset + clet.pixelBytes) {
@@ -161,11 +162,11 @@ TEST_F(ToolsTest, PutTextureFailuresLeaveThePackageAsItWas) {
       {"damaged compressed package", Bytes(packed.begin(), packed.end() - 20), "good.png", "clet", "at compressed offset"},
   };
   for (const auto& c : cases) {
-    Write("t20__1.fsh", c.package);
-    Status s = PutTexture(files_, Path("t20__1.fsh"), Path(c.picture), c.texture);
+    Write(PackageName("1"), c.package);
+    Status s = PutTexture(files_, Path(PackageName("1")), Path(c.picture), c.texture);
     ASSERT_FALSE(s.ok()) << c.what;
     EXPECT_NE(s.error().message.find(c.message), std::string::npos) << c.what << ": " << s.error().message;
-    EXPECT_EQ(Read("t20__1.fsh"), c.package) << c.what;
+    EXPECT_EQ(Read(PackageName("1")), c.package) << c.what;
     EXPECT_FALSE(files_.Exists(Path("t20__1.fsh.tmp~"))) << c.what;
   }
 }
@@ -175,11 +176,11 @@ TEST_F(ToolsTest, PutTextureFailuresLeaveThePackageAsItWas) {
 TEST_F(ToolsTest, PutTextureIntoACompressedPackageKeepsItCompressed) {
   const Bytes tmpl = Package();
   const FshEntry clet = ParseFsh(tmpl, "t")->entries[0];
-  Write("t20__175.fsh", *RefPackCompress(tmpl));
+  Write(PackageName("175"), *RefPackCompress(tmpl));
   Write("175.png", EncodePng(Picture(256, 256, 3)));
-  Status s = PutTexture(files_, Path("t20__175.fsh"), Path("175.png"), "clet");
+  Status s = PutTexture(files_, Path(PackageName("175")), Path("175.png"), "clet");
   ASSERT_TRUE(s.ok()) << s.error().message;
-  const Bytes after = Read("t20__175.fsh");
+  const Bytes after = Read(PackageName("175"));
   ASSERT_TRUE(IsRefPack(after));
   auto plain = RefPackDecompress(after);
   ASSERT_TRUE(plain.ok()) << plain.error().message;
@@ -196,17 +197,17 @@ TEST_F(ToolsTest, PutTextureIntoACompressedPackageKeepsItCompressed) {
 // gfxpak -p, ea and unpack take them alike, and an update keeps the kind.
 // Any other header each of them refuses, with the same message.
 TEST_F(ToolsTest, EveryToolTakesTheSameArchiveKinds) {
-  Write("t20__175.fsh", Package());
+  Write(PackageName("175"), Package());
   for (const char* kind : {"BIGF", "BIG4", "BIGH", "BIGX", "SHPI"}) {
     Bytes archive = synth::MakeArchive({{"script.bin", Bytes{'s', 'c', 'r'}}});
     std::copy(kind, kind + 4, archive.begin());
-    Write("zdata_04.big", archive);
-    auto rows = ListArchive(files_, Path("zdata_04.big"));
-    auto unpacked = UnpackEntry(files_, Path("zdata_04.big"), "script.bin");
-    auto stored = StorePackages(files_, Path("zdata_04.big"), {Path("t20__175.fsh")});
-    const Bytes after = Read("zdata_04.big");
+    Write(kArchiveName, archive);
+    auto rows = ListArchive(files_, Path(kArchiveName));
+    auto unpacked = UnpackEntry(files_, Path(kArchiveName), "script.bin");
+    auto stored = StorePackages(files_, Path(kArchiveName), {Path(PackageName("175"))});
+    const Bytes after = Read(kArchiveName);
     if (std::string(kind) == "BIGX" || std::string(kind) == "SHPI") {
-      const std::string message = Path("zdata_04.big") + ": not a BIG archive (its header begins with neither BIGF, BIG4 nor BIGH)";
+      const std::string message = Path(kArchiveName) + ": not a BIG archive (its header begins with neither BIGF, BIG4 nor BIGH)";
       ASSERT_FALSE(rows.ok() || unpacked.ok() || stored.ok()) << kind;
       EXPECT_EQ(rows.error().message, message);
       EXPECT_EQ(unpacked.error().message, message);
@@ -220,7 +221,7 @@ TEST_F(ToolsTest, EveryToolTakesTheSameArchiveKinds) {
     EXPECT_EQ(*unpacked, (Bytes{'s', 'c', 'r'})) << kind;
     ASSERT_TRUE(stored.ok()) << kind << ": " << stored.error().message;
     EXPECT_EQ(std::string(after.begin(), after.begin() + 4), kind);
-    EXPECT_EQ(ListArchive(files_, Path("zdata_04.big"))->size(), 2u) << kind;
+    EXPECT_EQ(ListArchive(files_, Path(kArchiveName))->size(), 2u) << kind;
   }
 }
 
@@ -228,14 +229,14 @@ TEST_F(ToolsTest, CompressTouchesOnlyMatchingUncompressedFiles) {
   const Bytes a = Package();
   const Bytes alreadyPacked = *RefPackCompress(Bytes(5000, 7));
   const Bytes other(3000, 1);
-  Write("t20__1.fsh", a);
+  Write(PackageName("1"), a);
   Write("t20__2.FSH", alreadyPacked);
   Write("notes.txt", other);
   CompressReport report = CompressMatching(files_, kDir, "*.fsh");
   EXPECT_TRUE(report.errors.empty());
-  EXPECT_EQ(report.compressed, std::vector<std::string>{"t20__1.fsh"});
+  EXPECT_EQ(report.compressed, std::vector<std::string>{PackageName("1")});
   EXPECT_EQ(report.skipped, std::vector<std::string>{"t20__2.FSH"});
-  Bytes packed = Read("t20__1.fsh");
+  Bytes packed = Read(PackageName("1"));
   EXPECT_TRUE(IsRefPack(packed));
   EXPECT_LT(packed.size(), a.size());
   EXPECT_EQ(*RefPackDecompress(packed), a);
@@ -252,40 +253,40 @@ TEST_F(ToolsTest, StoreListUnpackAndDecodeAPackage) {
   head.totalSize = head.headerLength + 6;
   Bytes archive = EncodeBigTable(head);
   archive.insert(archive.end(), {'s', 'c', 'r', 'i', 'p', 't'});
-  Write("zdata_04.big", archive);
+  Write(kArchiveName, archive);
 
   // A missing package stops everything before the archive is touched.
-  auto missing = StorePackages(files_, Path("zdata_04.big"), {Path("t20__175.fsh")});
+  auto missing = StorePackages(files_, Path(kArchiveName), {Path(PackageName("175"))});
   ASSERT_FALSE(missing.ok());
-  EXPECT_EQ(Read("zdata_04.big"), archive);
+  EXPECT_EQ(Read(kArchiveName), archive);
 
   Bytes package = Package();
-  Write("t20__175.fsh", package);
+  Write(PackageName("175"), package);
   Write("175.png", EncodePng(Picture(256, 256, 9)));
-  ASSERT_TRUE(PutTexture(files_, Path("t20__175.fsh"), Path("175.png"), "clet").ok());
+  ASSERT_TRUE(PutTexture(files_, Path(PackageName("175")), Path("175.png"), "clet").ok());
   ASSERT_TRUE(CompressMatching(files_, kDir, "*.fsh").errors.empty());
-  auto stored = StorePackages(files_, Path("zdata_04.big"), {Path("t20__175.fsh")});
+  auto stored = StorePackages(files_, Path(kArchiveName), {Path(PackageName("175"))});
   ASSERT_TRUE(stored.ok()) << stored.error().message;
 
-  auto rows = ListArchive(files_, Path("zdata_04.big"));
+  auto rows = ListArchive(files_, Path(kArchiveName));
   ASSERT_TRUE(rows.ok());
   ASSERT_EQ(rows->size(), 2u);
   EXPECT_EQ((*rows)[0].name, "script.bin");
   EXPECT_FALSE((*rows)[0].compressed);
   EXPECT_EQ((*rows)[0].size, 6u);
-  EXPECT_EQ((*rows)[1].name, "t20__175.fsh");
+  EXPECT_EQ((*rows)[1].name, PackageName("175"));
   EXPECT_TRUE((*rows)[1].compressed);
   EXPECT_EQ((*rows)[1].size, package.size());
-  EXPECT_NE(FormatListing(*rows).find("t20__175.fsh"), std::string::npos);
+  EXPECT_NE(FormatListing(*rows).find(PackageName("175")), std::string::npos);
 
-  auto unpacked = UnpackEntry(files_, Path("zdata_04.big"), "t20__175.fsh");
+  auto unpacked = UnpackEntry(files_, Path(kArchiveName), PackageName("175"));
   ASSERT_TRUE(unpacked.ok());
   Write("unpacked.fsh", *unpacked);
   auto png = TextureToPng(files_, Path("unpacked.fsh"), "clet");
   ASSERT_TRUE(png.ok());
   auto picture = DecodePicture(*png, "png");
   EXPECT_GT(Psnr(*picture, Picture(256, 256, 9)), 35.0);
-  EXPECT_FALSE(UnpackEntry(files_, Path("zdata_04.big"), "nope.bin").ok());
+  EXPECT_FALSE(UnpackEntry(files_, Path(kArchiveName), "nope.bin").ok());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/text_match.h"
+#include "layout/game_files.h"
 #include "players/player_list.h"
 
 namespace tarvex {
@@ -19,7 +20,7 @@ void PlayerPanel::Load() {
   names_.clear();
   view_.SetNames(names_);
 
-  const std::string path = toolFolder_ + "\\id.txt";
+  const std::string path = GameFiles::OfToolFolder(toolFolder_).PlayerListPath();
   if (!files_.IsPlainFile(path)) {
     dialogs_.Message("Missing file ! Please re-install !", MessageIcon::Error, MessageButtons::Ok);
     return;

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "layout/game_files.h"
 #include "platform/testing/memory_files.h"
 #include "platform/testing/port_recorders.h"
 #include "players/player_list.h"
@@ -16,7 +17,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 const char kTool[] = "C:\\Games\\FIFA 10\\QUOR\\BOOT";
-const char kIdFile[] = "C:\\Games\\FIFA 10\\QUOR\\BOOT\\id.txt";
+const std::string kIdFile = GameFiles::OfToolFolder(kTool).PlayerListPath();
 
 struct ViewRecorder final : PlayerPanelView {
   std::vector<std::string> names;

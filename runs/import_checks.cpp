@@ -10,6 +10,7 @@
 #include "formats/pictures/picture_codec.h"
 #include "formats/refpack/refpack.h"
 #include "runs/package_template.h"
+#include "layout/game_files.h"
 
 namespace tarvex {
 
@@ -35,20 +36,21 @@ std::vector<PackageFault> TexturesRefused(FileSystem& fs, const std::string& tex
   auto fsh = ParseFsh(packageTemplate, "the package template");
   const FshEntry* clet = fsh ? fsh->Find(kBootTextureName) : nullptr;
   for (const std::string& boot : boots) {
-    const std::string path = textureFolder + "\\" + boot + ".png";
+    const std::string name = TextureName(boot);
+    const std::string path = textureFolder + "\\" + name;
     auto file = fs.ReadFile(path);
     if (!file) {
       faults.push_back({boot, file.error().message});
       continue;
     }
-    auto picture = DecodePicture(*file, boot + ".png");
+    auto picture = DecodePicture(*file, name);
     if (!picture) {
       faults.push_back({boot, picture.error().message});
       continue;
     }
     if (!clet) continue;  // the packers' check names a template without the texture
     Bytes scratch = packageTemplate;
-    if (auto put = ReplaceFshPixels(scratch, *clet, *picture, boot + ".png"); !put)
+    if (auto put = ReplaceFshPixels(scratch, *clet, *picture, name); !put)
       faults.push_back({boot, put.error().message});
   }
   return faults;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "formats/fsh/fsh.h"
+#include "layout/game_files.h"
 
 namespace tarvex {
 namespace {
@@ -11,7 +12,7 @@ TEST(PackageTemplate, HoldsTheStampInsideItsTextAttachment) {
   auto tmpl = BuildPackageTemplate();
   ASSERT_TRUE(tmpl.ok());
   ASSERT_GE(tmpl->size(), kStampOffset + kStampLength);
-  auto fsh = ParseFsh(*tmpl, "temp.btm");
+  auto fsh = ParseFsh(*tmpl, kTemplateName);
   ASSERT_TRUE(fsh.ok());
   ASSERT_EQ(fsh->entries.size(), 1u);
   const FshEntry& clet = fsh->entries[0];

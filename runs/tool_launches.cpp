@@ -11,22 +11,25 @@ std::string PackageList(const std::vector<std::string>& boots) {
 }
 
 ToolCommand PutTextureCommand(const std::string& toolFolder, const std::string& boot) {
-  return {toolFolder + "\\gfxpak.exe",
-          {{"-r", ""}, {PackageName(boot), ""}, {boot + ".png", toolFolder + "\\texture\\"}, {kBootTextureName, ""}},
-          toolFolder + "\\boots\\",
+  const GameFiles files = GameFiles::OfToolFolder(toolFolder);
+  return {files.TexturePackerPath(),
+          {{"-r", ""}, {PackageName(boot), ""}, {TextureName(boot), files.TextureFolder() + "\\"}, {kBootTextureName, ""}},
+          files.BootsFolder() + "\\",
           ShowMode::Hidden};
 }
 
 ToolCommand CompressCommand(const std::string& gameRoot, const std::string& toolFolder) {
-  return {gameRoot + "QUOR\\fifafs.exe", {{"-compress", ""}, {"*.fsh", ""}}, toolFolder + "\\boots\\",
+  const GameFiles files(gameRoot, toolFolder);
+  return {files.CompressorPath(), {{"-compress", ""}, {kPackagePattern, ""}}, files.BootsFolder() + "\\",
           ShowMode::Hidden};
 }
 
 ToolCommand ImportCommand(const std::string& gameRoot, const std::string& toolFolder,
                           const std::vector<std::string>& boots) {
-  ToolCommand c{gameRoot + "QUOR\\gfxpak.exe",
-                {{"-p", ""}, {kImportArchive, gameRoot + "data\\"}},
-                toolFolder + "\\boots\\",
+  const GameFiles files(gameRoot, toolFolder);
+  ToolCommand c{files.PackerPath(),
+                {{"-p", ""}, {kArchiveName, files.DataFolderSlash()}},
+                files.BootsFolder() + "\\",
                 ShowMode::Hidden};
   // The archive name is followed by a blank and the package list brings its
   // own leading blank: two blanks before the first package.
@@ -35,7 +38,8 @@ ToolCommand ImportCommand(const std::string& gameRoot, const std::string& toolFo
 }
 
 ToolCommand ViewCommand(const std::string& gameRoot) {
-  return {gameRoot + "QUOR\\ea.exe", {{kImportArchive, ""}}, gameRoot + "data\\", ShowMode::Normal};
+  const GameFiles files(gameRoot, "");
+  return {files.ViewerPath(), {{kArchiveName, ""}}, files.DataFolderSlash(), ShowMode::Normal};
 }
 
 }  // namespace tarvex

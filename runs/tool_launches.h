@@ -11,8 +11,6 @@
 
 namespace tarvex {
 
-inline constexpr const char* kImportArchive = "zdata_04.big";
-
 // The package list: " " + package name for each boot, joined.
 std::string PackageList(const std::vector<std::string>& boots);
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "layout/game_files.h"
 #include "package_tools/package_tools.h"
 #include "platform/system_files.h"
 #include "recovery/run_log.h"
@@ -13,7 +14,7 @@ int main(int argc, char** argv) {
   UseParentConsole();
   if (argc != 3 || std::string(argv[1]) != "-compress") {
     std::fprintf(stderr, "usage: fifafs -compress PATTERN\n");
-    AppendToolFailure(SystemFiles(), "..\\tarvex.log", "fifafs", "the arguments are not -compress PATTERN");
+    AppendToolFailure(SystemFiles(), kLogFromBootsFolder, "fifafs", "the arguments are not -compress PATTERN");
     return 2;
   }
   CompressReport report = CompressMatching(SystemFiles(), ".", argv[2]);
@@ -22,7 +23,7 @@ int main(int argc, char** argv) {
   for (const auto& error : report.errors) {
     std::fprintf(stderr, "fifafs: %s\n", error.c_str());
     // The import starts it in QUOR\BOOT\boots\ and quotes this from its log.
-    AppendToolFailure(SystemFiles(), "..\\tarvex.log", "fifafs", error);
+    AppendToolFailure(SystemFiles(), kLogFromBootsFolder, "fifafs", error);
   }
   return report.errors.empty() ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "layout/game_files.h"
 #include "package_tools/package_tools.h"
 #include "platform/system_files.h"
 #include "recovery/run_log.h"
@@ -16,7 +17,7 @@ namespace {
 // its log; run by hand, there is no such log and only the console hears it.
 int Fail(const std::string& reason, int code) {
   std::fprintf(stderr, "gfxpak: %s\n", reason.c_str());
-  tarvex::AppendToolFailure(tarvex::SystemFiles(), "..\\tarvex.log", "gfxpak", reason);
+  tarvex::AppendToolFailure(tarvex::SystemFiles(), tarvex::kLogFromBootsFolder, "gfxpak", reason);
   return code;
 }
 
@@ -43,7 +44,7 @@ int main(int argc, char** argv) {
   std::fprintf(stderr,
                "usage: gfxpak -r PACKAGE PICTURE TEXTURE\n"
                "       gfxpak -p ARCHIVE PACKAGE...\n");
-  tarvex::AppendToolFailure(SystemFiles(), "..\\tarvex.log", "gfxpak",
+  tarvex::AppendToolFailure(SystemFiles(), kLogFromBootsFolder, "gfxpak",
                             "the arguments " + given + " are not -r PACKAGE PICTURE TEXTURE or -p ARCHIVE PACKAGE...");
   return 2;
 }

@@ -23,6 +23,7 @@
 #include "banners/banner_strip.h"
 #include "base/bytes.h"
 #include "base/link_settings.h"
+#include "layout/game_files.h"
 #include "platform/system_files.h"
 
 namespace tarvex {
@@ -35,7 +36,7 @@ struct Colour {
 };
 
 struct Banner {
-  const char* folder;   // "_com" or "_adv"
+  const char* folder;   // kLeftBannersName or kRightBannersName
   const char* text;     // field 3 of the name
   const char* address;  // the link, or ""
   const char* words;
@@ -45,12 +46,12 @@ struct Banner {
 // The window's own colours: lime and amber on dark green and brown.
 constexpr Colour kLime{200, 255, 0}, kAmber{255, 190, 0}, kWhite{240, 244, 236};
 const Banner kBanners[] = {
-    {"_com", "boots", "", "Your own boots in FIFA 10", {28, 66, 30}, {10, 28, 12}, kLime, kWhite},
-    {"_com", "size", "", "Textures: 256 x 256 PNG or BMP", {28, 52, 72}, {10, 20, 30}, kLime, kWhite},
-    {"_com", "game", "", "Dimmed slots show the game's boots", {44, 48, 58}, {16, 18, 24}, kLime, kWhite},
-    {"_adv", "home", HomePageAddress, "Tarvex home: updates and the user guide  >", {86, 58, 4}, {30, 20, 0},
+    {kLeftBannersName, "boots", "", "Your own boots in FIFA 10", {28, 66, 30}, {10, 28, 12}, kLime, kWhite},
+    {kLeftBannersName, "size", "", "Textures: 256 x 256 PNG or BMP", {28, 52, 72}, {10, 20, 30}, kLime, kWhite},
+    {kLeftBannersName, "game", "", "Dimmed slots show the game's boots", {44, 48, 58}, {16, 18, 24}, kLime, kWhite},
+    {kRightBannersName, "home", HomePageAddress, "Tarvex home: updates and the user guide  >", {86, 58, 4}, {30, 20, 0},
      kAmber, kAmber},
-    {"_adv", "community", CommunitySiteAddress, "Boot packs and help on the community site  >", {30, 62, 34},
+    {kRightBannersName, "community", CommunitySiteAddress, "Boot packs and help on the community site  >", {30, 62, 34},
      {10, 24, 12}, kLime, kLime},
 };
 
@@ -186,7 +187,7 @@ int Run(const fs::path& listing, const std::string& fontPath) {
   const fs::path folder = listing.parent_path();
   std::string lines;
   for (const Banner& banner : kBanners) {
-    const bool right = std::string(banner.folder) == "_adv";
+    const bool right = std::string(banner.folder) == kRightBannersName;
     const StripGeometry strip = right ? kRightStripGeometry : kLeftStripGeometry;
     const auto name = BannerFileName(strip.width, strip.height, banner.text, banner.address);
     if (!name)

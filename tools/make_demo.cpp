@@ -24,6 +24,7 @@
 #include "index/archive_scan.h"
 #include "formats/pictures/picture_codec.h"
 #include "runs/package_template.h"
+#include "layout/game_files.h"
 #include "platform/system_files.h"
 
 namespace tarvex {
@@ -103,14 +104,23 @@ Status Write(const fs::path& path, const Bytes& data) {
 
 Status WriteText(const fs::path& path, const std::string& text) { return Write(path, Bytes(text.begin(), text.end())); }
 
+// A path of the game's layout with this system's separators.
+fs::path Native(std::string layoutPath) {
+  std::replace(layoutPath.begin(), layoutPath.end(), '\\', '/');
+  return fs::path(layoutPath);
+}
+
 int Run(const fs::path& root) {
-  const fs::path data = root / "data", quor = root / "QUOR", boot = quor / "BOOT";
+  const GameFiles game = GameFiles::OfGameRoot(root.string());
+  const fs::path data = Native(game.DataFolder()), boot = Native(game.ToolFolder());
+  const fs::path left = Native(game.LeftBannerFolder()), right = Native(game.RightBannerFolder());
   fs::remove_all(root);
-  for (const auto& dir : {data / "cmn", quor / "_com", quor / "_adv", boot / "boots", boot / "texture", boot / "samples"})
+  for (const auto& dir : {Native(game.DatabasePath()).parent_path(), left, right, Native(game.BootsFolder()),
+                          Native(game.TextureFolder()), boot / "samples"})
     fs::create_directories(dir);
   std::vector<Status> results;
-  results.push_back(WriteText(root / "fifa10.exe", "placeholder for the game's program\r\n"));
-  results.push_back(WriteText(data / "cmn" / "fifa.db", "placeholder for the game's database\r\n"));
+  results.push_back(WriteText(Native(game.GameProgramPath()), "placeholder for the game's program\r\n"));
+  results.push_back(WriteText(Native(game.DatabasePath()), "placeholder for the game's database\r\n"));
 
   // Archives: entries that the size rules and the fixed hashes apply to,
   // compressed and plain, and the boot packages.
@@ -157,17 +167,17 @@ int Run(const fs::path& root) {
       records.push_back(r);
     }
   }
-  results.push_back(Write(data / "fifa.fat", synth::MakeFatIndex(slots, records)));
+  results.push_back(Write(Native(game.IndexPath()), synth::MakeFatIndex(slots, records)));
 
   // Banners: names carry the strip size and, on the right strip, the link.
-  results.push_back(Write(quor / "_com" / "200`20`spring.jpg", Jpeg(200, 20, 0)));
-  results.push_back(Write(quor / "_com" / "200`20`autumn.jpg", Jpeg(200, 20, 1)));
-  results.push_back(Write(quor / "_adv" / "350`20`community`www.example.com!boots$page=1.jpg", Jpeg(350, 20, 2)));
-  results.push_back(Write(quor / "_adv" / "350`20`viewer`eavw.jpg", Jpeg(350, 20, 3)));
-  results.push_back(Write(quor / "_adv" / "300`20`plain.jpg", Jpeg(300, 20, 1)));
+  results.push_back(Write(left / "200`20`spring.jpg", Jpeg(200, 20, 0)));
+  results.push_back(Write(left / "200`20`autumn.jpg", Jpeg(200, 20, 1)));
+  results.push_back(Write(right / "350`20`community`www.example.com!boots$page=1.jpg", Jpeg(350, 20, 2)));
+  results.push_back(Write(right / "350`20`viewer`eavw.jpg", Jpeg(350, 20, 3)));
+  results.push_back(Write(right / "300`20`plain.jpg", Jpeg(300, 20, 1)));
 
   // The tool folder.
-  results.push_back(Write(boot / "temp.btm", tmpl));
+  results.push_back(Write(Native(game.TemplatePath()), tmpl));
   const char* players[][3] = {
       {"Aldo Brenner", "175", "100231"}, {"Bastian Corvo", "176", "100232"}, {"Cesar Dalmau", "177", "100233"},
       {"Dario Esposti", "178", "100234"}, {"Emil Farkas", "179", "100235"}, {"Fabio Gentile", "187", "100236"},
@@ -178,8 +188,8 @@ int Run(const fs::path& root) {
       {"Timo Ulrich", "-8", "100249"}, {"Victor Wendt", "193", "100250"}};
   std::string ids;
   for (const auto& p : players) ids += std::string(p[0]) + "," + p[1] + "," + p[2] + "\r\n";
-  results.push_back(WriteText(boot / "id.txt", ids));
-  results.push_back(WriteText(boot / "readme.txt",
+  results.push_back(WriteText(Native(game.PlayerListPath()), ids));
+  results.push_back(WriteText(boot / kReadmeName,
                               "Tarvex demo install\r\n\r\n"
                               "This game folder is synthetic: its archives hold generated data.\r\n"
                               "Click a texture slot and pick a 256 x 256 PNG or BMP picture (the samples\r\n"

@@ -10,12 +10,14 @@
 #include "platform/testing/port_recorders.h"
 #include "workspace/testing/fake_workspace_view.h"
 #include "workspace/workspace.h"
+#include "layout/game_files.h"
 
 namespace tarvex {
 namespace {
 
 const std::string kTool = "C:\\Games\\FIFA 10\\QUOR\\BOOT";
-const std::string kArchive = "C:\\Games\\FIFA 10\\data\\zdata_04.big";
+const GameFiles kFiles = GameFiles::OfToolFolder(kTool);
+const std::string kArchive = kFiles.ArchivePath();
 
 // A boot package whose texture "clet" is one colour (exact in DXT1).
 Bytes Package(std::uint32_t argb, const char* textureName = "clet") {
@@ -45,15 +47,15 @@ TEST(GameTextures, ReadTheTableOnceAndOnlyThePagesPackages) {
   const Bytes filler(200000, 7);  // data of other entries, never read
   const Bytes red = Packed(Package(kRed)), blue = Package(kBlue);
   fs.Put(kArchive, synth::MakeArchive({{"m316__boots.o", filler},
-                                       {"t20__175.fsh", red},
-                                       {"t20__-3.fsh", blue},  // stored plain
+                                       {PackageName("175"), red},
+                                       {PackageName("-3"), blue},  // stored plain
                                        {"data/audio/crowd.bin", filler}}));
   const std::uint64_t tableBytes = 16 + (8 + 14) + (8 + 13) + (8 + 12) + (8 + 21);
   GameTextures game(fs, kArchive);
 
   auto page = game.ForBoots({"175", "176", "-3"});
   EXPECT_EQ(Colours(page), (std::vector<std::uint32_t>{kRed, 0, kBlue}));
-  EXPECT_EQ(page[1].package, "t20__176.fsh");
+  EXPECT_EQ(page[1].package, PackageName("176"));
   EXPECT_EQ(fs.bytesRead, tableBytes + red.size() + blue.size());
 
   // The next page overlaps this one: nothing read again, the table neither.
@@ -63,7 +65,7 @@ TEST(GameTextures, ReadTheTableOnceAndOnlyThePagesPackages) {
 
   // An import changes the archive: its table is read again, and the package.
   const Bytes green = Packed(Package(kGreen));
-  fs.Put(kArchive, synth::MakeArchive({{"t20__-3.fsh", blue}, {"t20__177.fsh", green}}));
+  fs.Put(kArchive, synth::MakeArchive({{PackageName("-3"), blue}, {PackageName("177"), green}}));
   EXPECT_EQ(Colours(game.ForBoots({"177", "-3"})), (std::vector<std::uint32_t>{kGreen, kBlue}));
   EXPECT_EQ(fs.bytesRead, (16 + 8 + 12 + 8 + 13) + green.size() + blue.size());
 }
@@ -84,7 +86,7 @@ TEST(GameTextures, WhatCannotBeReadGivesNoTexture) {
   };
   for (const auto& c : cases) {
     MemoryFileSystem fs;
-    fs.Put(kArchive, synth::MakeArchive({{"t20__175.fsh", c.stored}, {"t20__176.fsh", good}}));
+    fs.Put(kArchive, synth::MakeArchive({{PackageName("175"), c.stored}, {PackageName("176"), good}}));
     GameTextures game(fs, kArchive);
     EXPECT_EQ(Colours(game.ForBoots({"175", "176"})), (std::vector<std::uint32_t>{0, kRed})) << c.what;
   }
@@ -93,11 +95,11 @@ TEST(GameTextures, WhatCannotBeReadGivesNoTexture) {
   MemoryFileSystem fs;
   GameTextures game(fs, kArchive);
   EXPECT_EQ(Colours(game.ForBoots({"175"})), (std::vector<std::uint32_t>{0}));
-  Bytes archive = synth::MakeArchive({{"t20__175.fsh", good}});
+  Bytes archive = synth::MakeArchive({{PackageName("175"), good}});
   archive.resize(20);
   fs.Put(kArchive, archive);
   EXPECT_EQ(Colours(game.ForBoots({"175"})), (std::vector<std::uint32_t>{0}));
-  fs.Put(kArchive, synth::MakeArchive({{"t20__175.fsh", good}}));
+  fs.Put(kArchive, synth::MakeArchive({{PackageName("175"), good}}));
   EXPECT_EQ(Colours(game.ForBoots({"175"})), (std::vector<std::uint32_t>{kRed}));
 }
 
@@ -108,8 +110,8 @@ TEST(GameTextures, OnlyTheExactNameIsTheGamesPackage) {
   MemoryFileSystem fs;
   fs.Put(kArchive, synth::MakeArchive({{"T20__175.FSH", Package(kRed)},
                                        {"boots/t20__176.fsh", Package(kRed)},
-                                       {"t20__177.fsh", Package(kGreen)},
-                                       {"t20__177.fsh", Package(kBlue)}}));
+                                       {PackageName("177"), Package(kGreen)},
+                                       {PackageName("177"), Package(kBlue)}}));
   GameTextures game(fs, kArchive);
   EXPECT_EQ(Colours(game.ForBoots({"175", "176", "177"})), (std::vector<std::uint32_t>{0, 0, kGreen}));
 }
@@ -129,7 +131,7 @@ TEST(GameTextures, LargeTexturesAreShownFromAHalvedCopy) {
       }
     auto package = WriteFsh("G264", {{"clet", kFsh8888, checker, 0, {}}});
     ASSERT_TRUE(package.ok());
-    auto shown = GameTextureFromPackage(Packed(*package), "t20__175.fsh");
+    auto shown = GameTextureFromPackage(Packed(*package), PackageName("175"));
     ASSERT_TRUE(shown.ok()) << shown.error().message;
     EXPECT_EQ((*shown)->width, c.shownWidth);
     EXPECT_EQ((*shown)->height, c.shownHeight);
@@ -141,11 +143,11 @@ TEST(GameTextures, LargeTexturesAreShownFromAHalvedCopy) {
 class SlotsWithGameTextures : public ::testing::Test {
  protected:
   SlotsWithGameTextures() {
-    fs.AddFolder(kTool + "\\texture");
-    fs.Put(kArchive, synth::MakeArchive({{"t20__-17.fsh", Packed(Package(kRed))},
-                                         {"t20__-16.fsh", Packed(Package(kBlue))},
-                                         {"t20__-15.fsh", Packed(Package(kGreen))}}));
-    ws.SetTextureSize("256", "256");
+    fs.AddFolder(kFiles.TextureFolder());
+    fs.Put(kArchive, synth::MakeArchive({{PackageName("-17"), Packed(Package(kRed))},
+                                         {PackageName("-16"), Packed(Package(kBlue))},
+                                         {PackageName("-15"), Packed(Package(kGreen))}}));
+    ws.SetTextureSize(256, 256);
   }
   MemoryFileSystem fs;
   DialogRecorder dialogs;
@@ -155,8 +157,8 @@ class SlotsWithGameTextures : public ::testing::Test {
 };
 
 TEST_F(SlotsWithGameTextures, APickedTextureWinsAndTheGamesIsMarked) {
-  fs.Put(TextureFile(kTool, "-16"), TestPng(256, 256));      // picked
-  fs.Put(TextureFile(kTool, "-15"), Bytes{'n', 'o', 'p', 'e'});  // picked, but no picture
+  fs.Put(kFiles.TexturePath("-16"), TestPng(256, 256));      // picked
+  fs.Put(kFiles.TexturePath("-15"), Bytes{'n', 'o', 'p', 'e'});  // picked, but no picture
   ws.FillDefaults();
   EXPECT_EQ(Colour(view.slots[0]), kRed);
   EXPECT_EQ(view.gameTooltips[0], "In the game now: t20__-17.fsh. Click to replace it.");
@@ -179,7 +181,7 @@ TEST_F(SlotsWithGameTextures, APickedTextureWinsAndTheGamesIsMarked) {
   EXPECT_NE(view.slots[0], nullptr);
   EXPECT_NE(Colour(view.slots[0]), kRed);
   EXPECT_EQ(view.gameTooltips[0], "");
-  EXPECT_EQ(*fs.Get(TextureFile(kTool, "-17")), TestPng(256, 256, "mine"));
+  EXPECT_EQ(*fs.Get(kFiles.TexturePath("-17")), TestPng(256, 256, "mine"));
   ws.OnBootSelected(0);
   EXPECT_EQ(view.gameTooltips[0], "");
 }

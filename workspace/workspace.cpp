@@ -36,16 +36,12 @@ std::vector<std::string> DefaultBootNumbers() {
   return boots;
 }
 
-std::string TextureFile(const std::string& toolFolder, const std::string& boot) {
-  return toolFolder + "\\texture\\" + boot + ".png";
-}
-
 std::string InGameTooltip(const std::string& package) {
   return "In the game now: " + package + ". Click to replace it.";
 }
 
-std::string DimensionText(const std::string& width, const std::string& height) {
-  return "The dimension must be " + width + "x" + height;
+std::string DimensionText(int width, int height) {
+  return "The dimension must be " + std::to_string(width) + "x" + std::to_string(height);
 }
 
 KeyVerdict FilterKey(int code) {
@@ -72,11 +68,11 @@ std::string FilterPastedText(const std::string& text) {
 }
 
 Workspace::Workspace(WorkspacePorts ports, WorkspaceView& view, std::string toolFolder)
-    : ports_(ports), view_(view), toolFolder_(std::move(toolFolder)) {}
+    : ports_(ports), view_(view), files_(GameFiles::OfToolFolder(std::move(toolFolder))) {}
 
-void Workspace::SetTextureSize(std::string width, std::string height) {
-  texWidth_ = std::move(width);
-  texHeight_ = std::move(height);
+void Workspace::SetTextureSize(int width, int height) {
+  textureWidth_ = width;
+  textureHeight_ = height;
 }
 
 void Workspace::FillDefaults() {
@@ -127,7 +123,7 @@ void Workspace::DrawSlots(bool withLabels) {
     view_.ClearSlot(i);
     // A slot past the end of the list has no texture file.
     if (!boot.empty()) {
-      const std::string texture = TextureFile(toolFolder_, boot);
+      const std::string texture = files_.TexturePath(boot);
       if (auto file = ReadPictureFile(ports_.fs, texture)) {
         DrawTexture(i, file->picture);
       } else if (!ports_.fs.FileSize(texture)) {
@@ -147,26 +143,8 @@ std::optional<std::string> Workspace::AskForPicture() {
   return ports_.dialogs.OpenFile("Open File", "PNG or BMP file (*.png;*.bmp)", "*.png;*.bmp");
 }
 
-bool Workspace::CD() {
-  auto picked = AskForPicture();
-  if (!picked) return false;
-  SetPicked(*picked);
-  return true;
-}
-
-void Workspace::SetPicked(std::string path) {
-  const auto b = path.find_first_not_of(' ');
-  const auto e = path.find_last_not_of(' ');
-  path = b == std::string::npos ? std::string() : path.substr(b, e - b + 1);
-  const auto cut = path.find_last_of("\\/");
-  fname_ = path;
-  ftitle_ = cut == std::string::npos ? path : path.substr(cut + 1);
-  fpath_ = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
-}
-
 bool Workspace::RightSize(const Picture& picture) const {
-  const auto w = WholeNumber(texWidth_), h = WholeNumber(texHeight_);
-  return w && h && picture.width == *w && picture.height == *h;
+  return picture.width == textureWidth_ && picture.height == textureHeight_;
 }
 
 std::string Workspace::BootOfSlot(int slot) const {
@@ -178,11 +156,11 @@ void Workspace::Tell(const std::string& text, MessageIcon icon) {
 }
 
 bool Workspace::HasTexture(const std::string& boot) const {
-  return !boot.empty() && ports_.fs.IsPlainFile(TextureFile(toolFolder_, boot));
+  return !boot.empty() && ports_.fs.IsPlainFile(files_.TexturePath(boot));
 }
 
 Status Workspace::RemoveTexture(const std::string& boot) {
-  Status removed = ports_.fs.DeleteFile(TextureFile(toolFolder_, boot));
+  Status removed = ports_.fs.DeleteFile(files_.TexturePath(boot));
   // The boot may stand in more than one slot, or in none of this page.
   RedrawSlots();
   return removed;
@@ -204,8 +182,7 @@ void Workspace::OnSlotClick(int slot) {
     Tell(kImportRunningText);
     return;
   }
-  SetPicked(*picked);
-  LoadPicked(slot, boot);
+  LoadPicked(slot, boot, *picked);
 }
 
 bool Workspace::OnFilesDropped(int slot, const std::vector<std::string>& paths) {
@@ -228,8 +205,7 @@ bool Workspace::OnFilesDropped(int slot, const std::vector<std::string>& paths) 
     Tell(kDropNotPngOrBmpText);
     return false;
   }
-  SetPicked(paths[0]);
-  LoadPicked(slot, boot);
+  LoadPicked(slot, boot, paths[0]);
   return true;
 }
 
@@ -242,18 +218,22 @@ bool Workspace::DrawTexture(int slot, const PictureRef& picture) {
   return true;
 }
 
-void Workspace::LoadPicked(int slot, const std::string& boot) {
+void Workspace::LoadPicked(int slot, const std::string& boot, const std::string& pickedPath) {
+  // The dialog's answer may come with blanks around the path.
+  const auto b = pickedPath.find_first_not_of(' ');
+  const std::string path =
+      b == std::string::npos ? std::string() : pickedPath.substr(b, pickedPath.find_last_not_of(' ') - b + 1);
   // One reading of the file is checked, shown and stored, decoded as the
   // packer decodes it: what the slot shows is what the import takes.
-  auto file = ReadPictureFile(ports_.fs, fname_);
+  auto file = ReadPictureFile(ports_.fs, path);
   if (!file || !RightSize(*file->picture)) {
-    Tell(DimensionText(texWidth_, texHeight_));
+    Tell(DimensionText(textureWidth_, textureHeight_));
     return;
   }
   // The texture is a plain file whatever the picked file's attributes: a
   // read-only one would refuse the next pick, a hidden one the import.
   // Written whole beside it first, so a failed write keeps the old one.
-  const std::string texture = TextureFile(toolFolder_, boot);
+  const std::string texture = files_.TexturePath(boot);
   Status stored = ports_.fs.MakePlainFile(texture);
   if (stored) stored = ReplaceFile(ports_.fs, texture, file->bytes);
   // A texture that was not stored must not look stored: say why and keep

@@ -1,5 +1,5 @@
 // The boot workspace: the boot list, the page of 35 texture slots,
-// picking a texture (CD), ADD, RESET, CLEAR and the FROM/TO key filter.
+// picking a texture, ADD, RESET, CLEAR and the FROM/TO key filter.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "layout/game_files.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/pictures.h"
@@ -20,9 +21,6 @@ namespace tarvex {
 // The boot numbers the list starts with and RESET puts back: -17 to 0,
 // 175 to 179 and 187 to 217.
 std::vector<std::string> DefaultBootNumbers();
-
-// The texture file of a boot: tool folder + "\texture\" + boot + ".png".
-std::string TextureFile(const std::string& toolFolder, const std::string& boot);
 
 // Typed characters of the FROM and TO fields (WM_CHAR codes, control
 // characters included). Pass: the field takes the character as usual.
@@ -48,8 +46,9 @@ inline constexpr const char* kAddLimitText = "At most 10000 numbers can be added
 std::string InGameTooltip(const std::string& package);
 
 // A texture file or dropped file that the packer cannot take, or a picture
-// that is not TexWidth x TexHeight: "The dimension must be " + the size.
-std::string DimensionText(const std::string& width, const std::string& height);
+// that is not the texture size: "The dimension must be 256x256" for 256
+// by 256 pixels.
+std::string DimensionText(int width, int height);
 
 // A pick or a drop while the boots are being imported or put back changes
 // nothing: the packer may be reading the very texture file.
@@ -84,9 +83,9 @@ class Workspace {
  public:
   Workspace(WorkspacePorts ports, WorkspaceView& view, std::string toolFolder);
 
-  // Start-up: the texture size (TexWidth, TexHeight), then the default
-  // boots with the first entry selected.
-  void SetTextureSize(std::string width, std::string height);
+  // Start-up: the size in pixels every picked texture must have, then the
+  // default boots with the first entry selected.
+  void SetTextureSize(int width, int height);
   void FillDefaults();
 
   // The boot list's selection changed (user or code): show that page.
@@ -94,7 +93,7 @@ class Workspace {
   // one the packer cannot take leaves its slot blank, without a message.
   void OnBootSelected(int position);
   // A click on slot i: pick a texture for the slot's boot. A picture the
-  // packer cannot take, or of another size than TexWidth x TexHeight, is
+  // packer cannot take, or of another size than the texture size, is
   // refused with DimensionText; one taken is written, byte for byte, as a
   // plain file (no read-only or hidden attribute, whatever the picked
   // file has) and shown, tagged when it has transparent parts (with
@@ -107,10 +106,6 @@ class Workspace {
   // with one message saying why: an import runs, not on a slot with a
   // boot, several files, not a PNG or BMP. False when refused that way.
   bool OnFilesDropped(int slot, const std::vector<std::string>& paths);
-
-  // The open-file dialog; true when the user picked a file (Fname, FTitle
-  // and Fpath then hold it).
-  bool CD();
 
   void Add();
   void Reset();
@@ -130,11 +125,8 @@ class Workspace {
   const std::vector<std::string>& bootList() const { return bootList_; }
   int selected() const { return selected_; }
   const std::string& slotLabel(int slot) const { return labels_.at(static_cast<std::size_t>(slot)); }
-  const std::string& texWidth() const { return texWidth_; }
-  const std::string& texHeight() const { return texHeight_; }
-  const std::string& fname() const { return fname_; }
-  const std::string& ftitle() const { return ftitle_; }
-  const std::string& fpath() const { return fpath_; }
+  int textureWidth() const { return textureWidth_; }
+  int textureHeight() const { return textureHeight_; }
 
  private:
   void Select(int position);  // selects and shows the page
@@ -149,20 +141,18 @@ class Workspace {
   // transparency; true when it was tagged.
   bool DrawTexture(int slot, const PictureRef& picture);
   void Tell(const std::string& text, MessageIcon icon = MessageIcon::Error);
-  // Fname, FTitle and Fpath from a picked path.
-  void SetPicked(std::string path);
-  // The picked file (Fname) becomes the texture of the slot's boot.
-  void LoadPicked(int slot, const std::string& boot);
+  // The picked or dropped file (its path without leading and trailing
+  // blanks) becomes the texture of the slot's boot.
+  void LoadPicked(int slot, const std::string& boot, const std::string& pickedPath);
 
   WorkspacePorts ports_;
   WorkspaceView& view_;
-  std::string toolFolder_;
-  std::string texWidth_, texHeight_;
+  GameFiles files_;
+  int textureWidth_ = 0, textureHeight_ = 0;
   std::vector<std::string> bootList_;
   int selected_ = -1;
   std::vector<std::string> labels_ = std::vector<std::string>(kSlotCount, "00");
   bool pageShown_ = false;
-  std::string fname_, ftitle_, fpath_;
 };
 
 }  // namespace tarvex

@@ -11,20 +11,26 @@ namespace tarvex {
 namespace {
 
 const std::string kTool = "C:\\Games\\FIFA 10\\QUOR\\BOOT";
+const GameFiles kFiles = GameFiles::OfToolFolder(kTool);
 
 class WorkspaceTest : public ::testing::Test {
  protected:
   WorkspaceTest() {
-    fs.AddFolder(kTool + "\\texture");
-    ws.SetTextureSize("256", "256");
+    fs.AddFolder(kFiles.TextureFolder());
+    ws.SetTextureSize(256, 256);
+    // The files read outside the tool folder: the picked and dropped ones.
+    fs.onAccess = [this](const std::string& op, const std::string& path) {
+      if (op == "read" && !path.starts_with(kTool)) picturesRead.push_back(path);
+    };
   }
-  std::string Texture(const std::string& boot) { return TextureFile(kTool, boot); }
+  std::string Texture(const std::string& boot) { return kFiles.TexturePath(boot); }
   std::vector<std::string> Labels() { return {view.labels.begin(), view.labels.end()}; }
 
   MemoryFileSystem fs;
   DialogRecorder dialogs;
   FakeWorkspaceView view;
   Workspace ws{{fs, dialogs, nullptr, {}}, view, kTool};
+  std::vector<std::string> picturesRead;
 };
 
 std::vector<std::string> Range(int from, int to) {
@@ -113,9 +119,8 @@ TEST_F(WorkspaceTest, LoadTextureChecksTheSizeAndCopiesByteForByte) {
       EXPECT_EQ(view.slots[18], nullptr);
     }
   }
-  EXPECT_EQ(ws.fname(), picked);
-  EXPECT_EQ(ws.ftitle(), "boot.bmp");
-  EXPECT_EQ(ws.fpath(), "D:\\pics\\");
+  // The dialog's blanks around the path are not part of it.
+  EXPECT_EQ(picturesRead, std::vector<std::string>(std::size(cases), picked));
   EXPECT_EQ(dialogs.openFileTitles.back(), "Open File");
   EXPECT_EQ(dialogs.openFileFilters.back(), std::make_pair(std::string("PNG or BMP file (*.png;*.bmp)"),
                                                          std::string("*.png;*.bmp")));
@@ -127,7 +132,7 @@ TEST_F(WorkspaceTest, CancelAndBlankSlotsChangeNothing) {
   dialogs.pickedFiles.push_back("D:\\a.png");
   ws.OnSlotClick(0);
   ws.OnSlotClick(1);  // cancelled
-  EXPECT_EQ(ws.fname(), "D:\\a.png");
+  EXPECT_EQ(picturesRead, std::vector<std::string>{"D:\\a.png"});
   EXPECT_FALSE(fs.Exists(Texture("-16")));
   EXPECT_EQ(view.slots[1], nullptr);
 
@@ -300,8 +305,7 @@ TEST_F(WorkspaceTest, ADroppedFileIsTakenAsIfPicked) {
   EXPECT_TRUE(ws.OnFilesDropped(18, {"D:\\pics\\new boot.PNG"}));  // boot 175
   EXPECT_EQ(*fs.Get(Texture("175")), TestPng(256, 256, "dropped"));
   EXPECT_NE(view.slots[18], nullptr);
-  EXPECT_EQ(ws.fname(), "D:\\pics\\new boot.PNG");
-  EXPECT_EQ(ws.ftitle(), "new boot.PNG");
+  EXPECT_EQ(picturesRead, std::vector<std::string>{"D:\\pics\\new boot.PNG"});
   EXPECT_TRUE(dialogs.openFileTitles.empty());  // no dialog
   EXPECT_TRUE(dialogs.messages.empty());
 
@@ -406,7 +410,7 @@ TEST_F(WorkspaceTest, OneReadingOfThePickedFileIsCheckedShownAndStored) {
 TEST_F(WorkspaceTest, APickOrDropDuringAnImportChangesNothing) {
   bool importing = false;
   Workspace busy{{fs, dialogs, nullptr, [&] { return importing; }}, view, kTool};
-  busy.SetTextureSize("256", "256");
+  busy.SetTextureSize(256, 256);
   busy.FillDefaults();
   const Bytes old = TestPng(256, 256, "old");
   fs.Put(Texture("175"), old);
@@ -429,7 +433,7 @@ TEST_F(WorkspaceTest, APickOrDropDuringAnImportChangesNothing) {
   EXPECT_EQ(dialogs.openFileTitles.size(), 1u);
   EXPECT_EQ(*fs.Get(Texture("175")), old);
   EXPECT_EQ(view.slots[18], shown);
-  EXPECT_EQ(busy.fname(), "");
+  EXPECT_TRUE(picturesRead.empty()) << "the picture is not even read";
 
   // Once it has ended, the same pick goes through.
   importing = false;

@@ -11,6 +11,7 @@
 #include "formats/big/big_builder.h"
 #include "runs/package_template.h"
 #include "runs/testing/fake_family_tools.h"
+#include "layout/game_files.h"
 #include "platform/testing/fake_ports.h"
 #include "platform/testing/memory_files.h"
 #include "platform/testing/port_recorders.h"
@@ -19,7 +20,7 @@
 namespace tarvex {
 
 inline const std::string kRigRoot = "C:\\Games\\FIFA 10\\";
-inline const std::string kRigTool = kRigRoot + "QUOR\\BOOT";
+inline const std::string kRigTool = GameFiles::OfGameRoot(kRigRoot).ToolFolder();
 
 class FakeMainView final : public MainView, public RunView {
  public:
@@ -87,12 +88,13 @@ class FakeAboutView final : public AboutView {
 // in-memory game).
 struct MainRig {
   explicit MainRig(const std::string& tool = kRigTool) : toolFolder(tool) {
-    for (const auto& file : RequiredFiles(kRigRoot, kRigTool)) fs.PutText(file, "x");
-    fs.Put(kRigTool + "\\temp.btm", *BuildPackageTemplate());
-    fs.Put(kRigRoot + "data\\zdata_04.big", synth::MakeArchive({}));
+    const GameFiles files{kRigRoot, kRigTool};
+    for (const auto& file : files.RequiredFiles()) fs.PutText(file, "x");
+    fs.Put(files.TemplatePath(), *BuildPackageTemplate());
+    fs.Put(files.ArchivePath(), synth::MakeArchive({}));
     processes.onStart = WorkingFamilyTools(fs);
-    fs.AddFolder(kRigTool + "\\boots");
-    fs.AddFolder(kRigTool + "\\texture");
+    fs.AddFolder(files.BootsFolder());
+    fs.AddFolder(files.TextureFolder());
   }
   MainController& controller() {
     if (!built)

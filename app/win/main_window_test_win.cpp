@@ -82,9 +82,9 @@ TEST(MainWindowDrops, TheSlotUnderThePointerTakesTheDrop) {
   const Rect& elsewhere = kSlotPlaces[0].picture;  // boot -17
   PostMessageA(hwnd, WM_DROPFILES,
                reinterpret_cast<WPARAM>(MakeDrop({"D:\\pics\\a.png"}, {elsewhere.x + 10, elsewhere.y + 10})), 0);
-  const std::string taken = kRigTool + "\\texture\\175.png";
+  const std::string taken = GameFiles::OfToolFolder(kRigTool).TexturePath("175");
   EXPECT_TRUE(PumpUntil([&] { return r.rig.fs.Exists(taken); })) << "no drop on the slot under the pointer";
-  EXPECT_FALSE(r.rig.fs.Exists(kRigTool + "\\texture\\-17.png"));
+  EXPECT_FALSE(r.rig.fs.Exists(GameFiles::OfToolFolder(kRigTool).TexturePath("-17")));
 }
 
 // A key as the keyboard sends it to `control`: the press, the auto-repeats

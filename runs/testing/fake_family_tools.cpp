@@ -3,6 +3,7 @@
 #include "formats/big/big_update.h"
 #include "formats/fsh/fsh.h"
 #include "formats/pictures/picture_codec.h"
+#include "layout/game_files.h"
 
 namespace tarvex {
 
@@ -48,7 +49,7 @@ Status FakeStorePackages(FileSystem& fs, const ToolCommand& command) {
 
 std::function<void(const ToolCommand&)> WorkingFamilyTools(FileSystem& fs) {
   return [&fs](const ToolCommand& command) {
-    if (command.program.ends_with("gfxpak.exe") && !command.args.empty()) {
+    if (command.program.ends_with(kPackerImage) && !command.args.empty()) {
       if (command.args[0].text == "-r") (void)FakePutTexture(fs, command);
       if (command.args[0].text == "-p") (void)FakeStorePackages(fs, command);
     }
