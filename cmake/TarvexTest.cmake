@@ -3,6 +3,16 @@
 # tarvex_add_test(NAME SOURCES... [LIBS libs...]) builds one GoogleTest
 # executable and registers its cases with CTest. In the Windows cross build
 # CTest runs them through CMAKE_CROSSCOMPILING_EMULATOR (Wine).
+#
+# TARVEX_TEST_FLAGS: compile options for the test code only (the suites,
+# GoogleTest in the cross build, the corpus replays), after the build
+# type's: ./run builds it at a lower optimisation than the code under test,
+# which is the larger part of each build's compiling.
+# TARVEX_TEST_PCH: the suites share one precompiled GoogleTest and GoogleMock
+# header (off by default, so that a developer build still finds a suite
+# that uses either without including it).
+set(TARVEX_TEST_FLAGS "" CACHE STRING "Compile options of the test code only (e.g. -O1)")
+option(TARVEX_TEST_PCH "Precompile the GoogleTest and GoogleMock headers once for every suite" OFF)
 if(TARVEX_TESTS)
   enable_testing()
   if(WIN32)
@@ -17,6 +27,11 @@ if(TARVEX_TESTS)
     if(NOT TARGET GTest::gmock)
       add_library(GTest::gmock ALIAS gmock)
     endif()
+    foreach(lib gtest gtest_main gmock gmock_main)
+      if(TARGET ${lib})
+        target_compile_options(${lib} PRIVATE ${TARVEX_TEST_FLAGS})
+      endif()
+    endforeach()
   else()
     find_package(GTest REQUIRED)
   endif()
@@ -39,6 +54,19 @@ function(tarvex_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES} ${T_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
+  target_compile_options(${name} PRIVATE ${TARVEX_TEST_FLAGS})
+  if(TARVEX_TEST_PCH)
+    # Made on the first suite's call, so that it has the suites' flags (the
+    # warnings come after this file).
+    if(NOT TARGET tarvex_test_pch)
+      file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/tarvex_test_pch.cpp CONTENT "")
+      add_library(tarvex_test_pch OBJECT ${CMAKE_BINARY_DIR}/tarvex_test_pch.cpp)
+      target_link_libraries(tarvex_test_pch PRIVATE GTest::gmock GTest::gtest)
+      target_compile_options(tarvex_test_pch PRIVATE ${TARVEX_TEST_FLAGS})
+      target_precompile_headers(tarvex_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+    endif()
+    target_precompile_headers(${name} REUSE_FROM tarvex_test_pch)
+  endif()
   if(WIN32 AND CMAKE_CROSSCOMPILING)
     # Under Wine every process start costs a second or more: run each suite as
     # one CTest test (GoogleTest still names every failing case).

@@ -14,7 +14,7 @@
 #   - the close button ends the program;
 #   - with data\fifa.fat removed, "Missing " + its path and then
 #     "Missing files ! Please re-install !" show, and the program ends.
-# Usage: smoke_test.sh ROOT BUILD_DIR
+# Usage: [TARVEX_HOST_BUILD=DIR] smoke_test.sh ROOT BUILD_DIR
 # Under ./run the display and the Wine session are the run's; alone, the
 # script starts its own.
 set -euo pipefail
@@ -25,7 +25,10 @@ PROBE="$BUILD/app/win/tarvex_probe.exe"
 WORK="$BUILD/smoke"
 GAME="$WORK/game"
 SHOTS="$ROOT/build/screenshots"
-NATIVE="$ROOT/dist"  # the native tools, to make the game's archive
+# The native tools, to make the game's archive: those of the build the
+# Windows build took its generated files from (TARVEX_HOST_BUILD).
+HOST=${TARVEX_HOST_BUILD:-$(sed -n 's/^TARVEX_HOST_BUILD:PATH=//p' "$BUILD/CMakeCache.txt" 2>/dev/null || true)}
+HOST=${HOST:-$ROOT/build/native}
 
 source "$ROOT/tools/testing/wine_session.sh"
 TARVEX_PROBE=$PROBE TARVEX_PROBE_LIST="$WORK/probe.txt" TARVEX_PROBE_WAITING="the probe to show"
@@ -71,13 +74,13 @@ convert -size 256x256 gradient:'#ff8a00-#7a2e00' -fill '#101010' -draw 'rectangl
   -draw 'rectangle 0,194 256,216' "PNG32:$PACKAGES/-14.png"
 cp "$PACKAGES/-15.png" "$PACKAGES/-17.png"
 for boot in -17 -15 -14; do
-  cp "$NATIVE/share/tarvex/temp.btm" "$PACKAGES/t20__$boot.fsh"
-  "$NATIVE/bin/gfxpak" -r "$PACKAGES/t20__$boot.fsh" "$PACKAGES/$boot.png" clet >/dev/null
+  cp "$HOST/tools/temp.btm" "$PACKAGES/t20__$boot.fsh"
+  "$HOST/tools/gfxpak" -r "$PACKAGES/t20__$boot.fsh" "$PACKAGES/$boot.png" clet >/dev/null
 done
-(cd "$PACKAGES" && "$NATIVE/bin/fifafs" -compress 't20__*.fsh' >/dev/null)
-"$NATIVE/bin/tarvex-cli" example "$WORK/example"
+(cd "$PACKAGES" && "$HOST/tools/fifafs" -compress 't20__*.fsh' >/dev/null)
+"$HOST/cli/tarvex-cli" example "$WORK/example"
 cp "$WORK/example/zdata_04.big" "$GAME/data/zdata_04.big"
-"$NATIVE/bin/gfxpak" -p "$GAME/data/zdata_04.big" "$PACKAGES"/t20__*.fsh >/dev/null
+"$HOST/tools/gfxpak" -p "$GAME/data/zdata_04.big" "$PACKAGES"/t20__*.fsh >/dev/null
 # An earlier import replaced the game's own -17, which is kept: its slot
 # menu can offer every item.
 mkdir -p "$GAME/QUOR/BOOT/originals/zdata_04.big"
