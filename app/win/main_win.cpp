@@ -34,7 +34,7 @@ std::string ToolFolder() {
 }
 
 // Start-up and the message loop; the exit code.
-int Run(HINSTANCE instance) {
+int RunProgram(HINSTANCE instance) {
   INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&icc);
   MainWindow::RegisterClasses(instance);
@@ -94,7 +94,7 @@ void ReportFault(const std::string& what) {
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   try {
-    return tarvex::Run(instance);
+    return tarvex::RunProgram(instance);
   } catch (const std::exception& e) {
     tarvex::ReportFault(e.what());
   } catch (...) {
