@@ -97,7 +97,7 @@ Bytes Filler(std::size_t n, int seed) {
 Bytes Packed(const Bytes& data) { return *RefPackCompress(data); }
 
 Status Write(const fs::path& path, const Bytes& data) {
-  fs::create_directories(path.parent_path());
+  if (Status made = SystemFiles().MakeFolders(path.parent_path().string()); !made) return made;
   return ReplaceFile(SystemFiles(), path.string(), data);
 }
 
@@ -105,9 +105,9 @@ Status WriteText(const fs::path& path, const std::string& text) { return Write(p
 
 int Run(const fs::path& root) {
   const fs::path data = root / "data", quor = root / "QUOR", boot = quor / "BOOT";
-  fs::remove_all(root);
+  DeleteFilesUnder(SystemFiles(), root.string());
   for (const auto& dir : {data / "cmn", quor / "_com", quor / "_adv", boot / "boots", boot / "texture", boot / "samples"})
-    fs::create_directories(dir);
+    (void)SystemFiles().MakeFolders(dir.string());
   std::vector<Status> results;
   results.push_back(WriteText(root / "fifa10.exe", "placeholder for the game's program\r\n"));
   results.push_back(WriteText(data / "cmn" / "fifa.db", "placeholder for the game's database\r\n"));
