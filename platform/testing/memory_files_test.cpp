@@ -86,6 +86,16 @@ TEST(MemoryFileSystem, ReadsAtAnOffsetThroughAnOpenFile) {
   EXPECT_EQ(ReadUpTo(**file, 0, 1).error().kind, ErrorKind::ReadFailed);
 }
 
+TEST(DeleteFilesUnder, DeletesTheFilesOfTheFolderAndItsSubfoldersOnly) {
+  MemoryFileSystem fs;
+  fs.PutText("G\\originals\\fifa.fat", "");
+  fs.Put("G\\originals\\zdata_04.big\\t20__175.fsh", Bytes{1}, true);
+  fs.PutText("G\\originals.txt", "");
+  fs.PutText("G\\data\\fifa.fat", "");
+  DeleteFilesUnder(fs, "G\\originals");
+  EXPECT_EQ(fs.Paths(), (std::vector<std::string>{"G\\data\\fifa.fat", "G\\originals.txt"}));
+}
+
 TEST(MemoryFileSystem, ListMatchesPatternAndShowsFolders) {
   MemoryFileSystem fs;
   fs.PutText("R\\_com\\1.jpg", "");
