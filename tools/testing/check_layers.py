@@ -77,7 +77,7 @@ OS_CALLS = [
 # Files, relative to the root, where calls of OS_CALLS stay, and why.
 CALL_ALLOWANCE = {
     "base/testing/fixture_files.h": "test fixtures read from the source tree; base has no file port",
-    "bench/quick_build_bench.cpp": "makes sparse archives of up to 2 GiB (resize_file) and removes them",
+    "bench/quick_build_bench.cpp": "makes sparse archives of up to 2 GiB (resize_file)",
     "bench/store_bench.cpp": "resets sparse archives between runs (resize_file)",
     "bench/refpack_bench.cpp": "installs and runs a peer compressor with npm and node, reading its output",
 }
