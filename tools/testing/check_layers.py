@@ -11,7 +11,7 @@ index/quick_build.cpp), and two modules include each other when a file of
 each includes a file of the other.
 
 Operating-system work lives only under platform/ and in files whose names
-end in _win or _posix (their stem: processes_win.cpp, files_posix_test.cpp):
+end in _win or _posix (processes_win.cpp, parent_console_posix.h):
 elsewhere a header of the operating system is refused, and so is a call
 that reaches the system (OS_CALLS: files, folders, processes, clocks, the
 environment, message boxes, and #if branches on _WIN32), looked for in the
