@@ -1,6 +1,6 @@
 // The slot menu, the restore from the window and the repair at start-up,
 // through MainController on an in-memory game with the real index engine.
-#include "app/game_restore.h"
+#include "app/slot_menu.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include "formats/fsh/fsh.h"
 #include "index/synthetic_game.h"
 #include "recovery/import_record.h"
+#include "recovery/originals.h"
 #include "recovery/run_log.h"
 
 namespace tarvex {
@@ -143,7 +144,7 @@ TEST(SlotMenu, OffersWhatCanBeDoneForTheSlotsBoot) {
 TEST(SlotMenu, TheContextMenuKeyOpensTheFocusedSlotsOrTheSelectedBootsMenu) {
   Game g;
   g.controller().Load();
-  g.controller().workspace().OnBootSelected(kSlot175);  // 175 is now slot 0
+  g.controller().OnBootSelected(kSlot175);  // 175 is now slot 0
   EXPECT_TRUE(g.controller().OnContextMenuKey(Focus::BootList));
   ASSERT_EQ(g.menus.shown.size(), 1u);
   EXPECT_EQ(g.Enabled(0), (std::vector<bool>{true, true, true}));
@@ -325,7 +326,8 @@ TEST(Restore, AnArchiveInUseOrReadOnlyStopsItBeforeAnyWrite) {
     auto now = g.fs.Paths();
     std::erase(now, kPaths.LogPath());
     EXPECT_EQ(now, files) << c.what;
-    EXPECT_NE(g.fs.GetText(kPaths.LogPath()).find("message: " + told.text), std::string::npos) << c.what;
+    EXPECT_NE(g.fs.GetText(kPaths.LogPath()).find("shown: Restore failed: " + told.text + "\r\n"), std::string::npos)
+        << c.what;
 
     c.unlock(g.fs);
     g.Menu(kSlot175, 2);

@@ -4,7 +4,8 @@
 #include <string_view>
 
 #include "base/link_settings.h"
-#include "import/tool_launches.h"
+#include "runs/import_run.h"
+#include "runs/tool_launches.h"
 
 namespace tarvex {
 
@@ -45,20 +46,21 @@ MainController::MainController(MainPorts ports, MainViews views, std::string too
       // A restore rewrites the game's textures and removes picked ones as
       // an import does: no pick or drop lands while either runs.
       workspace_({ports.fs, ports.dialogs, &gameTextures_,
-                  [this] { return import_.stage() != ImportStage::Idle || restore_.stage() != RestoreStage::Idle; }},
+                  [this] { return runs_.Busy(); }},
                  views_.workspace, toolFolder_),
-      import_({ports.fs, ports.processes, ports.dialogs, ports.timers, ports.clock}, views_.import,
-              ImportSetup{toolFolder_, gameRoot_, &workspace_.bootList(), &packageTemplate_,
-                          [this] { return CheckInstallation(); },
-                          quickBuild ? std::move(quickBuild) : QuickBuildIn(ports.fs, gameRoot_)}),
-      restore_({ports.fs, ports.dialogs, ports.menus, ports.timers, ports.clock}, views_.import,
-               GameRestoreSetup{GameFiles{gameRoot_, toolFolder_}, &workspace_,
-                                [this] { return CheckInstallation(); },
-                                [this] { return import_.stage() != ImportStage::Idle; }}),
+      runs_({ports.fs, &ports.processes, &ports.dialogs, ports.timers, ports.clock}, views_.runs,
+            RunSetup{GameFiles{gameRoot_, toolFolder_}, FrontDoor::Window, &workspace_.bootList(), &packageTemplate_,
+                     [this] { return CheckInstallation(); }, std::move(quickBuild),
+                     // The archive and the texture files changed: the slots
+                     // show them as they are now.
+                     [this] { workspace_.RedrawSlots(); }}),
+      slotMenu_({ports.fs, ports.dialogs, ports.menus},
+                SlotMenuSetup{GameFiles{gameRoot_, toolFolder_}, &workspace_, &runs_, [this] { return CheckInstallation(); }}),
       players_(views_.players, ports.fs, ports.dialogs, toolFolder_, [this] { return CheckInstallation(); }),
       banners_(views_.leftBanner, views_.rightBanner, ports.fs, decoder_, ports.timers, ports.shell, random_,
                gameRoot_, toolFolder_),
-      about_(ports.shell, views_.makeAboutView) {}
+      about_(ports.shell, views_.makeAboutView),
+      keyboard_({[this](int command) { OnButtonClick(command); }, [this](int slot) { workspace_.OnSlotClick(slot); }}) {}
 
 void MainController::Load() {
   version_ = kVersion;
@@ -72,7 +74,7 @@ void MainController::Load() {
   if (!CheckInstallation()) return;
   // An import that did not finish left fifa.fat describing another table of
   // zdata_04.big: rebuilt before anything else reads the game.
-  restore_.RepairAtStartUp();
+  runs_.RepairAtStartUp();
   workspace_.SetTextureSize(kTextureSide, kTextureSide);
   workspace_.FillDefaults();
   // A template that cannot be read stays empty; IMPORT then says so.
@@ -141,7 +143,7 @@ void MainController::OnButtonClick(int id) {
   if (ended_) return;
   switch (id) {
     case kCloseButton: Close(); break;
-    case kImportButton: import_.Import(); break;
+    case kImportButton: StartImport(runs_); break;
     case kViewButton: View(); break;
     case kBootIdButton: players_.Load(); break;
     case kAddButton: workspace_.Add(); break;
@@ -164,63 +166,34 @@ void MainController::View() {
                     view.folder, view.show);
 }
 
+void MainController::OnBootSelected(int position) { workspace_.OnBootSelected(position); }
+
+void MainController::OnSlotClick(int slot) { workspace_.OnSlotClick(slot); }
+
+void MainController::OnPlayerNameChosen(int index) { players_.OnNameChosen(index); }
+
+void MainController::OnPlayerSearchKey(int charCode, const std::string& fieldText) {
+  players_.OnSearchKey(charCode, fieldText);
+}
+
+void MainController::OnPlayerResultClicked(int index) { players_.OnResultClicked(index); }
+
+void MainController::OnRightBannerClick() { banners_.OnRightClick(); }
+
+void MainController::OnAboutLogoClicked(AboutLogo logo) {
+  if (AboutBox* box = about_.current()) box->OnLogoClicked(logo);
+}
+
+void MainController::OnAboutClosed() { about_.Closed(); }
+
 KeyOutcome MainController::OnKey(Focus focused, Key key, bool shift, KeyStroke stroke) {
   if (ended_) return {};
-  if (key == Key::Tab) {
-    if (stroke == KeyStroke::Release) return {};
-    held_.reset();
-    const auto at = std::find(kTabOrder.begin(), kTabOrder.end(), focused);
-    const int n = static_cast<int>(kTabOrder.size());
-    int next;
-    if (at == kTabOrder.end())
-      next = shift ? n - 1 : 0;
-    else
-      next = (static_cast<int>(at - kTabOrder.begin()) + (shift ? n - 1 : 1)) % n;
-    return {true, kTabOrder[static_cast<std::size_t>(next)]};
-  }
-  if (key != Key::Space && key != Key::Enter) {
-    // An arrow key: on the page of slots it moves to the neighbouring slot,
-    // at the page's edges the focus stays where it is.
-    if (focused != Focus::Slots) return {};
-    if (stroke == KeyStroke::Release) return {true, Focus::None};
-    const int column = focusedSlot_ % kSlotColumns;
-    int next = focusedSlot_;
-    switch (key) {
-      case Key::Left: next = column > 0 ? next - 1 : next; break;
-      case Key::Right: next = column < kSlotColumns - 1 ? next + 1 : next; break;
-      case Key::Up: next -= kSlotColumns; break;
-      case Key::Down: next += kSlotColumns; break;
-      default: break;
-    }
-    if (next >= 0 && next < kSlotCount && next != focusedSlot_) {
-      focusedSlot_ = next;
-      held_.reset();
-    }
-    return {true, Focus::Slots};
-  }
-  const int command = CommandOfFocus(focused);
-  if (command < 0 && focused != Focus::Slots) return {};
-  switch (stroke) {
-    case KeyStroke::Press: held_ = HeldKey{focused, key}; break;
-    case KeyStroke::Repeat: break;
-    case KeyStroke::Release: {
-      const bool pressedHere = held_ && held_->focus == focused && held_->key == key;
-      if (!pressedHere) break;
-      held_.reset();
-      if (focused == Focus::Slots)
-        workspace_.OnSlotClick(focusedSlot_);
-      else
-        OnButtonClick(command);
-      break;
-    }
-  }
-  return {true, Focus::None};
+  return keyboard_.OnKey(focused, key, shift, stroke);
 }
 
 void MainController::OnFocus(Focus control, bool restored) {
   if (ended_) return;
-  if (held_ && held_->focus != control) held_.reset();
-  lastFocus_ = control;
+  keyboard_.OnFocus(control);
   if (control == Focus::Search && !restored) players_.OnSearchFocus();
 }
 
@@ -231,16 +204,16 @@ bool MainController::OnFilesDropped(int slot, const std::vector<std::string>& pa
 
 void MainController::OnSlotMenu(int slot, WindowPoint at) {
   if (ended_) return;
-  restore_.OnSlotMenu(slot, at);
+  slotMenu_.OnSlotMenu(slot, at);
 }
 
 bool MainController::OnContextMenuKey(Focus focused) {
   if (ended_) return false;
   if (focused == Focus::Slots) {
-    restore_.OnSlotMenu(focusedSlot_, std::nullopt);
+    slotMenu_.OnSlotMenu(keyboard_.focusedSlot(), std::nullopt);
   } else if (focused == Focus::BootList) {
     // The selected boot stands in the page's first slot.
-    restore_.OnSlotMenu(0, std::nullopt);
+    slotMenu_.OnSlotMenu(0, std::nullopt);
   } else {
     return false;
   }
@@ -274,8 +247,7 @@ void MainController::OnLinkClick(int index) {
 void MainController::OnTimer(int id) {
   if (ended_) return;
   if (banners_.OnTimer(id)) return;
-  import_.OnTimer(id);
-  restore_.OnTimer(id);
+  runs_.OnTimer(id);
 }
 
 }  // namespace tarvex

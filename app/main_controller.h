@@ -1,10 +1,12 @@
-// MainController, the main window's controller: start-up, the installation
-// check, the command bar (hover, restore, dispatch by command id), the window
-// drag, the link labels and VIEW. It owns the main window's shared state
-// and composes the boot workspace, the import pipeline, the player panel,
-// the banner strips and the about box.
+// MainController, the main window's controller and the window's one way in:
+// start-up, the installation check, the command bar (hover, restore,
+// dispatch by command id), the window drag, the link labels and VIEW. It
+// owns the main window's shared state and composes one controller per
+// feature: the boot workspace, the import pipeline, the game restore, the
+// player panel, the banner strips, the about box and the keyboard and focus
+// model (app/keyboard_focus.h). Each event goes to the one that handles it.
 //
-// The window code forwards events:
+// The window code forwards every event here, and nowhere else:
 //   created                          -> Load()
 //   pointer over image button id     -> OnButtonHover(id)
 //   pointer over a free spot         -> OnBackgroundMove()
@@ -12,16 +14,19 @@
 //   click on image button id         -> OnButtonClick(id)
 //   pointer over / click on link i   -> OnLinkHover(i) / OnLinkClick(i)
 //   any timer tick                   -> OnTimer(id)
-//   boot list selection, slot click  -> workspace().OnBootSelected / OnSlotClick
+//   boot list selection              -> OnBootSelected(position)
+//   click on slot i                  -> OnSlotClick(i)
 //   right click on slot i            -> OnSlotMenu(i, point)
 //   context-menu key, Shift+F10      -> OnContextMenuKey(focused control)
-//   player panel events              -> players().On...
+//   name chosen in the name selector -> OnPlayerNameChosen(index)
+//   character typed in the search    -> OnPlayerSearchKey(code, field text)
+//   click on a search result         -> OnPlayerResultClicked(index)
 //   Tab, Space, Enter, the arrows    -> OnKey(focused control, key, shift, stroke)
 //   a control takes the focus        -> OnFocus(control, restored)
-//   the window is activated          -> FocusToRestore()
+//   the window is activated          -> FocusToRestore(), focusedSlot()
 //   files dropped on the window      -> OnFilesDropped(slot or -1, paths)
-//   click on the right banner strip  -> banners().OnRightClick()
-//   about box logo click / closed    -> about().current()->OnLogoClicked, about().Closed()
+//   click on the right banner strip  -> OnRightBannerClick()
+//   about box logo click / closed    -> OnAboutLogoClicked(logo) / OnAboutClosed()
 // and implements the views in MainViews.
 #pragma once
 
@@ -30,11 +35,12 @@
 #include <vector>
 
 #include "about/about_box.h"
-#include "app/game_restore.h"
+#include "app/keyboard_focus.h"
+#include "app/slot_menu.h"
 #include "app/main_view.h"
 #include "banners/banner_strip.h"
 #include "formats/pictures/picture_header.h"
-#include "import/import_pipeline.h"
+#include "runs/run_driver.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/instance.h"
@@ -75,7 +81,7 @@ struct MainPorts {
 struct MainViews {
   MainView& window;
   WorkspaceView& workspace;
-  ImportView& import;
+  RunView& runs;
   PlayerPanelView& players;
   BannerStripView& leftBanner;
   BannerStripView& rightBanner;
@@ -111,24 +117,36 @@ class MainController {
   // VIEW: opens zdata_04.big in the archive viewer.
   void View();
 
-  // Keyboard. Tab and Shift+Tab move through kTabOrder (from the window
-  // itself to the first or last control); the arrow keys move between the
-  // page's slots (seven to a row). Space or Enter on a focused command runs
-  // it as a click does, and on the focused slot picks its texture as a
-  // click does: once, when the key that was pressed there is released. The
-  // keyboard's repeats of a held key, and a release whose press went
-  // elsewhere (to a message box that it answered), do nothing. Other keys
-  // are the controls' own.
+  // The boot list's selection and a click on slot i (the workspace).
+  void OnBootSelected(int position);
+  void OnSlotClick(int slot);
+
+  // The player panel: a name chosen, a character typed in the search field
+  // (with the field's text after it), a search result clicked.
+  void OnPlayerNameChosen(int index);
+  void OnPlayerSearchKey(int charCode, const std::string& fieldText);
+  void OnPlayerResultClicked(int index);
+
+  // A click on the right banner strip opens its banner's link.
+  void OnRightBannerClick();
+
+  // The about box: a logo clicked; the box closed with its close box.
+  void OnAboutLogoClicked(AboutLogo logo);
+  void OnAboutClosed();
+
+  // Keyboard and focus (KeyboardFocus). Space or Enter let go on a command
+  // runs it as OnButtonClick does, on the page of slots it picks the
+  // focused slot's texture as OnSlotClick does.
   KeyOutcome OnKey(Focus focused, Key key, bool shift, KeyStroke stroke);
   // The slot that has the focus when the page of slots has it.
-  int focusedSlot() const { return focusedSlot_; }
+  int focusedSlot() const { return keyboard_.focusedSlot(); }
   // A control took the focus; `restored` when the window gave it back after
   // a message box or a switch to another program. The search field empties
   // itself only when the user brings the focus to it.
   void OnFocus(Focus control, bool restored);
   // The control that had the focus when the window was left (the boot list
   // before any had it).
-  Focus FocusToRestore() const { return lastFocus_ == Focus::None ? Focus::BootList : lastFocus_; }
+  Focus FocusToRestore() const { return keyboard_.FocusToRestore(); }
   // Files dropped from the file browser on slot `slot` (-1: anywhere else):
   // one PNG or BMP file on a slot is taken as if picked in the open dialog;
   // anything else, and every drop while an import runs, is refused (false)
@@ -141,12 +159,9 @@ class MainController {
   // slot is the page's first. False when the control has no menu of ours.
   bool OnContextMenuKey(Focus focused);
 
-  Workspace& workspace() { return workspace_; }
-  ImportPipeline& import() { return import_; }
-  GameRestore& restore() { return restore_; }
-  PlayerPanel& players() { return players_; }
-  BannerStrips& banners() { return banners_; }
-  AboutBoxSlot& about() { return about_; }
+  const Workspace& workspace() const { return workspace_; }
+  // The import and the restore, and whether one is under way.
+  RunDriver& runs() { return runs_; }
   bool ended() const { return ended_; }
 
   // Main-window state.
@@ -170,25 +185,18 @@ class MainController {
   bool ended_ = false;
   std::vector<int> hoveredButtons_;
   std::vector<int> hoveredLinks_;
-  Focus lastFocus_ = Focus::None;
-  int focusedSlot_ = 0;
-  // The Space or Enter pressed on a command or slot and not yet released.
-  struct HeldKey {
-    Focus focus;
-    Key key;
-  };
-  std::optional<HeldKey> held_;
   ClockSeededRandom random_;
   // Every banner picture is checked by its header before the decoder sees
   // it; textures are read as the packer reads them (the workspace).
   HeaderCheckedPictureDecoder decoder_;
   GameTextures gameTextures_;
   Workspace workspace_;
-  ImportPipeline import_;
-  GameRestore restore_;
+  RunDriver runs_;
+  SlotMenu slotMenu_;
   PlayerPanel players_;
   BannerStrips banners_;
   AboutBoxSlot about_;
+  KeyboardFocus keyboard_;
 };
 
 }  // namespace tarvex

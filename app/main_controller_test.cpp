@@ -65,7 +65,7 @@ TEST(MainControllerPictures, AHeaderPromisingTooMuchIsRefusedBeforeDecoding) {
   EXPECT_EQ(r.wsView.slots[1], nullptr);
 
   r.dialogs.pickedFiles.push_back("D:\\pics\\bomb.png");
-  r.controller().workspace().OnSlotClick(0);
+  r.controller().OnSlotClick(0);
   EXPECT_EQ(r.dialogs.Texts(), std::vector<std::string>{"The dimension must be 256x256"});
   EXPECT_EQ(r.dialogs.messages[0].icon, MessageIcon::Error);
   EXPECT_FALSE(r.fs.Exists(kTool + "\\texture\\-17.png"));
@@ -177,57 +177,9 @@ KeyOutcome Stroke(MainController& c, Focus focus, Key key, int repeats = 0) {
   return o;
 }
 
-TEST(MainControllerKeyboard, TabMovesInReadingOrderAndWraps) {
-  MainRig r;
-  r.controller().Load();
-  const std::vector<Focus> order{Focus::BootList, Focus::Slots, Focus::From,   Focus::To,     Focus::Add,
-                                 Focus::Reset,    Focus::Clear, Focus::Import, Focus::View,   Focus::BootId,
-                                 Focus::Names,    Focus::Search, Focus::Results};
-  Focus at = Focus::None;  // the window itself
-  for (std::size_t i = 0; i <= order.size(); ++i) {
-    const KeyOutcome o = r.controller().OnKey(at, Key::Tab, false, KeyStroke::Press);
-    EXPECT_EQ(o, (KeyOutcome{true, order[i % order.size()]})) << i;
-    at = o.moveTo;
-  }
-  for (std::size_t i = order.size(); i-- > 0;) {
-    const KeyOutcome o = r.controller().OnKey(at, Key::Tab, true, KeyStroke::Press);
-    EXPECT_EQ(o.moveTo, order[i]) << i;
-    at = o.moveTo;
-  }
-  EXPECT_EQ(r.controller().OnKey(Focus::BootList, Key::Tab, true, KeyStroke::Press).moveTo, Focus::Results);
-  EXPECT_EQ(r.controller().OnKey(Focus::None, Key::Tab, true, KeyStroke::Press).moveTo, Focus::Results);
-  // Tab never reaches the fields' key filter: nothing typed, nothing run.
-  EXPECT_TRUE(r.dialogs.messages.empty());
-  EXPECT_EQ(r.wsView.list.size(), 54u);
-}
-
-TEST(MainControllerKeyboard, SpaceOrEnterOnACommandRunsIt) {
-  MainRig r;
-  r.controller().Load();
-  r.wsView.fromText = "300";
-  r.wsView.toText = "301";
-  EXPECT_EQ(Stroke(r.controller(), Focus::Add, Key::Space), (KeyOutcome{true, Focus::None}));
-  EXPECT_EQ(r.wsView.list.size(), 56u);
-  Stroke(r.controller(), Focus::Clear, Key::Enter);
-  EXPECT_TRUE(r.wsView.list.empty());
-  Stroke(r.controller(), Focus::Import, Key::Enter);
-  EXPECT_EQ(r.dialogs.Texts(), std::vector<std::string>{kMissingTextureText});
-  Stroke(r.controller(), Focus::View, Key::Space);
-  EXPECT_EQ(r.shell.launches.size(), 1u);
-  // Elsewhere the keys are the controls' own: Enter searches in the search
-  // field, Space types a blank, the arrows move in the lists.
-  for (Focus f : {Focus::None, Focus::BootList, Focus::From, Focus::Names, Focus::Search, Focus::Results}) {
-    for (Key k : {Key::Space, Key::Enter, Key::Left, Key::Right, Key::Up, Key::Down})
-      for (KeyStroke s : {KeyStroke::Press, KeyStroke::Repeat, KeyStroke::Release})
-        EXPECT_FALSE(r.controller().OnKey(f, k, false, s).handled);
-  }
-  EXPECT_EQ(r.dialogs.messages.size(), 1u);
-}
-
-// A held Space or Enter acts once, when it is let go; the keyboard's
-// repeats run nothing and cannot answer the confirmation that the command
-// asks for.
-TEST(MainControllerKeyboard, AHeldKeyActsOnceOnItsRelease) {
+// The keys reach the commands and the slots (the model itself:
+// app/keyboard_focus_test.cpp).
+TEST(MainControllerKeyboard, SpaceOrEnterRunsTheCommandOnceItsKeyIsUp) {
   MainRig r;
   r.fs.Put(kTool + "\\texture\\175.png", FakePicture(256, 256));
   r.controller().Load();
@@ -245,47 +197,27 @@ TEST(MainControllerKeyboard, AHeldKeyActsOnceOnItsRelease) {
   r.dialogs.answers.push_back(MessageAnswer::No);
   Stroke(c, Focus::Import, Key::Enter, 15);
   EXPECT_EQ(r.dialogs.Texts(), std::vector<std::string>{kConfirmImportText});
-  EXPECT_EQ(c.import().stage(), ImportStage::Idle);
-
-  // A release whose press went elsewhere runs nothing: the press that
-  // answered a message box, a press on another command, or one before Tab.
+  EXPECT_EQ(c.runs().stage(), RunStage::Idle);
+  // The release that answered it runs nothing.
   EXPECT_TRUE(c.OnKey(Focus::Import, Key::Enter, false, KeyStroke::Release).handled);
-  c.OnKey(Focus::Reset, Key::Space, false, KeyStroke::Press);
-  c.OnFocus(Focus::Add, false);
-  c.OnKey(Focus::Add, Key::Space, false, KeyStroke::Release);
-  c.OnKey(Focus::Clear, Key::Enter, false, KeyStroke::Press);
-  c.OnKey(Focus::Clear, Key::Space, false, KeyStroke::Release);  // another key
-  c.OnKey(Focus::Clear, Key::Tab, false, KeyStroke::Press);
-  c.OnKey(Focus::Clear, Key::Enter, false, KeyStroke::Release);
-  EXPECT_EQ(r.wsView.list.size(), 56u);
   EXPECT_EQ(r.dialogs.messages.size(), 1u);
+
+  Stroke(c, Focus::Clear, Key::Enter);
+  EXPECT_TRUE(r.wsView.list.empty());
+  Stroke(c, Focus::View, Key::Space);
+  EXPECT_EQ(r.shell.launches.size(), 1u);
+  Stroke(c, Focus::Import, Key::Enter);
+  EXPECT_EQ(r.dialogs.Texts(), (std::vector<std::string>{kConfirmImportText, kMissingTextureText}));
 }
 
-TEST(MainControllerKeyboard, ArrowsMoveOverThePageAndEnterPicks) {
+TEST(MainControllerKeyboard, EnterOnTheFocusedSlotPicksItsTexture) {
   MainRig r;
   r.fs.Put("D:\\pics\\a.png", TestPng(256, 256, "a"));
   r.controller().Load();
   MainController& c = r.controller();
-  EXPECT_EQ(c.OnKey(Focus::BootList, Key::Tab, false, KeyStroke::Press), (KeyOutcome{true, Focus::Slots}));
-  EXPECT_EQ(c.focusedSlot(), 0);
-  struct Case {
-    Key key;
-    int to;
-  } walk[] = {
-      {Key::Left, 0},  {Key::Up, 0},     {Key::Right, 1},  {Key::Down, 8},   {Key::Right, 9},  {Key::Right, 10},
-      {Key::Right, 11}, {Key::Right, 12}, {Key::Right, 13}, {Key::Right, 13},  // the row ends at its 7th slot
-      {Key::Down, 20}, {Key::Down, 27}, {Key::Down, 34},  {Key::Down, 34},  {Key::Right, 34}, {Key::Left, 33},
-      {Key::Up, 26},   {Key::Left, 25}, {Key::Left, 24},  {Key::Left, 23},  {Key::Left, 22},  {Key::Left, 21},
-      {Key::Left, 21},  // nor does it go back past its first
-  };
-  for (const auto& step : walk) {
-    EXPECT_EQ(c.OnKey(Focus::Slots, step.key, false, KeyStroke::Press), (KeyOutcome{true, Focus::Slots}));
-    EXPECT_EQ(c.focusedSlot(), step.to);
-  }
-  // Slot 18 is boot 175: Enter held there opens one open dialog and takes
-  // the picture, as a click does.
-  c.OnKey(Focus::Slots, Key::Up, false, KeyStroke::Press);
-  for (int i = 0; i < 4; ++i) c.OnKey(Focus::Slots, Key::Right, false, KeyStroke::Press);
+  // Slot 18 is boot 175.
+  for (Key k : {Key::Down, Key::Down, Key::Right, Key::Right, Key::Right, Key::Right})
+    EXPECT_EQ(c.OnKey(Focus::Slots, k, false, KeyStroke::Press), (KeyOutcome{true, Focus::Slots}));
   ASSERT_EQ(c.focusedSlot(), 18);
   r.dialogs.pickedFiles.push_back("D:\\pics\\a.png");
   Stroke(c, Focus::Slots, Key::Enter, 10);
@@ -297,10 +229,6 @@ TEST(MainControllerKeyboard, ArrowsMoveOverThePageAndEnterPicks) {
   Stroke(c, Focus::Slots, Key::Space);
   EXPECT_EQ(r.dialogs.openFileTitles.size(), 2u);
   EXPECT_EQ(*r.fs.Get(kTool + "\\texture\\175.png"), TestPng(256, 256, "a"));
-  // The page's slot keeps the focus when the window gives it back.
-  c.OnFocus(Focus::Slots, false);
-  EXPECT_EQ(c.FocusToRestore(), Focus::Slots);
-  EXPECT_EQ(c.focusedSlot(), 18);
 }
 
 TEST(MainControllerKeyboard, FocusComesBackWithoutEmptyingTheSearch) {
@@ -339,11 +267,11 @@ TEST(MainControllerDrops, OneFileOnASlotIsTakenAnythingElseRefused) {
 
   // While an import runs nothing changes, and the user is told why.
   r.controller().OnButtonClick(kImportButton);
-  ASSERT_NE(r.controller().import().stage(), ImportStage::Idle);
+  ASSERT_NE(r.controller().runs().stage(), RunStage::Idle);
   r.dialogs.messages.clear();
   EXPECT_FALSE(r.controller().OnFilesDropped(18, {"D:\\pics\\b.bmp"}));
   r.dialogs.pickedFiles.push_back("D:\\pics\\b.bmp");
-  r.controller().workspace().OnSlotClick(18);
+  r.controller().OnSlotClick(18);
   EXPECT_EQ(r.dialogs.Texts(), std::vector<std::string>(2, kImportRunningText));
   EXPECT_EQ(*r.fs.Get(texture175), TestPng(256, 256, "a"));
 }
@@ -445,17 +373,46 @@ TEST(MainControllerLinks, EachLabelOpensItsTarget) {
   EXPECT_TRUE(r2.shell.launches.empty());
 }
 
+// The about box's events reach the open box only: before one is open and
+// after the user closed it, a logo click does nothing.
+TEST(MainControllerAbout, LogoClicksGoToTheOpenBox) {
+  MainRig r;
+  r.controller().Load();
+  r.controller().OnAboutLogoClicked(AboutLogo::Left);
+  EXPECT_TRUE(r.shell.launches.empty());
+  r.controller().OnLinkClick(kAboutLink);
+  r.controller().OnAboutLogoClicked(AboutLogo::Left);
+  r.controller().OnAboutLogoClicked(AboutLogo::Right);
+  EXPECT_EQ(r.shell.launches, (std::vector<ShellRecorder::Launch>{{GroupSiteAddress, "", kTool, ShowMode::Normal},
+                                                                  {CommunitySiteAddress, "", kTool, ShowMode::Normal}}));
+  r.controller().OnAboutClosed();
+  EXPECT_FALSE(r.about.made[0]->closed);  // its window closed itself
+  r.controller().OnAboutLogoClicked(AboutLogo::Left);
+  EXPECT_EQ(r.shell.launches.size(), 2u);
+}
+
+// Once the program has ended, keys and focus changes do nothing.
+TEST(MainControllerKeyboard, AnEndedProgramTakesNoKeys) {
+  MainRig r;
+  r.controller().Load();
+  r.controller().OnButtonClick(kCloseButton);
+  EXPECT_EQ(r.controller().OnKey(Focus::BootList, Key::Tab, false, KeyStroke::Press), KeyOutcome{});
+  r.controller().OnFocus(Focus::Search, false);
+  EXPECT_EQ(r.playerView.searchText, kPlayerSearchPrompt);
+  EXPECT_EQ(r.controller().FocusToRestore(), Focus::BootList);
+}
+
 TEST(MainControllerTimers, StageTicksGoToTheImportOthersToTheBanners) {
   MainRig r;
   r.fs.Put(kTool + "\\texture\\175.png", BootPicture());
   r.fs.Put(kRoot + "QUOR\\_com\\200x20_a.jpg", FakePicture(200, 20));
   r.controller().Load();
   r.controller().OnButtonClick(kImportButton);
-  ASSERT_EQ(r.controller().import().stage(), ImportStage::Packing);
+  ASSERT_EQ(r.controller().runs().stage(), RunStage::Packing);
   const int draws = r.leftBanner.draws;
   r.controller().OnTimer(kTimerTA);  // a fade step of the left strip
   EXPECT_GT(r.leftBanner.draws, draws);
-  EXPECT_EQ(r.controller().import().stage(), ImportStage::Packing);
+  EXPECT_EQ(r.controller().runs().stage(), RunStage::Packing);
   for (int id : kStageTimers) r.controller().OnTimer(id);
   EXPECT_EQ(r.view.statuses.back(), kBootImportedText);
   EXPECT_TRUE(r.view.enabled);

@@ -8,7 +8,7 @@
 #include "formats/big/big_builder.h"
 #include "formats/dxt/dxt.h"
 #include "package_tools/package_tools.h"
-#include "import/package_template.h"
+#include "runs/package_template.h"
 #include "platform/system_files.h"
 
 namespace tarvex::bench {

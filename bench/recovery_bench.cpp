@@ -21,7 +21,8 @@
 #include "index/quick_build.h"
 #include "index/synthetic_game.h"
 #include "recovery/originals.h"
-#include "recovery/restore.h"
+#include "runs/restore_run.h"
+#include "runs/unattended.h"
 
 namespace tarvex {
 namespace {
@@ -54,6 +55,20 @@ void KeepOriginals(benchmark::State& state) {
   }
 }
 
+// The restore's stages ticked at once, without a window.
+class ManualTime final : public Clock {
+ public:
+  std::uint64_t NowMs() override { return now; }
+  std::int64_t UtcSeconds() override { return 0; }
+  void SleepMs(unsigned ms) override { now += ms; }
+  std::uint64_t now = 0;
+};
+class NoView final : public RunView {
+ public:
+  void SetStatus(const std::string&) override {}
+  void SetWindowEnabled(bool) override {}
+};
+
 void RestoreOneBoot(benchmark::State& state) {
   bench::CountingFileSystem fs;
   for (auto _ : state) {
@@ -68,8 +83,13 @@ void RestoreOneBoot(benchmark::State& state) {
     if (auto built = QuickBuild(fs, g_paths.DataFolder(), "zdata_04.big"); !built) return Fail(state, built.error());
     fs.Reset();
     state.ResumeTiming();
-    auto restored = RestoreBoots(fs, g_paths, {"175"});
-    if (!restored) return Fail(state, restored.error());
+    ListedTimers timers;
+    ManualTime clock;
+    NoView view;
+    RunDriver driver({fs, nullptr, nullptr, timers, clock}, view, CommandLineSetup(g_paths));
+    StartRestore(driver, {"175"});
+    RunUntilIdle(driver, timers, clock);
+    if (driver.outcome()->error) return Fail(state, MakeError(driver.outcome()->shown));
     g_restore = {fs.TotalRead(), fs.TotalWritten()};
   }
 }

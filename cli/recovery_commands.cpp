@@ -3,14 +3,22 @@
 #include <iostream>
 
 #include "formats/fsh/boot_package.h"
+#include "platform/system_clock.h"
 #include "platform/system_files.h"
 #include "recovery/originals.h"
-#include "recovery/import_record.h"
-#include "recovery/restore.h"
+#include "runs/restore_run.h"
+#include "runs/unattended.h"
 
 namespace tarvex {
 
 namespace {
+
+// The command line has no window to disable nor a status line.
+class NoWindow final : public RunView {
+ public:
+  void SetStatus(const std::string&) override {}
+  void SetWindowEnabled(bool) override {}
+};
 
 int Keep(FileSystem& fs, const GameFiles& paths, const std::vector<std::string>& boots) {
   std::vector<std::string> names;
@@ -37,21 +45,28 @@ int RunRecoveryCommand(const std::vector<std::string>& args) {
   FileSystem& fs = SystemFiles();
   if (args[0] == "keep") return Keep(fs, paths, {args.begin() + 2, args.end()});
 
-  auto repaired = RepairInterruptedImport(fs, paths);
-  if (!repaired) {
-    std::cerr << "tarvex-cli: " << repaired.error().message << "\n";
-    return 1;
+  // The same runs as the window's, ticked here until each ends.
+  ListedTimers timers;
+  NoWindow view;
+  RunDriver driver({fs, nullptr, nullptr, timers, SystemClock()}, view, CommandLineSetup(paths));
+  if (driver.RepairAtStartUp()) {
+    const RunOutcome& repaired = *driver.outcome();
+    if (repaired.error) {
+      std::cerr << "tarvex-cli: " << repaired.shown << "\n";
+      return 1;
+    }
+    std::cout << repaired.shown << "\n";
   }
-  if (*repaired) std::cout << (*repaired)->message << "\n";
 
-  const std::vector<std::string> boots(args.begin() + 2, args.end());
-  auto restored = RestoreBoots(fs, paths, boots);
-  if (!restored) {
-    std::cerr << "tarvex-cli: " << kRestoreFailedText << ": " << restored.error().message << "\n";
+  StartRestore(driver, {args.begin() + 2, args.end()});
+  RunUntilIdle(driver, timers, SystemClock());
+  const RunOutcome& restored = *driver.outcome();
+  if (restored.error) {
+    std::cerr << "tarvex-cli: " << restored.shown << "\n";
     return 1;
   }
-  for (const RestoredBoot& boot : restored->boots) std::cout << DescribeRestored(boot) << "\n";
-  std::cout << kBootsRestoredText << "\n";
+  for (const std::string& line : restored.lines) std::cout << line << "\n";
+  std::cout << restored.shown << "\n";
   return 0;
 }
 

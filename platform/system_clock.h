@@ -1,6 +1,6 @@
 // The clocks of the machine the program runs on, for what has no window
-// (the run log, the command line, the benchmarks); the window program
-// builds its own ports.
+// (the command line, the run log, the benchmarks); the window program
+// builds its own.
 #pragma once
 
 #include "platform/timers.h"

@@ -24,6 +24,9 @@ class Clock {
   // Seconds since 1970-01-01 00:00:00 UTC by the calendar clock, which the
   // user may set back.
   virtual std::int64_t UtcSeconds() = 0;
+  // Waits `ms` milliseconds: for a front door without a window, which has
+  // no timer messages to wait for.
+  virtual void SleepMs(unsigned ms) = 0;
 };
 
 // A UTC time as "2026-12-15 18:34:18Z".

@@ -2,7 +2,6 @@
 
 #include <charconv>
 
-#include "recovery/run_log.h"
 
 namespace tarvex {
 
@@ -78,44 +77,5 @@ Status RemoveImportRecord(FileSystem& fs, const GameFiles& paths) {
 }
 
 bool ImportRecordPresent(FileSystem& fs, const GameFiles& paths) { return fs.IsPlainFile(paths.RecordPath()); }
-
-namespace {
-Result<RepairReport> Repair(FileSystem& fs, const GameFiles& paths);
-}  // namespace
-
-Result<std::optional<RepairReport>> RepairInterruptedImport(FileSystem& fs, const GameFiles& paths) {
-  if (!ImportRecordPresent(fs, paths)) return std::optional<RepairReport>();
-  RunLog log(fs, paths.LogPath());
-  log.Begin("repair");
-  auto repaired = Repair(fs, paths);
-  log.Line(repaired ? "shown: " + repaired->message : "shown: " + repaired.error().message);
-  if (!repaired) return repaired.error();
-  return std::optional<RepairReport>(std::move(*repaired));
-}
-
-namespace {
-
-Result<RepairReport> Repair(FileSystem& fs, const GameFiles& paths) {
-  RepairReport report;
-  // What the record says is for the log; that it is there is what counts.
-  if (auto text = fs.ReadFile(paths.RecordPath())) {
-    auto record = ParseImportRecord(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()));
-    if (record) report.record = *record;
-  }
-  auto built = QuickBuild(fs, paths.DataFolder(), kArchiveName);
-  if (!built)
-    return MakeError(built.error().kind, "The last " + (report.record ? report.record->operation : std::string("import")) +
-                                             " did not finish, and fifa.fat could not be rebuilt for " +
-                                             kArchiveName + ": " + built.error().message);
-  report.build = std::move(*built);
-  if (auto removed = RemoveImportRecord(fs, paths); !removed) return removed.error();
-  report.message = report.record && report.record->operation == "restore"
-                       ? "The last restore did not finish. fifa.fat was rebuilt for zdata_04.big; the game is "
-                         "consistent again."
-                       : kRepairedText;
-  return report;
-}
-
-}  // namespace
 
 }  // namespace tarvex

@@ -1,27 +1,21 @@
-// The record of an import (or a restore) under way, and the repair of one
-// that did not finish.
+// The record of an import (or a restore) under way.
 //
 // The record is written before the archive step and removed once fifa.fat
 // has been rebuilt. The archive's table is always either the old or the new
 // one (an update writes it last, in one write), so when the record is found
 // at start-up, a quick build of the archive as it is now makes the game
-// consistent again.
+// consistent again (RunDriver::RepairAtStartUp, runs/run_driver.h).
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/result.h"
-#include "index/quick_build.h"
 #include "platform/files.h"
 #include "layout/game_files.h"
 
 namespace tarvex {
-
-inline constexpr const char* kRepairedText =
-    "The last import did not finish. fifa.fat was rebuilt for zdata_04.big; the game is consistent again.";
 
 struct ImportRecord {
   std::string operation = "import";  // "import" or "restore"
@@ -40,17 +34,5 @@ Result<ImportRecord> ParseImportRecord(std::string_view text);
 Status WriteImportRecord(FileSystem& fs, const GameFiles& paths, const ImportRecord& record);
 Status RemoveImportRecord(FileSystem& fs, const GameFiles& paths);
 bool ImportRecordPresent(FileSystem& fs, const GameFiles& paths);
-
-struct RepairReport {
-  std::string message;                  // kRepairedText
-  std::optional<ImportRecord> record;   // when the record could be read
-  QuickBuildReport build;
-};
-
-// At start-up: nothing (std::nullopt) when no import was under way; else
-// rebuilds fifa.fat for zdata_04.big as it is now, removes the record and
-// says so. Fails, with the quick build's reason, when the index cannot be
-// rebuilt; the record then stays for the next start.
-Result<std::optional<RepairReport>> RepairInterruptedImport(FileSystem& fs, const GameFiles& paths);
 
 }  // namespace tarvex

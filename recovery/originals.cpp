@@ -52,7 +52,6 @@ std::string EncodeAddedList(const std::vector<std::string>& names) {
 }
 
 bool KeptState::HasOriginal(const std::string& boot) const { return Contains(originals, PackageName(boot)); }
-bool KeptState::WasAdded(const std::string& boot) const { return Contains(added, PackageName(boot)); }
 
 KeptState ReadKeptState(FileSystem& fs, const GameFiles& paths) {
   KeptState state;

@@ -55,9 +55,8 @@ struct KeptState {
   std::vector<std::string> originals;
   std::vector<std::string> added;
   bool Empty() const { return originals.empty() && added.empty(); }
-  // Whether boot B's package t20__B.fsh has an original, or was added.
+  // Whether boot B's package t20__B.fsh has an original.
   bool HasOriginal(const std::string& boot) const;
-  bool WasAdded(const std::string& boot) const;
 };
 KeptState ReadKeptState(FileSystem& fs, const GameFiles& paths);
 

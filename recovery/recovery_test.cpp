@@ -1,15 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <map>
 
 #include "formats/big/big_builder.h"
 #include "formats/big/big_update.h"
+#include "index/quick_build.h"
 #include "index/synthetic_game.h"
 #include "platform/testing/memory_files.h"
 #include "recovery/import_record.h"
 #include "recovery/originals.h"
 #include "recovery/preflight.h"
-#include "recovery/restore.h"
 
 namespace tarvex {
 namespace {
@@ -20,14 +19,6 @@ Bytes Filled(std::size_t n, std::uint8_t seed) {
   Bytes b(n);
   for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<std::uint8_t>(seed + i * 13);
   return b;
-}
-
-// Every file but the log, with its bytes.
-std::map<std::string, Bytes> Files(const MemoryFileSystem& fs) {
-  std::map<std::string, Bytes> files;
-  for (const auto& path : fs.Paths())
-    if (path != kPaths.LogPath()) files[path] = *fs.Get(path);
-  return files;
 }
 
 // A game whose zdata_04.big holds boots 175 and 187 among other entries,
@@ -105,7 +96,6 @@ TEST(KeepOriginals, TheGamesOwnKeptOnceAcrossImportsAndAddedNamesListed) {
   EXPECT_TRUE(state.HasOriginal("175"));
   EXPECT_TRUE(state.HasOriginal("187"));
   EXPECT_FALSE(state.HasOriginal("300"));
-  EXPECT_TRUE(state.WasAdded("300"));
 }
 
 TEST(KeepOriginals, ReadsTheTableAndTheReplacedEntriesOnly) {
@@ -151,149 +141,6 @@ TEST(KeepOriginals, WhatCannotBeKeptStopsBeforeTheArchiveAndSaysWhy) {
       EXPECT_EQ(*original, game.before[1].data);
     }
   }
-}
-
-TEST(Restore, OneBootPutsBackItsEntryAndLeavesTheOthers) {
-  Game game;
-  const auto entriesBefore = game.Entries();
-  game.Import({{"t20__175.fsh", Filled(50, 7)}, {"t20__187.fsh", Filled(51, 6)}, {"t20__300.fsh", Filled(30, 8)}});
-
-  std::vector<std::string> stages;
-  auto restored = RestoreBoots(game.fs, kPaths, {"175"}, [&](const char* s) { stages.push_back(s); });
-  ASSERT_TRUE(restored.ok()) << restored.error().message;
-  EXPECT_EQ(stages, (std::vector<std::string>{kRestoringBootsText, kRestoreRebuildingText}));
-  ASSERT_EQ(restored->boots.size(), 1u);
-  EXPECT_EQ(DescribeRestored(restored->boots[0]), "175: the game's own t20__175.fsh put back");
-
-  const auto entries = game.Entries();
-  ASSERT_EQ(entries.size(), 5u);
-  EXPECT_EQ(entries[1].name, "t20__175.fsh");
-  EXPECT_EQ(game.EntryData(entries[1]), game.before[1].data);
-  EXPECT_EQ(game.EntryData(entries[3]), Filled(51, 6)) << "boot 187 stays imported";
-  EXPECT_EQ(entries[4].name, "t20__300.fsh");
-  EXPECT_FALSE(game.fs.Exists(kPaths.OriginalPath("t20__175.fsh")));
-  EXPECT_TRUE(game.fs.Exists(kPaths.OriginalPath("t20__187.fsh")));
-  EXPECT_FALSE(game.fs.Exists(kPaths.TexturePath("175")));
-  EXPECT_TRUE(game.fs.Exists(kPaths.TexturePath("187")));
-  EXPECT_FALSE(ImportRecordPresent(game.fs, kPaths));
-  game.ExpectIndexFresh();
-  (void)entriesBefore;
-}
-
-TEST(Restore, AllGivesBackEveryEntryAndTakesOutTheAddedOnes) {
-  Game game;
-  const auto entriesBefore = game.Entries();
-  game.Import({{"t20__175.fsh", Filled(50, 7)}, {"t20__300.fsh", Filled(30, 8)}});
-  game.Import({{"t20__175.fsh", Filled(5000, 9)}, {"t20__301.fsh", Filled(31, 8)}});
-
-  auto restored = RestoreBoots(game.fs, kPaths, {});
-  ASSERT_TRUE(restored.ok()) << restored.error().message;
-  std::vector<std::string> lines;
-  for (const auto& b : restored->boots) lines.push_back(DescribeRestored(b));
-  EXPECT_EQ(lines, (std::vector<std::string>{"175: the game's own t20__175.fsh put back",
-                                             "300: t20__300.fsh removed (Tarvex had added it)",
-                                             "301: t20__301.fsh removed (Tarvex had added it)"}));
-
-  const auto entries = game.Entries();
-  ASSERT_EQ(entries.size(), game.before.size());
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    EXPECT_EQ(entries[i].name, game.before[i].name);
-    EXPECT_EQ(game.EntryData(entries[i]), game.before[i].data) << entries[i].name;
-  }
-  EXPECT_EQ(entriesBefore.size(), entries.size());
-  EXPECT_TRUE(ReadKeptState(game.fs, kPaths).Empty());
-  EXPECT_FALSE(game.fs.Exists(kPaths.AddedListPath()));
-  EXPECT_FALSE(game.fs.Exists(kPaths.TexturePath("300")));
-  EXPECT_TRUE(game.fs.Exists(kPaths.TexturePath("187"))) << "a boot not imported keeps its picked texture";
-  game.ExpectIndexFresh();
-
-  // Nothing is left to put back.
-  auto again = RestoreBoots(game.fs, kPaths, {});
-  ASSERT_FALSE(again.ok());
-  EXPECT_EQ(again.error().kind, ErrorKind::NotFound);
-}
-
-TEST(Restore, RefusalsWriteNothing) {
-  struct Case {
-    const char* name;
-    std::vector<std::string> boots;
-    std::function<void(MemoryFileSystem&)> fault;
-    ErrorKind kind;
-    const char* says;
-  };
-  const Case cases[] = {
-      {"a boot never imported", {"187"}, nullptr, ErrorKind::NotFound, "Boot 187: no original of t20__187.fsh"},
-      {"the game holds the archive", {},
-       [](MemoryFileSystem& fs) { fs.HoldByOther(kPaths.ArchivePath()); }, ErrorKind::InUse,
-       "zdata_04.big is in use by another program. Close FIFA 10 and any archive viewer, then restore again."},
-      {"the game holds fifa.fat", {"175"},
-       [](MemoryFileSystem& fs) { fs.HoldByOther(kPaths.IndexPath()); }, ErrorKind::InUse,
-       "fifa.fat is in use by another program."},
-      {"a full disk", {}, [](MemoryFileSystem& fs) { fs.freeSpace = 10; }, ErrorKind::NoSpace, "has 10 bytes free; 60 bytes are needed"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Game game;
-    game.Import({{"t20__175.fsh", Filled(10000, 7)}, {"t20__300.fsh", Filled(30, 8)}});
-    if (c.fault) c.fault(game.fs);
-    const auto before = Files(game.fs);
-    auto restored = RestoreBoots(game.fs, kPaths, c.boots);
-    ASSERT_FALSE(restored.ok());
-    EXPECT_EQ(restored.error().kind, c.kind);
-    EXPECT_NE(restored.error().message.find(c.says), std::string::npos) << restored.error().message;
-    EXPECT_EQ(Files(game.fs), before) << "nothing but the log is written";
-  }
-}
-
-TEST(Restore, StoppedAfterTheArchiveIsFinishedByTheNextRun) {
-  Game game;
-  game.Import({{"t20__175.fsh", Filled(50, 7)}, {"t20__300.fsh", Filled(30, 8)}});
-  RestoreRun run(game.fs, kPaths, {});
-  ASSERT_TRUE(run.StoreOriginals().ok());
-  // The program stops here. The next start repairs the index; the
-  // originals are still kept, so the restore can run again.
-  auto repaired = RepairInterruptedImport(game.fs, kPaths);
-  ASSERT_TRUE(repaired.ok()) << repaired.error().message;
-  ASSERT_TRUE(repaired->has_value());
-  EXPECT_EQ((*repaired)->message,
-            "The last restore did not finish. fifa.fat was rebuilt for zdata_04.big; the game is consistent again.");
-  game.ExpectIndexFresh();
-  EXPECT_TRUE(ReadKeptState(game.fs, kPaths).HasOriginal("175"));
-  auto restored = RestoreBoots(game.fs, kPaths, {});
-  ASSERT_TRUE(restored.ok()) << restored.error().message;
-  EXPECT_EQ(game.EntryData(game.Entries()[1]), game.before[1].data);
-  EXPECT_EQ(game.Entries().size(), game.before.size());
-}
-
-TEST(Repair, AnImportStoppedBeforeTheQuickBuildIsRebuiltAtTheNextStart) {
-  Game game;
-  EXPECT_FALSE(RepairInterruptedImport(game.fs, kPaths)->has_value()) << "no record, nothing to do";
-
-  const Bytes fatBefore = *game.fs.Get(kPaths.IndexPath());
-  ImportRecord record{"import", *game.fs.Stamp(kPaths.ArchivePath()), {"175", "300"}};
-  ASSERT_TRUE(WriteImportRecord(game.fs, kPaths, record).ok());
-  game.StoreOnly({{"t20__300.fsh", Filled(30, 8)}});
-
-  // An index that cannot be replaced: the record stays for the next start.
-  game.fs.HoldByOther(kPaths.IndexPath());
-  game.fs.SetReadOnly(kPaths.IndexPath());
-  auto failed = RepairInterruptedImport(game.fs, kPaths);
-  ASSERT_FALSE(failed.ok());
-  EXPECT_NE(failed.error().message.find("The last import did not finish, and fifa.fat could not be rebuilt"),
-            std::string::npos)
-      << failed.error().message;
-  EXPECT_TRUE(ImportRecordPresent(game.fs, kPaths));
-  game.fs.SetReadOnly(kPaths.IndexPath(), false);
-
-  auto repaired = RepairInterruptedImport(game.fs, kPaths);
-  ASSERT_TRUE(repaired.ok()) << repaired.error().message;
-  ASSERT_TRUE(repaired->has_value());
-  EXPECT_EQ((*repaired)->message, kRepairedText);
-  EXPECT_EQ((*repaired)->record, record);
-  EXPECT_EQ((*repaired)->build.entries, 5u);
-  EXPECT_NE(*game.fs.Get(kPaths.IndexPath()), fatBefore);
-  EXPECT_FALSE(ImportRecordPresent(game.fs, kPaths));
-  game.ExpectIndexFresh();
 }
 
 TEST(ImportRecord, ReadsWhatItWritesAndRefusesWhatDoesNotRead) {

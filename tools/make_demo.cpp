@@ -23,7 +23,7 @@
 #include "index/synthetic_game.h"
 #include "index/archive_scan.h"
 #include "formats/pictures/picture_codec.h"
-#include "import/package_template.h"
+#include "runs/package_template.h"
 #include "platform/system_files.h"
 
 namespace tarvex {

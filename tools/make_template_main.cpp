@@ -1,7 +1,7 @@
 // Build step: writes the package template temp.btm to the path given.
 #include <cstdio>
 
-#include "import/package_template.h"
+#include "runs/package_template.h"
 #include "platform/system_files.h"
 
 int main(int argc, char** argv) {

@@ -9,8 +9,8 @@
 
 #include "app/main_controller.h"
 #include "formats/big/big_builder.h"
-#include "import/package_template.h"
-#include "import/testing/fake_family_tools.h"
+#include "runs/package_template.h"
+#include "runs/testing/fake_family_tools.h"
 #include "platform/testing/fake_ports.h"
 #include "platform/testing/memory_files.h"
 #include "platform/testing/port_recorders.h"
@@ -21,7 +21,7 @@ namespace tarvex {
 inline const std::string kRigRoot = "C:\\Games\\FIFA 10\\";
 inline const std::string kRigTool = kRigRoot + "QUOR\\BOOT";
 
-class FakeMainView final : public MainView, public ImportView {
+class FakeMainView final : public MainView, public RunView {
  public:
   std::map<int, ButtonPicture> pictures;
   std::map<int, Rgb> links;
@@ -81,7 +81,7 @@ class FakeAboutView final : public AboutView {
 };
 
 // MainController with every port and view faked; the family tools do their
-// work on the in-memory game (import/testing/fake_family_tools.h); the
+// work on the in-memory game (runs/testing/fake_family_tools.h); the
 // import's quick build is a stand-in that always succeeds unless
 // `quickBuild` is emptied (then the real index engine runs on the
 // in-memory game).

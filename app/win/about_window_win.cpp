@@ -6,7 +6,6 @@
 // clang-format on
 
 #include "app/win/artwork_win.h"
-#include "app/win/window_faults_win.h"
 
 namespace tarvex {
 
@@ -30,7 +29,7 @@ constexpr Logo kLogos[3] = {
 
 void AboutWindow::Register(HINSTANCE instance) {
   WNDCLASSA wc{};
-  wc.lpfnWndProc = Proc;
+  wc.lpfnWndProc = WindowProcedure<AboutWindow>::Proc;
   wc.hInstance = instance;
   wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
   wc.hbrBackground = CreateSolidBrush(RGB(224, 224, 224));
@@ -51,7 +50,7 @@ AboutWindow::AboutWindow(HINSTANCE instance, HWND mainWindow, HCURSOR hand, Even
   (void)mainWindow;
   hwnd_ = CreateWindowExA(kExStyle, kAboutClass, "", kStyle, CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left,
                           frame.bottom - frame.top, nullptr, nullptr, instance, nullptr);
-  SetWindowLongPtrA(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  AttachWindowObject(hwnd_, this);
   SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
 
   const COLORREF yellow = RGB(255, 255, 128);
@@ -108,30 +107,24 @@ void AboutWindow::Close() {
   build_.reset();
   for (auto& l : logos_) l.reset();
   hwnd_ = nullptr;
-  SetWindowLongPtrA(h, GWLP_USERDATA, 0);
+  DetachWindowObject(h);
   DestroyWindow(h);
 }
 
-LRESULT CALLBACK AboutWindow::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  return CatchWindowFault([&] { return Handle(hwnd, msg, wp, lp); });
-}
-
 LRESULT AboutWindow::Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  auto* self = reinterpret_cast<AboutWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-  if (!self) return DefWindowProcA(hwnd, msg, wp, lp);
   switch (msg) {
     case WM_ERASEBKGND:
       return 1;
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(hwnd, &ps);
-      BitBlt(dc, 0, 0, kClientWidth, kClientHeight, self->picture_.dc(), 0, 0, SRCCOPY);
+      BitBlt(dc, 0, 0, kClientWidth, kClientHeight, picture_.dc(), 0, 0, SRCCOPY);
       EndPaint(hwnd, &ps);
       return 0;
     }
     case WM_CLOSE: {
-      auto closed = self->events_.closedByUser;
-      self->Close();
+      auto closed = events_.closedByUser;
+      Close();
       if (closed) closed();
       return 0;
     }

@@ -7,6 +7,7 @@
 
 #include "about/about_box.h"
 #include "app/win/controls_win.h"
+#include "app/win/window_procedure_win.h"
 
 namespace tarvex {
 
@@ -29,8 +30,8 @@ class AboutWindow final : public AboutView {
   static void Register(HINSTANCE instance);
 
  private:
-  static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
-  static LRESULT Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  friend struct WindowProcedure<AboutWindow>;
+  LRESULT Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   HWND hwnd_ = nullptr;
   HFONT font_ = nullptr;
   HWND tooltip_ = nullptr;

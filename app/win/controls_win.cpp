@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "app/win/scale.h"
-#include "app/win/window_faults_win.h"
 
 namespace tarvex {
 
@@ -14,7 +13,7 @@ constexpr const char* kControlClass = "TarvexControl";
 
 Control::~Control() {
   if (hwnd_ && IsWindow(hwnd_)) {
-    SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
+    DetachWindowObject(hwnd_);
     DestroyWindow(hwnd_);
   }
 }
@@ -22,7 +21,7 @@ Control::~Control() {
 void Control::Register(HINSTANCE instance) {
   WNDCLASSA wc{};
   wc.style = CS_HREDRAW | CS_VREDRAW;
-  wc.lpfnWndProc = Proc;
+  wc.lpfnWndProc = WindowProcedure<Control>::Proc;
   wc.hInstance = instance;
   wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
   wc.lpszClassName = kControlClass;
@@ -33,20 +32,14 @@ void Control::Create(HWND parent, const Rect& place, DWORD exStyle) {
   hwnd_ = CreateWindowExA(exStyle, kControlClass, "", WS_CHILD | WS_VISIBLE, place.x, place.y, place.width,
                           place.height, parent, nullptr, reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(parent, GWLP_HINSTANCE)),
                           nullptr);
-  SetWindowLongPtrA(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  AttachWindowObject(hwnd_, this);
 }
 
 void Control::Redraw() {
   if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
-LRESULT CALLBACK Control::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  return CatchWindowFault([&] { return Handle(hwnd, msg, wp, lp); });
-}
-
 LRESULT Control::Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  auto* self = reinterpret_cast<Control*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-  if (!self) return DefWindowProcA(hwnd, msg, wp, lp);
   switch (msg) {
     case WM_ERASEBKGND:
       return 1;
@@ -55,48 +48,48 @@ LRESULT Control::Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       HDC dc = BeginPaint(hwnd, &ps);
       RECT client;
       GetClientRect(hwnd, &client);
-      self->Paint(dc, client);
+      Paint(dc, client);
       EndPaint(hwnd, &ps);
       return 0;
     }
     case WM_SETCURSOR:
       if (LOWORD(lp) == HTCLIENT) {
-        SetCursor(self->cursor ? self->cursor : LoadCursor(nullptr, IDC_ARROW));
+        SetCursor(cursor ? cursor : LoadCursor(nullptr, IDC_ARROW));
         return TRUE;
       }
       break;
     case WM_MOUSEMOVE:
-      if (self->onMove) self->onMove();
+      if (onMove) onMove();
       return 0;
     case WM_SETFOCUS:
-      self->Redraw();
-      if (self->onFocus) self->onFocus();
+      Redraw();
+      if (onFocus) onFocus();
       return 0;
     case WM_KILLFOCUS:
-      self->Redraw();
+      Redraw();
       return 0;
     case WM_LBUTTONDOWN:
-      self->pressed_ = true;
+      pressed_ = true;
       SetCapture(hwnd);
       return 0;
     case WM_LBUTTONUP: {
-      const bool wasPressed = self->pressed_;
-      self->pressed_ = false;
+      const bool wasPressed = pressed_;
+      pressed_ = false;
       if (GetCapture() == hwnd) ReleaseCapture();
       RECT client;
       GetClientRect(hwnd, &client);
       POINT at{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
-      if (wasPressed && PtInRect(&client, at) && self->onClick) self->onClick();
+      if (wasPressed && PtInRect(&client, at) && onClick) onClick();
       return 0;
     }
     case WM_CAPTURECHANGED:
-      self->pressed_ = false;
+      pressed_ = false;
       return 0;
     case WM_RBUTTONUP:
-      if (self->onRightClick) {
+      if (onRightClick) {
         POINT at{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
         MapWindowPoints(hwnd, GetParent(hwnd), &at, 1);
-        self->onRightClick(at.x, at.y);
+        onRightClick(at.x, at.y);
         return 0;
       }
       break;

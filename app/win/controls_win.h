@@ -10,6 +10,7 @@
 
 #include "app/layout.h"
 #include "app/win/dib_win.h"
+#include "app/win/window_procedure_win.h"
 #include "platform/pictures.h"
 
 namespace tarvex {
@@ -36,8 +37,8 @@ class Control {
   void Redraw();
 
  private:
-  static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
-  static LRESULT Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  friend struct WindowProcedure<Control>;
+  LRESULT Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   HWND hwnd_ = nullptr;
   bool pressed_ = false;
 };

@@ -39,7 +39,7 @@ constexpr const char* kSlotTooltip = "Click to load the texture";
 void MainWindow::RegisterClasses(HINSTANCE instance) {
   WNDCLASSEXA wc{};
   wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = Proc;
+  wc.lpfnWndProc = WindowProcedure<MainWindow>::Proc;
   wc.hInstance = instance;
   wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
   wc.lpszClassName = kMainClass;
@@ -81,7 +81,7 @@ MainWindow::MainWindow(HINSTANCE instance) : instance_(instance) {
 MainWindow::~MainWindow() {
   controller_ = nullptr;
   if (hwnd_ && IsWindow(hwnd_)) {
-    SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
+    DetachWindowObject(hwnd_);
     // Child objects destroy their own windows first.
     status_.reset();
     idLine_.reset();
@@ -181,7 +181,7 @@ void MainWindow::CreateControls() {
     slot->Create(hwnd_, place.picture, WS_EX_CLIENTEDGE);
     slot->cursor = hand_;
     slot->onClick = [this, i] {
-      if (controller_) controller_->workspace().OnSlotClick(i);
+      if (controller_) controller_->OnSlotClick(i);
     };
     slot->onFocus = [this] { OnFocused(Focus::Slots); };
     slot->onRightClick = [this, i](int x, int y) {
@@ -212,7 +212,7 @@ void MainWindow::CreateControls() {
   left_.control.Create(hwnd_, kLeftBannerPlace);
   right_.control.Create(hwnd_, kRightBannerPlace);
   right_.control.onClick = [this] {
-    if (controller_) controller_->banners().OnRightClick();
+    if (controller_) controller_->OnRightBannerClick();
   };
 }
 
@@ -220,11 +220,10 @@ MainViews MainWindow::Views() {
   return MainViews{*this, *this, *this, *this, left_, right_, [this]() -> std::unique_ptr<AboutView> {
                       AboutWindow::Events events;
                       events.logoClicked = [this](AboutLogo logo) {
-                        if (controller_ && controller_->about().current())
-                          controller_->about().current()->OnLogoClicked(logo);
+                        if (controller_) controller_->OnAboutLogoClicked(logo);
                       };
                       events.closedByUser = [this] {
-                        if (controller_) controller_->about().Closed();
+                        if (controller_) controller_->OnAboutClosed();
                       };
                       return std::make_unique<AboutWindow>(instance_, hwnd_, hand_, std::move(events));
                     }};
@@ -335,7 +334,7 @@ void MainWindow::SetSlotLabel(int slot, const std::string& text) {
   label.SetText(text);
 }
 
-// ---- ImportView
+// ---- RunView
 
 void MainWindow::SetStatus(const std::string& text) { status_->SetText(text); }
 
@@ -371,18 +370,9 @@ void MainWindow::SetSearchText(const std::string& text) { SetWindowTextA(search_
 
 // ---- messages
 
-LRESULT CALLBACK MainWindow::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_NCCREATE) {
-    auto* create = reinterpret_cast<CREATESTRUCTA*>(lp);
-    SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-  }
-  auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-  if (!self) return DefWindowProcA(hwnd, msg, wp, lp);
-  if (!self->hwnd_) self->hwnd_ = hwnd;
-  return CatchWindowFault([&] { return self->Handle(msg, wp, lp); });
-}
-
-LRESULT MainWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT MainWindow::Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  // Messages come before CreateWindowEx returns the handle.
+  if (!hwnd_) hwnd_ = hwnd;
   switch (msg) {
     case WM_ERASEBKGND:
       return 1;
@@ -470,7 +460,7 @@ void MainWindow::OnCommand(int id, int code) {
       if (code == LBN_SETFOCUS) OnFocused(Focus::BootList);
       if (code == LBN_SELCHANGE) {
         const int position = static_cast<int>(SendMessageA(bootList_, LB_GETCURSEL, 0, 0));
-        if (position >= 0) controller_->workspace().OnBootSelected(position);
+        if (position >= 0) controller_->OnBootSelected(position);
       }
       break;
     case kIdFrom:
@@ -483,7 +473,7 @@ void MainWindow::OnCommand(int id, int code) {
       if (code == CBN_SETFOCUS) OnFocused(Focus::Names);
       if (code == CBN_SELCHANGE) {
         const int index = static_cast<int>(SendMessageA(names_, CB_GETCURSEL, 0, 0));
-        if (index >= 0) controller_->players().OnNameChosen(index);
+        if (index >= 0) controller_->OnPlayerNameChosen(index);
       }
       break;
     case kIdSearch:
@@ -493,7 +483,7 @@ void MainWindow::OnCommand(int id, int code) {
       if (code == LBN_SETFOCUS) OnFocused(Focus::Results);
       if (code == LBN_SELCHANGE) {
         const int index = static_cast<int>(SendMessageA(results_, LB_GETCURSEL, 0, 0));
-        if (index >= 0) controller_->players().OnResultClicked(index);
+        if (index >= 0) controller_->OnPlayerResultClicked(index);
       }
       break;
     default:
@@ -530,11 +520,11 @@ LRESULT MainWindow::HandleEdit(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_P
       if (code == kEnterChar) return 0;  // Enter has no action of its own
     } else if (id == kSubclassSearch) {
       if (code == kEnterChar) {  // Enter searches; a single-line field would only beep
-        self->controller_->players().OnSearchKey(code, self->TextOf(hwnd));
+        self->controller_->OnPlayerSearchKey(code, self->TextOf(hwnd));
         return 0;
       }
       LRESULT r = DefSubclassProc(hwnd, msg, wp, lp);
-      if (self->controller_) self->controller_->players().OnSearchKey(code, self->TextOf(hwnd));
+      if (self->controller_) self->controller_->OnPlayerSearchKey(code, self->TextOf(hwnd));
       return r;
     }
   }

@@ -10,6 +10,7 @@
 #include "app/main_controller.h"
 #include "app/win/about_window_win.h"
 #include "app/win/controls_win.h"
+#include "app/win/window_procedure_win.h"
 #include "platform/win/windows_lean.h"
 #include <shellapi.h>
 
@@ -17,7 +18,7 @@ namespace tarvex {
 
 class MainWindow final : public MainView,
                          public WorkspaceView,
-                         public ImportView,
+                         public RunView,
                          public PlayerPanelView {
  public:
   explicit MainWindow(HINSTANCE instance);
@@ -60,7 +61,7 @@ class MainWindow final : public MainView,
   void DrawTaggedSlot(int slot, const PictureRef& picture, const std::string& tag, const std::string& tooltip) override;
   void SetSlotLabel(int slot, const std::string& text) override;
 
-  // ImportView
+  // RunView
   void SetStatus(const std::string& text) override;
   void SetWindowEnabled(bool enabled) override;
 
@@ -90,9 +91,9 @@ class MainWindow final : public MainView,
   // A slot's tooltip, also its window text so that screen readers (and the
   // smoke test) can read it.
   void SetSlotTooltip(int slot, const std::string& text);
-  LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
+  friend struct WindowProcedure<MainWindow>;
+  LRESULT Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   void OnCommand(int id, int code);
-  static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   static LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR data);
   static LRESULT HandleEdit(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR data);
   std::string TextOf(HWND control) const;

@@ -122,6 +122,7 @@ class ManualClock final : public Clock {
   std::int64_t utcSeconds = 0;
   std::uint64_t NowMs() override { return now; }
   std::int64_t UtcSeconds() override { return utcSeconds; }
+  void SleepMs(unsigned ms) override { now += ms; }
 };
 
 // Decodes the paths it was given pictures for (exact path match); every

@@ -22,6 +22,8 @@ std::int64_t Win32Clock::UtcSeconds() {
   return static_cast<std::int64_t>(steps / 10000000) - 11644473600LL;
 }
 
+void Win32Clock::SleepMs(unsigned ms) { Sleep(ms); }
+
 Clock& SystemClock() {
   static Win32Clock clock;
   return clock;

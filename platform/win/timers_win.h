@@ -21,6 +21,7 @@ class Win32Clock final : public Clock {
  public:
   std::uint64_t NowMs() override;
   std::int64_t UtcSeconds() override;
+  void SleepMs(unsigned ms) override;
 };
 
 }  // namespace tarvex

@@ -37,7 +37,7 @@ LAYERS = [
     ["formats"],
     ["index"],
     ["recovery"],
-    ["package_tools", "workspace", "import", "players", "banners", "about"],
+    ["package_tools", "workspace", "runs", "players", "banners", "about"],
     ["app", "cli", "tools"],
     ["bench", "fuzz"],
 ]
@@ -74,6 +74,8 @@ OS_CALLS = [
         ("an #if on _WIN32", r"^[ \t]*#[ \t]*(?:if|ifdef|ifndef|elif)\b.*\b_WIN32\b"),
     ]
 ]
+# The plain names of OS_CALLS, which a file may give a function of its own.
+LOCAL_NAMES = ("open", "unlink", "rename", "system")
 # Files, relative to the root, where calls of OS_CALLS stay, and why.
 CALL_ALLOWANCE = {
     "base/testing/fixture_files.h": "test fixtures read from the source tree; base has no file port",
@@ -122,10 +124,14 @@ def code_of(text):
 
 
 def os_calls(text):
-    """(name, line) of the first call of each kind in OS_CALLS in `text`."""
+    """(name, line) of the first call of each kind in OS_CALLS in `text`.
+    A plain name the file gives a local function of its own (auto open =
+    [...]) is that function, not the system's."""
     code = code_of(text)
     found = []
     for name, pattern in OS_CALLS:
+        if name in LOCAL_NAMES and re.search(r"\bauto\s*&?\s+" + name + r"\s*=", code):
+            continue
         match = pattern.search(code)
         if match:
             found.append((name, code.count("\n", 0, match.start()) + 1))

@@ -60,7 +60,7 @@ class CheckLayersTest(unittest.TestCase):
                 "app/win/window_win.cpp": "#include <windows.h>\n",
             },
             "build and dist folders are not checked": {
-                "build/native/index/a.cpp": include("import/b.h"),
+                "build/native/index/a.cpp": include("runs/b.h"),
                 "dist/include/a.h": "#include <unistd.h>\n",
                 "index/c.h": "",
             },
@@ -86,8 +86,8 @@ class CheckLayersTest(unittest.TestCase):
                 "formats/big/a and formats/fsh/b include each other (formats/big/a.cpp includes "
                 "formats/fsh/b.h, formats/fsh/b.cpp includes formats/big/a.h)"),
             "a folder includes a higher one": (
-                {"index/a.cpp": include("import/b.h"), "import/b.h": ""},
-                "index/a.cpp: index includes import, which is not below it"),
+                {"index/a.cpp": include("runs/b.h"), "runs/b.h": ""},
+                "index/a.cpp: index includes runs, which is not below it"),
             "a folder includes one of its own layer": (
                 {"players/a.cpp": include("banners/b.h"), "banners/b.h": ""},
                 "players/a.cpp: players includes banners, which is not below it"),
@@ -143,14 +143,15 @@ class CheckLayersTest(unittest.TestCase):
                 "platform/win/platform_win_test.cpp": "std::filesystem::create_directories(dir);\n",
             },
             "the ports' own operations and members of the same names": {
-                "import/a.cpp": "auto f = fs.Open(path, OpenMode::ReadOnly);\nshell.Open(t, a, f, m);\n"
+                "runs/a.cpp": "auto f = fs.Open(path, OpenMode::ReadOnly);\nshell.Open(t, a, f, m);\n"
                                 "file->open(name);\nports.fs.Rename(a, b);\nlog.system(x);\n",
                 "recovery/b.cpp": "auto t = clock.NowMs();\nauto when = UtcText(clock.UtcSeconds());\n",
                 "cli/c.cpp": "auto name = std::filesystem::path(p).filename();\nReopen(x);\n",
+                "runs/e.cpp": "auto open = [&](std::string text) { return text; };\nreturn open(\"nothing\");\n",
                 "tools/d.cpp": "namespace fs = std::filesystem;\nfs::path folder = fs::path(argv[1]).parent_path();\n",
             },
             "calls named in comments and quoted text": {
-                "import/a.cpp": "// Sleep(50) would block the window; CreateFile(...) is the port's.\n"
+                "runs/a.cpp": "// Sleep(50) would block the window; CreateFile(...) is the port's.\n"
                                 "/* std::ifstream in(x);\n   system(cmd); */\n"
                                 "const char* kText = \"fopen(\\\"x\\\") failed\";\nchar c = '\\'';\n",
             },

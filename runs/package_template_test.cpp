@@ -1,4 +1,4 @@
-#include "import/package_template.h"
+#include "runs/package_template.h"
 
 #include <gtest/gtest.h>
 

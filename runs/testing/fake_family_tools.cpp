@@ -1,4 +1,4 @@
-#include "import/testing/fake_family_tools.h"
+#include "runs/testing/fake_family_tools.h"
 
 #include "formats/big/big_update.h"
 #include "formats/fsh/fsh.h"

@@ -1,14 +1,14 @@
-// What the import pipeline needs from the main window: the status line
-// and enabling or disabling the whole window.
+// What a run on the game needs from the main window: the status line and
+// enabling or disabling the whole window.
 #pragma once
 
 #include <string>
 
 namespace tarvex {
 
-class ImportView {
+class RunView {
  public:
-  virtual ~ImportView() = default;
+  virtual ~RunView() = default;
   virtual void SetStatus(const std::string& text) = 0;
   // A disabled main window takes no input but still repaints; the banner
   // strips go on.

@@ -1,6 +1,6 @@
-#include "import/tool_launches.h"
+#include "runs/tool_launches.h"
 
-#include "import/package_template.h"
+#include "runs/package_template.h"
 
 namespace tarvex {
 

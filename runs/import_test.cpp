@@ -1,4 +1,4 @@
-#include "import/import_pipeline.h"
+#include "runs/import_run.h"
 
 #include <gtest/gtest.h>
 
@@ -8,13 +8,13 @@
 #include "formats/fsh/fsh.h"
 #include "formats/pictures/picture_codec.h"
 #include "formats/refpack/refpack.h"
-#include "import/import_checks.h"
-#include "import/testing/fake_family_tools.h"
-#include "import/tool_launches.h"
+#include "runs/import_checks.h"
+#include "runs/testing/fake_family_tools.h"
+#include "runs/tool_launches.h"
 #include "platform/testing/fake_ports.h"
 #include "platform/testing/port_recorders.h"
 #include "platform/testing/memory_files.h"
-#include "import/package_template.h"
+#include "runs/package_template.h"
 #include "recovery/run_log.h"
 
 namespace tarvex {
@@ -25,7 +25,7 @@ const std::string kTool = "C:\\Games\\FIFA 10\\QUOR\\BOOT";
 const std::string kBoots = kTool + "\\boots\\";
 const std::string kArchive = kRoot + "data\\zdata_04.big";
 
-class FakeImportView final : public ImportView {
+class FakeRunView final : public RunView {
  public:
   std::vector<std::string> statuses;
   bool enabled = true;
@@ -69,24 +69,26 @@ struct ImportRig {
     for (int k = 187; k <= 217; ++k) boots.push_back(std::to_string(k));
   }
 
-  ImportPipeline& Pipeline() {
+  RunDriver& Pipeline() {
     if (!pipeline) {
-      ImportSetup setup{kTool, kRoot, &boots, &btm, [this] { return installed; },
-                        [this](const std::string& archive, const IndexedTable& table) -> Result<QuickBuildReport> {
-                          builtArchives.push_back(archive);
-                          builtWith = table;
-                          if (archive != "zdata_04.big") return MakeError("wrong archive " + archive);
-                          if (!engineFailure.empty()) return MakeError(engineFailure);
-                          QuickBuildReport report;
-                          report.archive = archive;
-                          return report;
-                        }};
-      pipeline = std::make_unique<ImportPipeline>(ImportPorts{fs, processes, dialogs, timers, clock}, view,
-                                                  std::move(setup));
+      RunSetup setup{GameFiles{kRoot, kTool}, FrontDoor::Window, &boots, &btm, [this] { return installed; },
+                     [this](const std::string& archive, const IndexedTable& table) -> Result<QuickBuildReport> {
+                       builtArchives.push_back(archive);
+                       builtWith = table;
+                       if (archive != "zdata_04.big") return MakeError("wrong archive " + archive);
+                       if (!engineFailure.empty()) return MakeError(engineFailure);
+                       QuickBuildReport report;
+                       report.archive = archive;
+                       return report;
+                     },
+                     {}};
+      pipeline = std::make_unique<RunDriver>(RunPorts{fs, &processes, &dialogs, timers, clock}, view,
+                                             std::move(setup));
       pipeline->SetLogTime([] { return std::string("T"); });
     }
     return *pipeline;
   }
+  void Import() { StartImport(Pipeline()); }
 
   // Ticks whichever stage timer is on, as the window would.
   void Tick(int times = 1) {
@@ -109,14 +111,14 @@ struct ImportRig {
   DialogRecorder dialogs;
   TimerRecorder timers;
   ManualClock clock;
-  FakeImportView view;
+  FakeRunView view;
   std::vector<std::string> boots;
   Bytes btm = RealTemplate();
   bool installed = true;
   std::string engineFailure;
   std::vector<std::string> builtArchives;  // the quick builds asked for
   std::optional<IndexedTable> builtWith;   // the table the import handed to the quick build
-  std::unique_ptr<ImportPipeline> pipeline;
+  std::unique_ptr<RunDriver> pipeline;
 };
 
 class ImportTest : public ::testing::Test, public ImportRig {};
@@ -184,7 +186,7 @@ TEST_F(ImportTest, PackagesForEachTexturedBootOnceInListOrder) {
   boots.insert(boots.begin(), "187");
   fs.PutText(kBoots + "old.fsh", "from elsewhere");
   fs.PutText(kBoots + "keep.txt", "not a package");
-  Pipeline().Import();
+  Import();
 
   EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{kConfirmImportText});
   EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Question);
@@ -210,7 +212,7 @@ TEST_F(ImportTest, PackagesForEachTexturedBootOnceInListOrder) {
             (std::vector<std::string>{
                 kTool + "\\gfxpak.exe| -r t20__187.fsh C:\\GAMES\\FIFA10~1\\QUOR\\BOOT\\texture\\187.png clet",
                 kTool + "\\gfxpak.exe| -r t20__175.fsh C:\\GAMES\\FIFA10~1\\QUOR\\BOOT\\texture\\175.png clet"}));
-  EXPECT_EQ(Pipeline().stage(), ImportStage::Packing);
+  EXPECT_EQ(Pipeline().stage(), RunStage::Packing);
   EXPECT_TRUE(timers.IsRunning(kPackersTimer));
   EXPECT_EQ(timers.running[kPackersTimer], 1u);
 }
@@ -219,22 +221,22 @@ TEST_F(ImportTest, StagesInOrderWithTheirStatusTexts) {
   processes.Run("svchost.exe");
   processes.Run("gfxpak");      // not the tool: its name only begins the tool's
   processes.Run("GFXPAK.EXE");  // someone else's packer holds the first stage too
-  Pipeline().Import();
+  Import();
   EXPECT_FALSE(view.enabled);
   EXPECT_EQ(view.status(), kMakingBootsText);
 
   struct Step {
     const char* endsNow;    // the process that ends before the ticks
-    ImportStage stageAfter;
+    RunStage stageAfter;
     const char* status;
     std::size_t started;    // tools started so far
   } steps[] = {
-      {nullptr, ImportStage::Packing, kMakingBootsText, 2},
-      {"GFXPAK.EXE", ImportStage::Compressing, kMakingBootsText, 3},
-      {nullptr, ImportStage::Compressing, kMakingBootsText, 3},  // fifafs.exe still runs
-      {"fifafs.exe", ImportStage::Importing, kImportingBootsText, 4},
-      {nullptr, ImportStage::Importing, kImportingBootsText, 4},  // gfxpak.exe still imports
-      {"gfxpak.exe", ImportStage::Idle, kBootImportedText, 4},
+      {nullptr, RunStage::Packing, kMakingBootsText, 2},
+      {"GFXPAK.EXE", RunStage::Compressing, kMakingBootsText, 3},
+      {nullptr, RunStage::Compressing, kMakingBootsText, 3},  // fifafs.exe still runs
+      {"fifafs.exe", RunStage::Importing, kImportingBootsText, 4},
+      {nullptr, RunStage::Importing, kImportingBootsText, 4},  // gfxpak.exe still imports
+      {"gfxpak.exe", RunStage::Idle, kBootImportedText, 4},
   };
   processes.onStart = [&, tools = processes.onStart](const ToolCommand& c) {
     tools(c);
@@ -262,11 +264,11 @@ TEST_F(ImportTest, StagesInOrderWithTheirStatusTexts) {
 }
 
 TEST_F(ImportTest, WorkingToolsRunThroughInAFewTicks) {
-  Pipeline().Import();
+  Import();
   Tick(4);
   EXPECT_EQ(view.status(), kBootImportedText);
   EXPECT_TRUE(view.enabled);
-  EXPECT_EQ(Pipeline().stage(), ImportStage::Idle);
+  EXPECT_EQ(Pipeline().stage(), RunStage::Idle);
   EXPECT_EQ(dialogs.messages.size(), 1u);  // the question only
   // The quick build got the table of the archive as the archive tool left
   // it, read once for the check.
@@ -355,9 +357,9 @@ TEST_F(ImportTest, ToolsThatDidNothingNeverEndInBootImported) {
     ImportRig t;
     c.arrange(t);
     const Bytes archiveBefore = *t.fs.Get(kArchive);
-    t.Pipeline().Import();
+    t.Import();
     t.Tick(10);
-    EXPECT_EQ(t.Pipeline().stage(), ImportStage::Idle);
+    EXPECT_EQ(t.Pipeline().stage(), RunStage::Idle);
     EXPECT_TRUE(t.view.enabled);
     EXPECT_EQ(t.view.status(), kImportFailedText);
     EXPECT_TRUE(t.timers.running.empty());
@@ -414,7 +416,7 @@ TEST(ImportChecks, RefusedBeforeAnyWrite) {
     t.boots = {"175", "187", "300"};
     c.arrange(t);
     const auto paths = t.fs.Paths();
-    t.Pipeline().Import();
+    t.Import();
     EXPECT_EQ(t.view.status(), kImportFailedText);
     EXPECT_TRUE(t.view.enabled);
     EXPECT_TRUE(t.processes.started.empty());
@@ -442,7 +444,7 @@ TEST_F(ImportTest, OriginalsKeptAndTheImportRecordedAroundTheArchiveStep) {
     }
     tools(c);
   };
-  Pipeline().Import();
+  Import();
   Tick(4);
   EXPECT_EQ(view.status(), kBootImportedText);
   EXPECT_TRUE(recordedWhileStoring);
@@ -478,7 +480,7 @@ TEST_F(ImportTest, TheToolsReasonIsQuoted) {
     else if (c.args[0].text == "-r")
       (void)FakePutTexture(fs, c);
   };
-  Pipeline().Import();
+  Import();
   Tick(4);
   ASSERT_EQ(dialogs.messages.size(), 2u);
   EXPECT_NE(dialogs.messages[1].text.find(
@@ -491,7 +493,7 @@ TEST_F(ImportTest, TheToolsReasonIsQuoted) {
 TEST_F(ImportTest, OriginalsThatCannotBeKeptStopTheImportBeforeTheArchiveTool) {
   fs.Put(kTool + "\\originals", Bytes{1});  // a file where the folder goes
   const Bytes archive = *fs.Get(kArchive);
-  Pipeline().Import();
+  Import();
   Tick(4);
   EXPECT_EQ(view.status(), kImportFailedText);
   EXPECT_EQ(processes.started.size(), 3u) << "the archive tool never starts";
@@ -555,7 +557,7 @@ TEST_F(ImportTest, AStageThatWaitsTooLongStopsTheImport) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ImportRig t;
-    t.Pipeline().Import();
+    t.Import();
     // Earlier stages whose tools end late still move on, and the next
     // stage's time starts afresh.
     for (int i = 0; i < c.ticksBefore; ++i) {
@@ -564,7 +566,7 @@ TEST_F(ImportTest, AStageThatWaitsTooLongStopsTheImport) {
     }
     t.processes.Run(c.keepRunning);
     const auto stage = t.Pipeline().stage();
-    ASSERT_NE(stage, ImportStage::Idle);
+    ASSERT_NE(stage, RunStage::Idle);
 
     // Exactly the limit still waits.
     t.clock.now += kStageTimeLimitMs;
@@ -575,7 +577,7 @@ TEST_F(ImportTest, AStageThatWaitsTooLongStopsTheImport) {
     t.clock.now += 1;
     const std::size_t started = t.processes.started.size();
     t.Tick();
-    EXPECT_EQ(t.Pipeline().stage(), ImportStage::Idle);
+    EXPECT_EQ(t.Pipeline().stage(), RunStage::Idle);
     EXPECT_TRUE(t.view.enabled);
     EXPECT_EQ(t.view.status(), kImportFailedText);
     EXPECT_TRUE(t.timers.running.empty());
@@ -589,9 +591,9 @@ TEST_F(ImportTest, AStageThatWaitsTooLongStopsTheImport) {
 
 TEST_F(ImportTest, FailingQuickBuildShowsTheEngineErrorNeverBootImported) {
   engineFailure = "zdata_04.big: table of contents runs past the end of the archive";
-  Pipeline().Import();
+  Import();
   Tick(10);
-  EXPECT_EQ(Pipeline().stage(), ImportStage::Idle);
+  EXPECT_EQ(Pipeline().stage(), RunStage::Idle);
   EXPECT_TRUE(view.enabled);
   EXPECT_EQ(view.status(), kImportFailedText);
   for (const auto& s : view.statuses) EXPECT_NE(s, kBootImportedText);
@@ -601,7 +603,7 @@ TEST_F(ImportTest, FailingQuickBuildShowsTheEngineErrorNeverBootImported) {
 
 TEST_F(ImportTest, EveryImportRunsOneQuickBuild) {
   for (int run = 1; run <= 3; ++run) {
-    Pipeline().Import();
+    Import();
     Tick(6);
     EXPECT_EQ(view.status(), kBootImportedText);
     EXPECT_EQ(builtArchives, std::vector<std::string>(static_cast<std::size_t>(run), "zdata_04.big"));
@@ -628,7 +630,7 @@ TEST_F(ImportTest, RefusalsWriteNothing) {
     t.fs.PutText(kBoots + "old.fsh", "x");
     c.arrange(t);
     const int writes = t.fs.writes;
-    t.Pipeline().Import();
+    t.Import();
     EXPECT_EQ(t.dialogs.Texts(), c.messages);
     EXPECT_TRUE(t.fs.Exists(kBoots + "old.fsh"));
     EXPECT_EQ(t.fs.writes, writes);
@@ -639,7 +641,7 @@ TEST_F(ImportTest, RefusalsWriteNothing) {
   // The shortest template that takes the stamp makes packages.
   ImportRig t;
   t.btm = Template(kMinTemplateSize);
-  t.Pipeline().Import();
+  t.Import();
   EXPECT_EQ(t.fs.Get(kBoots + "t20__175.fsh")->size(), kMinTemplateSize);
 }
 
@@ -669,9 +671,9 @@ TEST_F(ImportTest, APackageThatCannotBeWrittenStopsBeforeAnyTool) {
     SCOPED_TRACE(c.name);
     ImportRig t;
     c.arrange(t);
-    t.Pipeline().Import();
+    t.Import();
     EXPECT_TRUE(t.processes.started.empty());
-    EXPECT_EQ(t.Pipeline().stage(), ImportStage::Idle);
+    EXPECT_EQ(t.Pipeline().stage(), RunStage::Idle);
     EXPECT_TRUE(t.timers.running.empty());
     EXPECT_TRUE(t.view.enabled);
     EXPECT_EQ(t.view.status(), kImportFailedText);
@@ -681,11 +683,11 @@ TEST_F(ImportTest, APackageThatCannotBeWrittenStopsBeforeAnyTool) {
 }
 
 TEST_F(ImportTest, StaleTicksOfOtherStagesAreIgnored) {
-  Pipeline().Import();
+  Import();
   Tick();  // now compressing
-  ASSERT_EQ(Pipeline().stage(), ImportStage::Compressing);
+  ASSERT_EQ(Pipeline().stage(), RunStage::Compressing);
   for (int id : {kPackersTimer, kArchiveToolTimer, kIndexTimer, 99}) Pipeline().OnTimer(id);
-  EXPECT_EQ(Pipeline().stage(), ImportStage::Compressing);
+  EXPECT_EQ(Pipeline().stage(), RunStage::Compressing);
   EXPECT_EQ(processes.started.size(), 3u);
 }
 

@@ -1,4 +1,4 @@
-#include "import/package_template.h"
+#include "runs/package_template.h"
 
 #include "formats/fsh/fsh.h"
 #include "index/name_hash.h"

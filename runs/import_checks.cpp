@@ -1,4 +1,4 @@
-#include "import/import_checks.h"
+#include "runs/import_checks.h"
 
 #include <algorithm>
 #include <optional>
@@ -9,7 +9,7 @@
 #include "formats/fsh/fsh.h"
 #include "formats/pictures/picture_codec.h"
 #include "formats/refpack/refpack.h"
-#include "import/package_template.h"
+#include "runs/package_template.h"
 
 namespace tarvex {
 

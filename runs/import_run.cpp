@@ -1,0 +1,266 @@
+#include "runs/import_run.h"
+
+#include <unordered_set>
+
+#include "recovery/import_record.h"
+#include "recovery/originals.h"
+#include "recovery/preflight.h"
+#include "runs/import_checks.h"
+#include "runs/package_template.h"
+#include "runs/tool_launches.h"
+
+namespace tarvex {
+
+namespace {
+
+class ImportRun final : public Run {
+ public:
+  ImportRun(RunDriver& driver, std::vector<std::string> boots)
+      : d_(driver), fs_(driver.fs()), paths_(driver.paths()), boots_(std::move(boots)) {}
+
+  // From the confirmation to the packers' start; false when it stopped.
+  bool Start();
+  void Tick(RunStage stage) override;
+
+ private:
+  const Bytes& Template() const { return *d_.setup().packageTemplate; }
+  RunError Error(RunFailure code, std::string detail = {}) const {
+    return MakeRunError(code, RunKind::Import, std::move(detail));
+  }
+  bool CheckBeforeWriting();
+  bool PrepareArchiveStep();
+  // The archive tool did not store every package (or the archive does not
+  // read): fifa.fat rebuilt when the archive changed, and the run stops.
+  void StopNotStored(const Result<IndexedTable>& table, RunError error);
+  void TickPacking();
+  void TickCompressing();
+  void TickImporting();
+
+  RunDriver& d_;
+  FileSystem& fs_;
+  const GameFiles& paths_;
+  // The boots of this import, each once, in the boot list's order.
+  std::vector<std::string> boots_;
+  FileStamp archiveBefore_;
+};
+
+bool ImportRun::Start() {
+  std::string what = "import";
+  for (const std::string& boot : boots_) what += " " + boot;
+  d_.Begin(RunKind::Import, what, kMakingBootsText);
+  if (!CheckBeforeWriting()) return false;
+
+  // Old packages go, also ones this program did not write. One that cannot
+  // be deleted is either written over below or stops the import there.
+  for (const DirEntry& e : fs_.List(paths_.BootsFolder(), "*.fsh"))
+    if (!e.isFolder) (void)fs_.DeleteFile(paths_.BootsFolder() + "\\" + e.name);
+
+  // A package that cannot be written (no boots folder, a locked file)
+  // would leave the tools importing nothing or an old package, and the
+  // import would still end in "Boot Imported": stop before any tool runs.
+  Bytes image = Template();
+  for (const std::string& boot : boots_) {
+    const std::string name = PackageName(boot);
+    StampPackage(image, name);
+    if (Status written = fs_.WriteFile(paths_.PackagePath(boot), image); !written) {
+      RunError error = Error(RunFailure::PackageNotWritten, written.error().message);
+      error.file = name;
+      d_.Fail(std::move(error));
+      return false;
+    }
+  }
+  // All packers run at the same time, each on its own package.
+  for (const std::string& boot : boots_) d_.StartTool(PutTextureCommand(paths_.ToolFolder(), boot));
+  d_.Enter(RunStage::Packing);
+  return true;
+}
+
+bool ImportRun::CheckBeforeWriting() {
+  if (Status free = CheckGameFilesFree(fs_, paths_, "import"); !free) {
+    d_.log().Line("check game files: " + free.error().message);
+    d_.Fail(Error(free.error().kind == ErrorKind::InUse ? RunFailure::InUse : RunFailure::GameFilesRefused,
+                  free.error().message));
+    return false;
+  }
+  d_.log().Line("check game files: free to write");
+  const auto refused = TexturesRefused(fs_, paths_.TextureFolder(), boots_, Template());
+  if (!refused.empty()) {
+    d_.log().Line("check textures: refused " + DescribeFaults(refused));
+    RunError error = Error(RunFailure::TexturesRefused);
+    error.boots = DescribeFaults(refused);
+    d_.Fail(std::move(error));
+    return false;
+  }
+  d_.log().Line("check textures: all " + std::to_string(boots_.size()) + " readable");
+  // Room for the packages (in the boots folder and again in the archive)
+  // and for the originals to keep. An archive whose table does not read
+  // stops the import later, where the archive tool's work is checked.
+  std::uint64_t needed = 2 * Template().size() * boots_.size();
+  if (auto table = ReadBigTable(fs_, paths_.ArchivePath()))
+    if (auto plan = PlanKeep(fs_, paths_, *table, PackageNames(boots_))) needed += plan->bytesToWrite;
+  if (Status room = CheckFreeSpace(fs_, paths_, needed); !room) {
+    d_.log().Line("check free space: " + room.error().message);
+    d_.Fail(Error(RunFailure::NoSpace, room.error().message));
+    return false;
+  }
+  d_.log().Line("check free space: " + std::to_string(needed) + " bytes needed, there is room");
+  return true;
+}
+
+bool ImportRun::PrepareArchiveStep() {
+  auto kept = KeepOriginals(fs_, paths_, PackageNames(boots_));
+  if (!kept) {
+    d_.log().Line("keep originals: " + kept.error().message);
+    d_.Fail(Error(RunFailure::OriginalsNotKept, kept.error().message));
+    return false;
+  }
+  std::string keptText = "keep originals: " + std::to_string(kept->kept.size()) + " kept, " +
+                         std::to_string(kept->added.size()) + " new names listed";
+  if (kept->keptIndex) keptText += ", fifa.fat kept";
+  d_.log().Line(keptText);
+  auto before = fs_.Stamp(paths_.ArchivePath());
+  archiveBefore_ = before ? *before : FileStamp{};
+  if (Status recorded = WriteImportRecord(fs_, paths_, {"import", archiveBefore_, boots_}); !recorded) {
+    d_.log().Line("record: " + recorded.error().message);
+    d_.Fail(Error(RunFailure::RecordNotWritten, recorded.error().message));
+    return false;
+  }
+  return true;
+}
+
+void ImportRun::Tick(RunStage stage) {
+  switch (stage) {
+    case RunStage::Packing: TickPacking(); break;
+    case RunStage::Compressing: TickCompressing(); break;
+    case RunStage::Importing: TickImporting(); break;
+    case RunStage::Indexing: d_.Succeed(kBootImportedText); break;
+    default: break;
+  }
+}
+
+void ImportRun::TickPacking() {
+  if (d_.ToolRunning(kPackerImage)) {
+    d_.TimedOut("the packer gfxpak.exe (putting the textures into the packages)");
+    return;
+  }
+  // A packer that did nothing ends like one that worked: look at what it
+  // left before anything goes on towards the game.
+  const auto notPut = TexturesNotPut(fs_, paths_.BootsFolder(), boots_, Template());
+  if (!notPut.empty()) {
+    RunError error = Error(RunFailure::PackerDidNothing);
+    error.boots = DescribeFaults(notPut);
+    error.toolSaid = d_.ToolSaid("gfxpak");
+    d_.Fail(std::move(error));
+    return;
+  }
+  d_.StartTool(CompressCommand(paths_.GameRoot(), paths_.ToolFolder()));
+  d_.Enter(RunStage::Compressing);
+}
+
+void ImportRun::TickCompressing() {
+  if (d_.ToolRunning(kCompressorImage)) {
+    d_.TimedOut("the compressor fifafs.exe");
+    return;
+  }
+  if (std::string said = d_.ToolSaid("fifafs"); !said.empty()) d_.log().Line("the packages stay uncompressed:" + said);
+  d_.SetStatus(kImportingBootsText);
+  if (!PrepareArchiveStep()) return;
+  d_.StartTool(ImportCommand(paths_.GameRoot(), paths_.ToolFolder(), boots_));
+  d_.Enter(RunStage::Importing);
+}
+
+void ImportRun::TickImporting() {
+  if (d_.ToolRunning(kPackerImage)) {
+    d_.TimedOut("the packer gfxpak.exe (importing into zdata_04.big)");
+    return;
+  }
+  // Likewise the archive tool: every package must be in the archive, as
+  // made, before the index describes it. The archive's table is read once,
+  // for this check and the quick build.
+  auto table = ReadIndexedTable(fs_, paths_.ArchivePath());
+  auto notStored = table ? PackagesNotStored(fs_, paths_.ArchivePath(), *table, paths_.BootsFolder(), boots_)
+                         : Result<std::vector<PackageFault>>(table.error());
+  if (!notStored) {
+    d_.log().Line("check archive: " + notStored.error().message);
+    StopNotStored(table, Error(RunFailure::ArchiveUnreadable, notStored.error().message));
+    return;
+  }
+  if (!notStored->empty()) {
+    d_.log().Line("check archive: not stored " + DescribeFaults(*notStored));
+    RunError error = Error(RunFailure::NotStored);
+    error.boots = DescribeFaults(*notStored);
+    StopNotStored(table, std::move(error));
+    return;
+  }
+  d_.log().Line("check archive: every package stored");
+  d_.SetStatus(kRebuildingText);
+  // The quick build runs to its end within this tick. When it fails the
+  // record stays: the next start rebuilds the index.
+  const IndexRebuild rebuilt = d_.RebuildIndex(&*table);
+  if (!rebuilt.build) {
+    d_.Fail(Error(RunFailure::QuickBuildFailed, rebuilt.build.error().message));
+    return;
+  }
+  d_.Enter(RunStage::Indexing);
+}
+
+void ImportRun::StopNotStored(const Result<IndexedTable>& table, RunError error) {
+  error.toolSaid = d_.ToolSaid("gfxpak");
+  auto now = fs_.Stamp(paths_.ArchivePath());
+  if (!now || *now == archiveBefore_) {
+    // The archive did not change: nothing to rebuild. One that cannot even
+    // be looked at (gone with its folder) is left to the repair at the next
+    // start: the record stays.
+    error.state = GameState::Unchanged;
+    if (now) (void)RemoveImportRecord(fs_, paths_);
+  } else if (!table) {
+    // The archive changed, so the index must describe it as it is now,
+    // whatever the tool stored of it.
+    d_.log().Line("rebuild: the archive's table does not read");
+    error.state = GameState::IndexNotRebuilt;
+  } else if (const IndexRebuild rebuilt = d_.RebuildIndex(&*table); !rebuilt.build) {
+    d_.log().Line("rebuild: " + rebuilt.build.error().message);
+    error.state = GameState::IndexNotRebuilt;
+    error.stateDetail = rebuilt.build.error().message;
+  } else {
+    d_.log().Line("rebuild: fifa.fat rebuilt for zdata_04.big as it is now");
+    error.state = GameState::IndexRebuilt;
+  }
+  d_.Fail(std::move(error));
+}
+
+}  // namespace
+
+void StartImport(RunDriver& driver) {
+  const RunSetup& setup = driver.setup();
+  if (setup.checkInstallation && !setup.checkInstallation()) return;
+
+  // Each boot once, at its first position: two packers must never work on
+  // the same package file.
+  std::vector<std::string> boots;
+  std::unordered_set<std::string> seen;
+  for (const std::string& boot : *setup.bootList) {
+    if (!seen.insert(boot).second) continue;
+    if (driver.fs().IsPlainFile(driver.paths().TexturePath(boot))) boots.push_back(boot);
+  }
+  if (boots.empty()) {
+    driver.dialogs().Message(kMissingTextureText, MessageIcon::Error, MessageButtons::Ok);
+    return;
+  }
+  // The stamp goes at bytes 32974 to 32981; a shorter template cannot
+  // make a package, so say so before anything is deleted or written.
+  if (setup.packageTemplate->size() < kMinTemplateSize) {
+    driver.dialogs().Message(ShortTemplateMessage(setup.packageTemplate->size(), kMinTemplateSize),
+                             MessageIcon::Error, MessageButtons::Ok);
+    return;
+  }
+  if (driver.dialogs().Message(kConfirmImportText, MessageIcon::Question, MessageButtons::YesNo) !=
+      MessageAnswer::Yes)
+    return;
+  auto run = std::make_unique<ImportRun>(driver, std::move(boots));
+  ImportRun& started = *run;
+  driver.Adopt(std::move(run));
+  started.Start();
+}
+
+}  // namespace tarvex

@@ -1,0 +1,206 @@
+#include "runs/restore_run.h"
+
+#include <algorithm>
+
+#include "formats/big/big_update.h"
+#include "recovery/import_record.h"
+#include "recovery/originals.h"
+#include "recovery/preflight.h"
+
+namespace tarvex {
+
+namespace {
+
+bool Contains(const std::vector<std::string>& list, const std::string& name) {
+  return std::find(list.begin(), list.end(), name) != list.end();
+}
+
+std::string BootOrName(const std::string& entry) { return BootOfPackage(entry).value_or(entry); }
+
+class RestoreRun final : public Run {
+ public:
+  RestoreRun(RunDriver& driver, std::vector<std::string> boots)
+      : d_(driver), fs_(driver.fs()), paths_(driver.paths()), requested_(std::move(boots)) {}
+
+  void Tick(RunStage stage) override;
+
+ private:
+  RunError Error(RunFailure code, std::string detail = {}) const {
+    return MakeRunError(code, RunKind::Restore, std::move(detail));
+  }
+  // The boots to put back or take out; nothing when it stopped.
+  std::optional<RunError> Plan();
+  std::optional<RunError> Store();
+  void TickStoring();
+  void TickRebuilding();
+
+  RunDriver& d_;
+  FileSystem& fs_;
+  const GameFiles& paths_;
+  std::vector<std::string> requested_;
+  std::vector<RestoredBoot> planned_;
+  KeptState kept_;
+};
+
+void RestoreRun::Tick(RunStage stage) {
+  if (stage == RunStage::Storing) TickStoring();
+  else if (stage == RunStage::Rebuilding) TickRebuilding();
+}
+
+std::optional<RunError> RestoreRun::Plan() {
+  kept_ = ReadKeptState(fs_, paths_);
+  if (requested_.empty()) {
+    for (const auto& name : kept_.originals) planned_.push_back({BootOrName(name), name, false});
+    for (const auto& name : kept_.added)
+      if (!Contains(kept_.originals, name)) planned_.push_back({BootOrName(name), name, true});
+    if (planned_.empty()) return Error(RunFailure::NothingToPutBack);
+    return std::nullopt;
+  }
+  for (const auto& boot : requested_) {
+    const std::string entry = PackageName(boot);
+    if (std::any_of(planned_.begin(), planned_.end(), [&](const RestoredBoot& b) { return b.entry == entry; }))
+      continue;
+    if (Contains(kept_.originals, entry)) planned_.push_back({boot, entry, false});
+    else if (Contains(kept_.added, entry)) planned_.push_back({boot, entry, true});
+    else {
+      RunError error = Error(RunFailure::BootNotKept);
+      error.boots = boot;
+      error.file = entry;
+      return error;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<RunError> RestoreRun::Store() {
+  if (auto refused = Plan()) return refused;
+  // Everything is checked and read before the first write.
+  if (auto free = CheckGameFilesFree(fs_, paths_, "restore"); !free) {
+    d_.log().Line("check game files: " + free.error().message);
+    return Error(free.error().kind == ErrorKind::InUse ? RunFailure::InUse : RunFailure::GameFilesRefused,
+                 free.error().message);
+  }
+  d_.log().Line("check game files: free to write");
+  std::vector<BigPackage> originals;
+  std::vector<std::string> removing;
+  std::uint64_t bytes = 0;
+  for (const RestoredBoot& b : planned_) {
+    if (b.removed) {
+      removing.push_back(b.entry);
+      continue;
+    }
+    auto data = fs_.ReadFile(paths_.OriginalPath(b.entry));
+    if (!data) {
+      RunError error = Error(RunFailure::OriginalUnreadable, data.error().message);
+      error.boots = b.boot;
+      error.file = b.entry;
+      return error;
+    }
+    bytes += data->size();
+    originals.push_back({b.entry, std::move(*data)});
+  }
+  if (auto room = CheckFreeSpace(fs_, paths_, bytes); !room) {
+    d_.log().Line("check free space: " + room.error().message);
+    return Error(RunFailure::NoSpace, room.error().message);
+  }
+  d_.log().Line("check free space: " + std::to_string(bytes) + " bytes needed, there is room");
+  auto before = fs_.Stamp(paths_.ArchivePath());
+  if (!before) return Error(RunFailure::GameFilesRefused, before.error().message);
+
+  ImportRecord record;
+  record.operation = "restore";
+  record.archiveBefore = *before;
+  for (const RestoredBoot& b : planned_) record.boots.push_back(b.boot);
+  if (auto s = WriteImportRecord(fs_, paths_, record); !s) return Error(RunFailure::RecordNotWritten, s.error().message);
+
+  auto file = fs_.Open(paths_.ArchivePath(), OpenMode::ReadWrite);
+  if (!file) return Error(RunFailure::ArchiveStepFailed, file.error().message);
+  if (!originals.empty())
+    if (auto stored = UpdateBigArchive(**file, originals, paths_.ArchivePath()); !stored)
+      return Error(RunFailure::ArchiveStepFailed, stored.error().message);
+  if (!removing.empty())
+    if (auto removed = RemoveBigEntries(**file, removing, paths_.ArchivePath()); !removed)
+      return Error(RunFailure::ArchiveStepFailed, removed.error().message);
+  return std::nullopt;
+}
+
+void RestoreRun::TickStoring() {
+  std::optional<RunError> stopped = Store();
+  if (!stopped) {
+    d_.SetStatus(kRestoreRebuildingText);
+    d_.Enter(RunStage::Rebuilding);
+    return;
+  }
+  // The record is written before the archive changes: with it, the archive
+  // may have been changed before the step stopped, and its index is
+  // rebuilt now, as at the next start.
+  if (ImportRecordPresent(fs_, paths_)) {
+    const IndexRebuild rebuilt = d_.RebuildIndex(nullptr);
+    if (!rebuilt.build) {
+      d_.log().Line("rebuild: " + rebuilt.build.error().message);
+      stopped->state = GameState::IndexNotRebuilt;
+      stopped->stateDetail = rebuilt.build.error().message;
+    } else {
+      d_.log().Line("rebuild: fifa.fat rebuilt for zdata_04.big as it is now");
+      stopped->state = GameState::IndexRebuilt;
+    }
+  }
+  d_.Fail(std::move(*stopped));
+}
+
+void RestoreRun::TickRebuilding() {
+  const IndexRebuild rebuilt = d_.RebuildIndex(nullptr);
+  if (!rebuilt.build) return d_.Fail(Error(RunFailure::IndexNotRebuilt, rebuilt.build.error().message));
+  if (!rebuilt.recordRemoved) return d_.Fail(Error(RunFailure::RecordNotRemoved, rebuilt.recordRemoved.error().message));
+
+  // The index describes the archive again: what was put back is no longer
+  // needed, and a picked texture would bring the boot back at the next
+  // import.
+  std::vector<std::string> problems;
+  std::vector<std::string> added = kept_.added;
+  std::vector<std::string> lines;
+  for (RestoredBoot b : planned_) {
+    if (!b.removed && fs_.IsPlainFile(paths_.OriginalPath(b.entry)))
+      if (auto s = fs_.DeleteFile(paths_.OriginalPath(b.entry)); !s) problems.push_back(s.error().message);
+    added.erase(std::remove(added.begin(), added.end(), b.entry), added.end());
+    const std::string texture = paths_.TexturePath(b.boot);
+    if (fs_.IsPlainFile(texture)) {
+      if (auto s = fs_.DeleteFile(texture); !s) problems.push_back(s.error().message);
+      else b.textureRemoved = true;
+    }
+    lines.push_back(DescribeRestored(b));
+  }
+  if (added != kept_.added) {
+    Status listed = added.empty() ? fs_.DeleteFile(paths_.AddedListPath()) : [&] {
+      const std::string text = EncodeAddedList(added);
+      return ReplaceFile(fs_, paths_.AddedListPath(),
+                         ByteSpan(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    }();
+    if (!listed) problems.push_back(listed.error().message);
+  }
+  if (!problems.empty()) {
+    std::string detail;
+    for (std::size_t i = 0; i < problems.size(); ++i) detail += (i ? "; " : "") + problems[i];
+    return d_.Fail(Error(RunFailure::CleanupIncomplete, detail));
+  }
+  d_.Succeed(kBootsRestoredText, std::move(lines));
+}
+
+}  // namespace
+
+std::string DescribeRestored(const RestoredBoot& boot) {
+  return boot.boot + ": " +
+         (boot.removed ? boot.entry + " removed (Tarvex had added it)" : "the game's own " + boot.entry + " put back");
+}
+
+void StartRestore(RunDriver& driver, std::vector<std::string> boots) {
+  std::string what = "restore";
+  for (const auto& boot : boots) what += " " + boot;
+  driver.Begin(RunKind::Restore, boots.empty() ? what + " all" : what, kRestoringBootsText);
+  driver.Adopt(std::make_unique<RestoreRun>(driver, std::move(boots)));
+  // Each stage runs in its own tick, so that the window shows its status
+  // text before the work starts.
+  driver.Enter(RunStage::Storing);
+}
+
+}  // namespace tarvex

@@ -1,0 +1,43 @@
+// Putting the game's own boots back, a run of the driver (run_driver.h):
+// the kept originals go back into zdata_04.big in place (the archive update
+// the tools use), the entries Tarvex added are taken out, and fifa.fat is
+// rebuilt with the quick build. Its stages:
+//   Storing     ("Restoring boots...")  checks the game's files, records
+//               the restore under way, then changes the archive;
+//   Rebuilding  ("Rebuilding fifa.fat") quick-builds fifa.fat, removes the
+//               record, then the restored originals, their names in the
+//               added list and the restored boots' picked textures.
+// When the archive step stops after the record was written, fifa.fat is
+// rebuilt for the archive as it is at once; whatever else stops it, the
+// next start (or restore) finds the record and rebuilds fifa.fat.
+// Originals are removed only after the index describes the archive that
+// holds them again, so a restore can always be run again.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "runs/run_driver.h"
+
+namespace tarvex {
+
+// What happened to one boot.
+struct RestoredBoot {
+  std::string boot;
+  std::string entry;    // t20__B.fsh
+  bool removed = false; // Tarvex had added it: taken out of the archive
+  bool textureRemoved = false;
+};
+
+// "175: the game's own t20__175.fsh put back", "300: t20__300.fsh removed".
+std::string DescribeRestored(const RestoredBoot& boot);
+
+// Starts the restore of `boots`, asked for already. Empty: every kept
+// original and every added entry. A named boot puts back its original, or,
+// when Tarvex added it, is taken out (added entries follow the game's in
+// the table, so no entry of the game's moves); a named boot with neither
+// stops the restore before anything is written. The outcome's lines are
+// DescribeRestored of each boot.
+void StartRestore(RunDriver& driver, std::vector<std::string> boots);
+
+}  // namespace tarvex

@@ -1,0 +1,255 @@
+// The restore and the repair as the command line drives them.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "formats/big/big_builder.h"
+#include "formats/big/big_update.h"
+#include "index/synthetic_game.h"
+#include "platform/testing/memory_files.h"
+#include "recovery/import_record.h"
+#include "recovery/originals.h"
+#include "recovery/preflight.h"
+#include "platform/testing/port_recorders.h"
+#include "runs/restore_run.h"
+#include "runs/unattended.h"
+
+namespace tarvex {
+namespace {
+
+const GameFiles kPaths{"C:\\Games\\FIFA 10\\", "C:\\Games\\FIFA 10\\QUOR\\BOOT"};
+
+Bytes Filled(std::size_t n, std::uint8_t seed) {
+  Bytes b(n);
+  for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<std::uint8_t>(seed + i * 13);
+  return b;
+}
+
+class NoView final : public RunView {
+ public:
+  void SetStatus(const std::string&) override {}
+  void SetWindowEnabled(bool) override {}
+};
+
+// The driver as the command line runs it, on the game's files.
+struct Runner {
+  explicit Runner(MemoryFileSystem& fs) : driver({fs, nullptr, nullptr, timers, clock}, view, CommandLineSetup(kPaths)) {}
+  RunOutcome Restore(std::vector<std::string> boots) {
+    StartRestore(driver, std::move(boots));
+    RunUntilIdle(driver, timers, clock);
+    return *driver.outcome();
+  }
+  ListedTimers timers;
+  ManualClock clock;
+  NoView view;
+  RunDriver driver;
+};
+
+// Every file but the log, with its bytes.
+std::map<std::string, Bytes> Files(const MemoryFileSystem& fs) {
+  std::map<std::string, Bytes> files;
+  for (const auto& path : fs.Paths())
+    if (path != kPaths.LogPath()) files[path] = *fs.Get(path);
+  return files;
+}
+
+// A game whose zdata_04.big holds boots 175 and 187 among other entries,
+// with fifa.fat built for it; the picked textures of boots 175 and 300.
+struct Game {
+  MemoryFileSystem fs;
+  std::vector<synth::ArchiveFile> before = {{"a0.o", Filled(40, 1)},
+                                            {"t20__175.fsh", synth::RefPackData(900, 60)},
+                                            {"b1.o", Filled(25, 2)},
+                                            {"t20__187.fsh", Filled(70, 3)}};
+
+  Game() {
+    fs.Put(kPaths.ArchivePath(), synth::MakeArchive(before));
+    fs.Put(kPaths.IndexPath(), synth::MakeFatIndex({{1, "zdata_03.big"}, {4, "zdata_04.big"}}, synth::MakeGroup(4, 4)));
+    fs.AddFolder(kPaths.TextureFolder());
+    for (const char* boot : {"175", "187", "300"}) fs.PutText(kPaths.TexturePath(boot), "png");
+    EXPECT_TRUE(QuickBuild(fs, kPaths.DataFolder(), "zdata_04.big").ok());
+  }
+
+  // What an import does to the game after keeping the originals: stores the
+  // packages (as the archive tool does) and rebuilds the index.
+  void Import(const std::vector<BigPackage>& packages) {
+    std::vector<std::string> names;
+    for (const auto& p : packages) names.push_back(p.name);
+    auto kept = KeepOriginals(fs, kPaths, names);
+    ASSERT_TRUE(kept.ok()) << kept.error().message;
+    StoreOnly(packages);
+    ASSERT_TRUE(QuickBuild(fs, kPaths.DataFolder(), "zdata_04.big").ok());
+  }
+  void StoreOnly(const std::vector<BigPackage>& packages) {
+    auto file = fs.Open(kPaths.ArchivePath(), OpenMode::ReadWrite);
+    ASSERT_TRUE(file.ok());
+    ASSERT_TRUE(UpdateBigArchive(**file, packages, "zdata_04.big").ok());
+  }
+
+  std::vector<BigEntry> Entries() {
+    auto table = ReadBigTable(fs, kPaths.ArchivePath());
+    EXPECT_TRUE(table.ok()) << table.error().message;
+    return table ? table->entries : std::vector<BigEntry>{};
+  }
+  Bytes EntryData(const BigEntry& e) { return *ReadUpTo(**fs.Open(kPaths.ArchivePath(), OpenMode::ReadOnly), e.offset, e.size); }
+
+  // fifa.fat is what a quick build derives from the archive as it is.
+  void ExpectIndexFresh() {
+    const Bytes fat = *fs.Get(kPaths.IndexPath());
+    ASSERT_TRUE(QuickBuild(fs, kPaths.DataFolder(), "zdata_04.big").ok());
+    EXPECT_EQ(fat, *fs.Get(kPaths.IndexPath())) << "fifa.fat differs from a fresh quick build";
+  }
+};
+
+TEST(Restore, OneBootPutsBackItsEntryAndLeavesTheOthers) {
+  Game game;
+  const auto entriesBefore = game.Entries();
+  game.Import({{"t20__175.fsh", Filled(50, 7)}, {"t20__187.fsh", Filled(51, 6)}, {"t20__300.fsh", Filled(30, 8)}});
+
+  const auto restored = Runner(game.fs).Restore({"175"});
+  ASSERT_FALSE(restored.error) << restored.shown;
+  EXPECT_EQ(restored.shown, kBootsRestoredText);
+  EXPECT_EQ(restored.lines, std::vector<std::string>{"175: the game's own t20__175.fsh put back"});
+
+  const auto entries = game.Entries();
+  ASSERT_EQ(entries.size(), 5u);
+  EXPECT_EQ(entries[1].name, "t20__175.fsh");
+  EXPECT_EQ(game.EntryData(entries[1]), game.before[1].data);
+  EXPECT_EQ(game.EntryData(entries[3]), Filled(51, 6)) << "boot 187 stays imported";
+  EXPECT_EQ(entries[4].name, "t20__300.fsh");
+  EXPECT_FALSE(game.fs.Exists(kPaths.OriginalPath("t20__175.fsh")));
+  EXPECT_TRUE(game.fs.Exists(kPaths.OriginalPath("t20__187.fsh")));
+  EXPECT_FALSE(game.fs.Exists(kPaths.TexturePath("175")));
+  EXPECT_TRUE(game.fs.Exists(kPaths.TexturePath("187")));
+  EXPECT_FALSE(ImportRecordPresent(game.fs, kPaths));
+  game.ExpectIndexFresh();
+  // The game's other entries keep their places and sizes.
+  for (std::size_t i : {0u, 2u}) {
+    EXPECT_EQ(entries[i].name, entriesBefore[i].name);
+    EXPECT_EQ(entries[i].offset, entriesBefore[i].offset) << entries[i].name;
+    EXPECT_EQ(entries[i].size, entriesBefore[i].size) << entries[i].name;
+  }
+}
+
+TEST(Restore, AllGivesBackEveryEntryAndTakesOutTheAddedOnes) {
+  Game game;
+  const auto entriesBefore = game.Entries();
+  game.Import({{"t20__175.fsh", Filled(50, 7)}, {"t20__300.fsh", Filled(30, 8)}});
+  game.Import({{"t20__175.fsh", Filled(5000, 9)}, {"t20__301.fsh", Filled(31, 8)}});
+
+  const auto restored = Runner(game.fs).Restore({});
+  ASSERT_FALSE(restored.error) << restored.shown;
+  EXPECT_EQ(restored.lines, (std::vector<std::string>{"175: the game's own t20__175.fsh put back",
+                                             "300: t20__300.fsh removed (Tarvex had added it)",
+                                             "301: t20__301.fsh removed (Tarvex had added it)"}));
+
+  const auto entries = game.Entries();
+  ASSERT_EQ(entries.size(), game.before.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    EXPECT_EQ(entries[i].name, game.before[i].name);
+    EXPECT_EQ(game.EntryData(entries[i]), game.before[i].data) << entries[i].name;
+  }
+  EXPECT_EQ(entriesBefore.size(), entries.size());
+  EXPECT_TRUE(ReadKeptState(game.fs, kPaths).Empty());
+  EXPECT_FALSE(game.fs.Exists(kPaths.AddedListPath()));
+  EXPECT_FALSE(game.fs.Exists(kPaths.TexturePath("300")));
+  EXPECT_TRUE(game.fs.Exists(kPaths.TexturePath("187"))) << "a boot not imported keeps its picked texture";
+  game.ExpectIndexFresh();
+
+  // Nothing is left to put back.
+  const auto again = Runner(game.fs).Restore({});
+  ASSERT_TRUE(again.error);
+  EXPECT_EQ(again.error->code, RunFailure::NothingToPutBack);
+  EXPECT_EQ(again.shown, "Restore failed: Nothing to put back: no boot of the game's was replaced by an import.");
+}
+
+TEST(Restore, RefusalsWriteNothing) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> boots;
+    std::function<void(MemoryFileSystem&)> fault;
+    RunFailure code;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"a boot never imported", {"187"}, nullptr, RunFailure::BootNotKept, "Boot 187: no original of t20__187.fsh"},
+      {"the game holds the archive", {},
+       [](MemoryFileSystem& fs) { fs.HoldByOther(kPaths.ArchivePath()); }, RunFailure::InUse,
+       "zdata_04.big is in use by another program. Close FIFA 10 and any archive viewer, then restore again."},
+      {"the game holds fifa.fat", {"175"},
+       [](MemoryFileSystem& fs) { fs.HoldByOther(kPaths.IndexPath()); }, RunFailure::InUse,
+       "fifa.fat is in use by another program."},
+      {"a full disk", {}, [](MemoryFileSystem& fs) { fs.freeSpace = 10; }, RunFailure::NoSpace, "has 10 bytes free; 60 bytes are needed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Game game;
+    game.Import({{"t20__175.fsh", Filled(10000, 7)}, {"t20__300.fsh", Filled(30, 8)}});
+    if (c.fault) c.fault(game.fs);
+    const auto before = Files(game.fs);
+    const auto restored = Runner(game.fs).Restore(c.boots);
+    ASSERT_TRUE(restored.error);
+    EXPECT_EQ(restored.error->code, c.code);
+    EXPECT_EQ(restored.shown.rfind("Restore failed: ", 0), 0u) << restored.shown;
+    EXPECT_NE(restored.shown.find(c.says), std::string::npos) << restored.shown;
+    EXPECT_EQ(Files(game.fs), before) << "nothing but the log is written";
+  }
+}
+
+TEST(Restore, StoppedAfterTheArchiveIsFinishedByTheNextRun) {
+  Game game;
+  game.Import({{"t20__175.fsh", Filled(50, 7)}, {"t20__300.fsh", Filled(30, 8)}});
+  {
+    Runner stopped(game.fs);
+    StartRestore(stopped.driver, {});
+    stopped.driver.OnTimer(kRestoreTimer);
+    ASSERT_EQ(stopped.driver.stage(), RunStage::Rebuilding);
+  }
+  // The program stops here. The next start repairs the index; the
+  // originals are still kept, so the restore can run again.
+  Runner next(game.fs);
+  ASSERT_TRUE(next.driver.RepairAtStartUp());
+  ASSERT_FALSE(next.driver.outcome()->error) << next.driver.outcome()->shown;
+  EXPECT_EQ(next.driver.outcome()->shown,
+            "The last restore did not finish. fifa.fat was rebuilt for zdata_04.big; the game is consistent again.");
+  game.ExpectIndexFresh();
+  EXPECT_TRUE(ReadKeptState(game.fs, kPaths).HasOriginal("175"));
+  const auto restored = next.Restore({});
+  ASSERT_FALSE(restored.error) << restored.shown;
+  EXPECT_EQ(game.EntryData(game.Entries()[1]), game.before[1].data);
+  EXPECT_EQ(game.Entries().size(), game.before.size());
+}
+
+TEST(Repair, AnImportStoppedBeforeTheQuickBuildIsRebuiltAtTheNextStart) {
+  Game game;
+  EXPECT_FALSE(Runner(game.fs).driver.RepairAtStartUp()) << "no record, nothing to do";
+
+  const Bytes fatBefore = *game.fs.Get(kPaths.IndexPath());
+  ImportRecord record{"import", *game.fs.Stamp(kPaths.ArchivePath()), {"175", "300"}};
+  ASSERT_TRUE(WriteImportRecord(game.fs, kPaths, record).ok());
+  game.StoreOnly({{"t20__300.fsh", Filled(30, 8)}});
+
+  // An index that cannot be replaced: the record stays for the next start.
+  game.fs.HoldByOther(kPaths.IndexPath());
+  game.fs.SetReadOnly(kPaths.IndexPath());
+  Runner failed(game.fs);
+  ASSERT_TRUE(failed.driver.RepairAtStartUp());
+  ASSERT_TRUE(failed.driver.outcome()->error);
+  EXPECT_EQ(failed.driver.outcome()->error->code, RunFailure::RepairFailed);
+  EXPECT_EQ(failed.driver.outcome()->shown.rfind("The last import did not finish, and fifa.fat could not be rebuilt "
+                                                 "for zdata_04.big: ", 0), 0u)
+      << failed.driver.outcome()->shown;
+  EXPECT_TRUE(ImportRecordPresent(game.fs, kPaths));
+  game.fs.SetReadOnly(kPaths.IndexPath(), false);
+
+  Runner repaired(game.fs);
+  ASSERT_TRUE(repaired.driver.RepairAtStartUp());
+  ASSERT_FALSE(repaired.driver.outcome()->error) << repaired.driver.outcome()->shown;
+  EXPECT_EQ(repaired.driver.outcome()->shown, kRepairedText);
+  EXPECT_NE(*game.fs.Get(kPaths.IndexPath()), fatBefore);
+  EXPECT_FALSE(ImportRecordPresent(game.fs, kPaths));
+  game.ExpectIndexFresh();
+}
+
+}  // namespace
+}  // namespace tarvex

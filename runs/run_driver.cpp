@@ -1,0 +1,182 @@
+#include "runs/run_driver.h"
+
+#include <algorithm>
+
+#include "base/text_match.h"
+#include "recovery/import_record.h"
+
+namespace tarvex {
+
+namespace {
+
+int TimerOf(RunStage stage) {
+  switch (stage) {
+    case RunStage::Packing: return kPackersTimer;
+    case RunStage::Compressing: return kCompressorTimer;
+    case RunStage::Importing: return kArchiveToolTimer;
+    case RunStage::Indexing: return kIndexTimer;
+    case RunStage::Storing:
+    case RunStage::Rebuilding: return kRestoreTimer;
+    case RunStage::Idle: break;
+  }
+  return 0;
+}
+
+// A stage as the log names it before its time: "stage packers: 12 ms",
+// "stage Restoring boots... 12 ms".
+const char* StageLogName(RunStage stage) {
+  switch (stage) {
+    case RunStage::Packing: return "packers:";
+    case RunStage::Compressing: return "compressor:";
+    case RunStage::Importing: return "archive tool:";
+    case RunStage::Indexing: return "index:";
+    case RunStage::Storing: return kRestoringBootsText;
+    case RunStage::Rebuilding: return kRestoreRebuildingText;
+    case RunStage::Idle: break;
+  }
+  return "idle";
+}
+
+// The command line as the log shows it: the program, then each argument
+// with its folder.
+std::string CommandText(const ToolCommand& command) {
+  std::string text = command.program;
+  for (const CommandArg& a : command.args) text += " " + a.shortFolder + a.text;
+  return text + " (in " + command.folder + ")";
+}
+
+}  // namespace
+
+QuickBuildFn QuickBuildIn(FileSystem& fs, const std::string& gameRoot) {
+  return [&fs, dataFolder = GameFiles::OfGameRoot(gameRoot).DataFolder()](const std::string& archive,
+                                                                          const IndexedTable& table) {
+    return QuickBuild(fs, dataFolder, archive, table);
+  };
+}
+
+RunDriver::RunDriver(RunPorts ports, RunView& view, RunSetup setup)
+    : ports_(ports), view_(view), setup_(std::move(setup)), log_(ports_.fs, setup_.paths.LogPath()) {
+  if (!setup_.quickBuild) setup_.quickBuild = QuickBuildIn(ports_.fs, setup_.paths.GameRoot());
+}
+
+RunDriver::~RunDriver() = default;
+
+void RunDriver::SetLogTime(std::function<std::string()> now) {
+  log_ = RunLog(ports_.fs, setup_.paths.LogPath(), std::move(now));
+}
+
+void RunDriver::Begin(RunKind run, const std::string& what, const char* status) {
+  kind_ = run;
+  log_.Begin(what);
+  view_.SetWindowEnabled(false);
+  view_.SetStatus(status);
+}
+
+void RunDriver::Adopt(std::unique_ptr<Run> run) { run_ = std::move(run); }
+
+void RunDriver::Enter(RunStage stage) {
+  if (stage_ != RunStage::Idle) {
+    ports_.timers.Stop(TimerOf(stage_));
+    log_.Line(std::string("stage ") + StageLogName(stage_) + " " + std::to_string(ports_.clock.NowMs() - stageStart_) +
+              " ms");
+  }
+  stage_ = stage;
+  stageStart_ = ports_.clock.NowMs();
+  if (stage != RunStage::Idle) ports_.timers.Start(TimerOf(stage), kStageTickMs);
+}
+
+void RunDriver::OnTimer(int id) {
+  if (stage_ == RunStage::Idle || id != TimerOf(stage_) || !run_) return;
+  run_->Tick(stage_);
+}
+
+bool RunDriver::ToolRunning(const std::string& image) {
+  const std::vector<ProcessInfo> running = ports_.processes->Snapshot();
+  return std::any_of(running.begin(), running.end(),
+                     [&](const ProcessInfo& p) { return AnsiStartsNoCase(p.imageName, image); });
+}
+
+bool RunDriver::TimedOut(const std::string& tool) {
+  if (ports_.clock.NowMs() - stageStart_ <= kStageTimeLimitMs) return false;
+  RunError error = MakeRunError(RunFailure::ToolTimedOut, kind_);
+  error.tool = tool;
+  Fail(std::move(error));
+  return true;
+}
+
+void RunDriver::StartTool(const ToolCommand& command) {
+  log_.Line("start " + CommandText(command));
+  ports_.processes->Start(command);
+}
+
+std::string RunDriver::ToolSaid(const std::string& tool) {
+  auto text = ports_.fs.ReadFile(setup_.paths.LogPath());
+  if (!text) return {};
+  const std::string said =
+      LastToolLine(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()), tool);
+  return said.empty() ? std::string() : " " + tool + ".exe said: \"" + said + "\".";
+}
+
+IndexRebuild RunDriver::RebuildIndex(const IndexedTable* table) {
+  IndexRebuild rebuild{table ? setup_.quickBuild(kArchiveName, *table)
+                             : QuickBuild(ports_.fs, setup_.paths.DataFolder(), kArchiveName),
+                       {}};
+  if (rebuild.build) rebuild.recordRemoved = RemoveImportRecord(ports_.fs, setup_.paths);
+  return rebuild;
+}
+
+void RunDriver::End() {
+  Enter(RunStage::Idle);
+  view_.SetWindowEnabled(true);
+  if (kind_ == RunKind::Restore && setup_.afterRestore) setup_.afterRestore();
+}
+
+void RunDriver::Fail(RunError error) {
+  error.run = kind_;
+  const bool window = setup_.door == FrontDoor::Window;
+  const std::string message = window ? FailureMessage(error) : FailureReason(error);
+  End();
+  const std::string shown = std::string(FailedStatus(kind_)) + ": " + message;
+  log_.Line("shown: " + shown);
+  view_.SetStatus(FailedStatus(kind_));
+  outcome_ = RunOutcome{kind_, std::move(error), shown, {}};
+  if (window && ports_.dialogs) ports_.dialogs->Message(message, MessageIcon::Error, MessageButtons::Ok);
+}
+
+void RunDriver::Succeed(const char* status, std::vector<std::string> lines) {
+  End();
+  for (const std::string& line : lines) log_.Line(line);
+  log_.Line(std::string("shown: ") + status);
+  view_.SetStatus(status);
+  outcome_ = RunOutcome{kind_, std::nullopt, status, std::move(lines)};
+}
+
+bool RunDriver::RepairAtStartUp() {
+  if (!ImportRecordPresent(ports_.fs, setup_.paths)) return false;
+  kind_ = RunKind::Repair;
+  log_.Begin("repair");
+  // What the record says is for the message; that it is there is what
+  // counts.
+  RunKind recorded = RunKind::Import;
+  if (auto text = ports_.fs.ReadFile(setup_.paths.RecordPath())) {
+    auto record = ParseImportRecord(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()));
+    if (record && record->operation == "restore") recorded = RunKind::Restore;
+  }
+  const IndexRebuild rebuild = RebuildIndex(nullptr);
+  std::optional<RunError> error;
+  if (!rebuild.build) error = MakeRunError(RunFailure::RepairFailed, RunKind::Repair, rebuild.build.error().message);
+  else if (!rebuild.recordRemoved)
+    error = MakeRunError(RunFailure::RecordNotRemoved, RunKind::Repair, rebuild.recordRemoved.error().message);
+  if (error) error->recorded = recorded;
+  const bool window = setup_.door == FrontDoor::Window;
+  // The repair's messages name the run that did not finish.
+  const std::string message = !error ? RepairedMessage(recorded)
+                              : window ? FailureMessage(*error)
+                                       : FailureReason(*error);
+  log_.Line("shown: " + message);
+  outcome_ = RunOutcome{RunKind::Repair, error, message, {}};
+  if (window && ports_.dialogs) ports_.dialogs->Message(message, MessageIcon::Error, MessageButtons::Ok);
+  return true;
+}
+
+}  // namespace tarvex

@@ -1,0 +1,187 @@
+// The one driver of every run on the game: an import, a restore, and the
+// repair at start-up of a run that did not finish.
+//
+// A run asks first (the import here, the restore in the slot menu), then
+// the driver begins it: a run of the log QUOR\BOOT\tarvex.log, the window
+// disabled and its first status shown. Its work goes in stages, each the
+// ticks of its own timer, so that the window shows the status before the
+// work starts; a stage that waits for a tool gives up after
+// kStageTimeLimitMs. Each stage's time goes to the log. A run ends either
+// way in one closing status and, when it stopped, one message made from
+// its failure's code and facts (run_messages.h), logged as "shown: ...".
+//
+//   import:  Idle --IMPORT confirmed--> Packing (kPackersTimer) -->
+//            Compressing (kCompressorTimer) --> Importing
+//            (kArchiveToolTimer) --> Indexing (kIndexTimer) --> Idle
+//   restore: Idle --confirmed--> Storing (kRestoreTimer) -->
+//            Rebuilding (kRestoreTimer) --> Idle
+//   repair:  no stage: at start-up, when a record of a run under way is found.
+//
+// From the archive step on, a run is recorded (recovery/import_record.h);
+// whatever stops it, fifa.fat is rebuilt for zdata_04.big as it is then
+// (RebuildIndex, the one place that does it), or the next start does.
+//
+// Two front doors drive it: the window (its timers deliver the ticks, a
+// message box shows the closing message) and the command line, which ticks
+// the driver until it is idle and prints the outcome.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/bytes.h"
+#include "index/quick_build.h"
+#include "layout/game_files.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "platform/processes.h"
+#include "platform/timers.h"
+#include "recovery/run_log.h"
+#include "runs/run_failure.h"
+#include "runs/run_messages.h"
+#include "runs/run_view.h"
+
+namespace tarvex {
+
+enum class RunStage { Idle, Packing, Compressing, Importing, Indexing, Storing, Rebuilding };
+
+// Timer ids of the stages, each named for what its stage waits for; each
+// ticks every kStageTickMs.
+inline constexpr int kPackersTimer = 1, kCompressorTimer = 2, kArchiveToolTimer = 3, kIndexTimer = 4,
+                     kRestoreTimer = 5;
+inline constexpr int kStageTimers[] = {kPackersTimer, kCompressorTimer, kArchiveToolTimer, kIndexTimer,
+                                       kRestoreTimer};
+inline constexpr unsigned kStageTickMs = 1;
+
+// The quick build of one archive's records in fifa.fat, given the
+// archive's table as the import has read it: the index engine on the
+// game's data folder (QuickBuildIn), or a stand-in in tests.
+using QuickBuildFn =
+    std::function<Result<QuickBuildReport>(const std::string& archiveName, const IndexedTable& table)>;
+QuickBuildFn QuickBuildIn(FileSystem& fs, const std::string& gameRoot);
+
+// Where the closing message goes: a message box, or the command line's
+// own output (it reads outcome()).
+enum class FrontDoor { Window, CommandLine };
+
+struct RunPorts {
+  FileSystem& fs;
+  Processes* processes;  // for the tools an import starts; none on the command line
+  Dialogs* dialogs;      // for questions and closing messages; none on the command line
+  Timers& timers;
+  Clock& clock;
+};
+
+struct RunSetup {
+  GameFiles paths;
+  FrontDoor door = FrontDoor::Window;
+  const std::vector<std::string>* bootList = nullptr;  // the workspace's, read at IMPORT
+  const Bytes* packageTemplate = nullptr;  // temp.btm as read at start-up, never changed here
+  // The installation check: false when a required file is missing and the
+  // program is ending, so the run must not go on.
+  std::function<bool()> checkInstallation;
+  // The import's quick build; empty: the index engine (QuickBuildIn).
+  QuickBuildFn quickBuild;
+  // After a restore ends, either way: the archive and the textures changed.
+  std::function<void()> afterRestore;
+};
+
+// How the last run ended.
+struct RunOutcome {
+  RunKind run = RunKind::Import;
+  std::optional<RunError> error;  // none: it did its work
+  std::string shown;              // the closing message or status, as logged after "shown: "
+  std::vector<std::string> lines; // a restore's line per boot
+};
+
+// What RebuildIndex did.
+struct IndexRebuild {
+  Result<QuickBuildReport> build;
+  Status recordRemoved;  // when built
+};
+
+class RunDriver;
+
+// One run's own work in its stages; the driver ticks it.
+class Run {
+ public:
+  virtual ~Run() = default;
+  virtual void Tick(RunStage stage) = 0;
+};
+
+class RunDriver {
+ public:
+  RunDriver(RunPorts ports, RunView& view, RunSetup setup);
+  ~RunDriver();
+
+  // The runs themselves start through StartImport (import_run.h) and
+  // StartRestore (restore_run.h), which hand their stages to Adopt.
+
+  // At start-up, after the installation check: when the last import or
+  // restore did not finish, rebuilds fifa.fat for the archive as it is and
+  // says so in one message. False when nothing was under way.
+  bool RepairAtStartUp();
+
+  // A tick of timer `id`; ticks of other timers, and ticks already queued
+  // when their stage ended, are dropped.
+  void OnTimer(int id);
+
+  // An import or a restore is under way.
+  bool Busy() const { return stage_ != RunStage::Idle; }
+  RunStage stage() const { return stage_; }
+  // How the last run ended (none before the first).
+  const std::optional<RunOutcome>& outcome() const { return outcome_; }
+
+  // The time written at the head of each run in the log (UTC unless set).
+  void SetLogTime(std::function<std::string()> now);
+
+  // For the runs.
+  FileSystem& fs() { return ports_.fs; }
+  Dialogs& dialogs() { return *ports_.dialogs; }
+  Processes& processes() { return *ports_.processes; }
+  const GameFiles& paths() const { return setup_.paths; }
+  const RunSetup& setup() const { return setup_; }
+  RunLog& log() { return log_; }
+  void SetStatus(const char* text) { view_.SetStatus(text); }
+  // Starts a run: its log, the window disabled, its first status.
+  void Begin(RunKind run, const std::string& what, const char* status);
+  // The run whose stages the ticks go to from now on.
+  void Adopt(std::unique_ptr<Run> run);
+  // Ends the current stage (its time to the log) and starts `stage`'s timer.
+  void Enter(RunStage stage);
+  // Whether a process whose image name begins with `image` (letter case
+  // ignored) runs, in a fresh snapshot of the process list.
+  bool ToolRunning(const std::string& image);
+  // True when the stage waited past kStageTimeLimitMs for `tool` (as the
+  // message names it); the run has then stopped.
+  bool TimedOut(const std::string& tool);
+  void StartTool(const ToolCommand& command);
+  // What `tool` wrote into the log in this run, as a clause for a message.
+  std::string ToolSaid(const std::string& tool);
+  // After an archive step: fifa.fat rebuilt for zdata_04.big as it is (from
+  // `table` when the run has read it), then the record of the run removed.
+  IndexRebuild RebuildIndex(const IndexedTable* table);
+  // The run stops: its closing status and message.
+  void Fail(RunError error);
+  // The run did its work: `lines` to the log, then "shown: <status>".
+  void Succeed(const char* status, std::vector<std::string> lines = {});
+
+ private:
+  void End();
+
+  RunPorts ports_;
+  RunView& view_;
+  RunSetup setup_;
+  RunLog log_;
+  RunKind kind_ = RunKind::Import;
+  RunStage stage_ = RunStage::Idle;
+  std::uint64_t stageStart_ = 0;
+  std::unique_ptr<Run> run_;
+  std::optional<RunOutcome> outcome_;
+};
+
+}  // namespace tarvex

@@ -1,0 +1,162 @@
+#include "runs/run_messages.h"
+
+namespace tarvex {
+
+namespace {
+
+// A low-level error's message ended by one full stop.
+std::string FullStop(std::string text) {
+  while (!text.empty() && (text.back() == '.' || text.back() == ' ')) text.pop_back();
+  return text + ".";
+}
+
+// A check's sentence ("The disk of D:\... has ...") going on after a colon.
+std::string Continued(std::string text) {
+  if (text.rfind("The ", 0) == 0) text[0] = 't';
+  return text;
+}
+
+const char* RunName(RunKind run) { return run == RunKind::Restore ? "restore" : "import"; }
+
+// The import's messages.
+std::string ImportMessage(const RunError& e) {
+  const std::string before = "The import has stopped before anything was written: ";
+  switch (e.code) {
+    case RunFailure::InUse: return e.detail;
+    case RunFailure::GameFilesRefused: return before + e.detail + ".";
+    case RunFailure::TexturesRefused: return before + "the packer cannot take the texture of boot " + e.boots + ".";
+    case RunFailure::NoSpace: return before + e.detail;
+    case RunFailure::PackageNotWritten:
+      return "The import has stopped: the package " + e.file + " was not written: " + e.detail;
+    case RunFailure::PackerDidNothing:
+      return "The import has stopped: the packer gfxpak.exe did not put the texture into the package of boot " +
+             e.boots + "." + e.toolSaid + " Nothing in the game was changed.";
+    case RunFailure::ToolTimedOut:
+      return "The import has stopped: " + e.tool + " did not finish within " + std::to_string(kStageTimeLimitMs / 60000) +
+             " minutes.";
+    case RunFailure::OriginalsNotKept: return "The import has stopped before zdata_04.big was changed. " + e.detail;
+    case RunFailure::RecordNotWritten:
+      return "The import has stopped before zdata_04.big was changed: the import under way cannot be recorded: " +
+             e.detail;
+    case RunFailure::NotStored:
+    case RunFailure::ArchiveUnreadable: {
+      const std::string what =
+          (e.code == RunFailure::NotStored
+               ? "the archive tool gfxpak.exe did not store the package of boot " + e.boots + " in zdata_04.big"
+               : "after the archive import, " + e.detail) +
+          "." + e.toolSaid;
+      switch (e.state) {
+        case GameState::Unchanged:
+          return "The import has stopped before fifa.fat was rebuilt: " + what + " fifa.fat is unchanged.";
+        case GameState::IndexRebuilt:
+          return "The import has stopped: " + what +
+                 " fifa.fat was rebuilt for zdata_04.big as it is now, so the game is consistent; the boots named "
+                 "were not imported.";
+        case GameState::IndexNotRebuilt:
+          if (e.stateDetail.empty())
+            return "The import has stopped: " + what +
+                   " fifa.fat could not be rebuilt for the changed zdata_04.big; Tarvex tries again at its next "
+                   "start.";
+          return "The import has stopped: " + what + " zdata_04.big was changed, and fifa.fat could not be rebuilt "
+                 "for it: " + e.stateDetail + ". Tarvex tries again at its next start.";
+      }
+      break;
+    }
+    case RunFailure::QuickBuildFailed:
+      return "The import has stopped: the quick build of fifa.fat failed: " + e.detail;
+    default: break;
+  }
+  return "The import has stopped: " + FullStop(e.detail);
+}
+
+// What a restore's failure was, as a sentence after "Restore failed: "
+// (capitalised) or after a colon of the window's message.
+std::string RestoreReason(const RunError& e, bool capital) {
+  const auto open = [capital](std::string text) {
+    if (capital) text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    return text;
+  };
+  switch (e.code) {
+    case RunFailure::NothingToPutBack:
+      return open("nothing to put back: no boot of the game's was replaced by an import.");
+    case RunFailure::BootNotKept:
+      return open("boot " + e.boots + ": no original of " + e.file +
+                  " is kept and Tarvex did not add it, so there is nothing to put back.");
+    case RunFailure::OriginalUnreadable:
+      return open("the kept original of boot " + e.boots + " cannot be read: " + e.detail + ". Nothing was changed.");
+    case RunFailure::IndexNotRebuilt:
+      return open("the boots are back in zdata_04.big, but fifa.fat could not be rebuilt: " + e.detail +
+                  ". Tarvex rebuilds it at its next start.");
+    case RunFailure::CleanupIncomplete:
+      return open("the boots are back in the game and fifa.fat was rebuilt, but " + e.detail + ".");
+    default: break;
+  }
+  return capital ? e.detail : FullStop(Continued(e.detail));
+}
+
+std::string RepairFailedReason(const RunError& e) {
+  return std::string("The last ") + RunName(e.recorded) + " did not finish, and fifa.fat could not be rebuilt for " +
+         "zdata_04.big: " + e.detail;
+}
+
+std::string RestoreMessage(const RunError& e) {
+  const std::string before = "The restore has stopped before anything was written: ";
+  switch (e.code) {
+    case RunFailure::InUse:
+    case RunFailure::GameFilesRefused:
+    case RunFailure::NoSpace:
+    case RunFailure::NothingToPutBack:
+    case RunFailure::BootNotKept:
+    case RunFailure::OriginalUnreadable: return before + RestoreReason(e, false);
+    case RunFailure::RecordNotWritten:
+      return "The restore could not begin: " + e.detail + ". Nothing was changed.";
+    default: break;
+  }
+  std::string message = "The restore has stopped: " + RestoreReason(e, false);
+  if (e.state == GameState::IndexRebuilt)
+    message += " fifa.fat was rebuilt for zdata_04.big; the game is consistent again.";
+  else if (e.state == GameState::IndexNotRebuilt)
+    message += " The last restore did not finish, and fifa.fat could not be rebuilt for zdata_04.big: " +
+               FullStop(e.stateDetail) + " Tarvex tries again at its next start.";
+  return message;
+}
+
+}  // namespace
+
+const char* FailedStatus(RunKind run) { return run == RunKind::Restore ? kRestoreFailedText : kImportFailedText; }
+
+std::string FailureMessage(const RunError& error) {
+  switch (error.run) {
+    case RunKind::Import: return ImportMessage(error);
+    case RunKind::Restore: return RestoreMessage(error);
+    case RunKind::Repair: break;
+  }
+  return FullStop(FailureReason(error)) + " Close FIFA 10 and any archive viewer, then start Tarvex again.";
+}
+
+std::string FailureReason(const RunError& error) {
+  switch (error.run) {
+    case RunKind::Import: return ImportMessage(error);
+    case RunKind::Restore:
+      if (error.code == RunFailure::GameFilesRefused)
+        return "The restore has stopped before anything was written: " + FullStop(error.detail);
+      if (error.code == RunFailure::RecordNotWritten)
+        return "The restore could not begin: " + error.detail + ". Nothing was changed.";
+      return RestoreReason(error, true);
+    case RunKind::Repair: break;
+  }
+  return error.code == RunFailure::RepairFailed ? RepairFailedReason(error) : error.detail;
+}
+
+std::string RepairedMessage(RunKind recorded) {
+  return recorded == RunKind::Restore
+             ? "The last restore did not finish. fifa.fat was rebuilt for zdata_04.big; the game is consistent again."
+             : kRepairedText;
+}
+
+std::string ShortTemplateMessage(std::size_t size, std::size_t needed) {
+  return "The package template temp.btm has " + std::to_string(size) + " bytes; it needs at least " +
+         std::to_string(needed) + " bytes. Please re-install !";
+}
+
+}  // namespace tarvex

@@ -1,0 +1,46 @@
+// Every word a run on the game shows: the status texts, and the closing
+// message of a run that stopped, made from its code and facts
+// (run_failure.h). Nothing else composes a run's message.
+#pragma once
+
+#include <string>
+
+#include "runs/run_failure.h"
+
+namespace tarvex {
+
+// The status line through an import.
+inline constexpr const char* kMakingBootsText = "Making boots...";
+inline constexpr const char* kImportingBootsText = "Importing boots...";
+inline constexpr const char* kRebuildingText = "Rebuilding fifa.fat";
+inline constexpr const char* kBootImportedText = "Boot Imported";
+inline constexpr const char* kImportFailedText = "Import failed";
+// ... and through a restore.
+inline constexpr const char* kRestoringBootsText = "Restoring boots...";
+inline constexpr const char* kRestoreRebuildingText = "Rebuilding fifa.fat";
+inline constexpr const char* kBootsRestoredText = "Boots Restored";
+inline constexpr const char* kRestoreFailedText = "Restore failed";
+
+inline constexpr const char* kMissingTextureText = "Missing texture !";
+inline constexpr const char* kConfirmImportText = "Do you want to MAKE & IMPORT these boots ?";
+inline constexpr const char* kRepairedText =
+    "The last import did not finish. fifa.fat was rebuilt for zdata_04.big; the game is consistent again.";
+
+// The status a run that stopped leaves ("Import failed", "Restore failed").
+const char* FailedStatus(RunKind run);
+
+// The message the window shows for a run that stopped.
+std::string FailureMessage(const RunError& error);
+// The reason the command line prints after "Restore failed: " (for a
+// repair, on its own): the message without what the window adds about the
+// state of the game and what to do.
+std::string FailureReason(const RunError& error);
+
+// The repair's message after it rebuilt fifa.fat for a run of `recorded`
+// (an import or a restore) that did not finish.
+std::string RepairedMessage(RunKind recorded);
+
+// The package template is too short to take the name stamp.
+std::string ShortTemplateMessage(std::size_t size, std::size_t needed);
+
+}  // namespace tarvex
