@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/program_icon.h"
+#include "platform/system_files.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -10,8 +11,5 @@ int main(int argc, char** argv) {
     return 2;
   }
   const auto file = tarvex::ProgramIconFile();
-  std::FILE* f = std::fopen(argv[1], "wb");
-  if (!f) return 1;
-  const bool ok = std::fwrite(file.data(), 1, file.size(), f) == file.size();
-  return std::fclose(f) == 0 && ok ? 0 : 1;
+  return tarvex::WriteWhole(tarvex::SystemFiles(), argv[1], file) ? 0 : 1;
 }

@@ -24,9 +24,6 @@ class CountingFileSystem final : public FileSystem {
   Result<std::uint64_t> WritableFileSize(const std::string& p) override { return disk.WritableFileSize(p); }
   Result<FileStamp> Stamp(const std::string& p) override { return disk.Stamp(p); }
   Result<Bytes> ReadFile(const std::string& p) override { return Count(p, disk.ReadFile(p)); }
-  Result<Bytes> ReadRange(const std::string& p, std::uint64_t o, std::size_t n) override {
-    return Count(p, disk.ReadRange(p, o, n));
-  }
   Status WriteFile(const std::string& p, ByteSpan d) override {
     bytesWritten[p] += d.size();
     return disk.WriteFile(p, d);

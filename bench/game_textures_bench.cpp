@@ -7,9 +7,7 @@
 // fastest run and the bytes it read from the archive.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <string>
 
@@ -73,11 +71,10 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   const std::vector<std::string> list = DefaultBootNumbers();
   g_boots.assign(list.begin(), list.begin() + kSlotCount);
-  const auto folder = std::filesystem::temp_directory_path() /
-                      ("tarvex-bench-game-textures-" +
-                       std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-  std::filesystem::create_directories(folder);
-  g_archive = (folder / kArchiveName).string();
+  // An archive of its own in the build folder, made anew at each run.
+  const std::string folder = std::string(TARVEX_BENCH_DIR) + "/game-textures";
+  if (!SystemFiles().MakeFolders(folder).ok()) return 1;
+  g_archive = folder + "/" + kArchiveName;
   MakeArchive(g_archive);
   benchmark::RegisterBenchmark("GameTextures/page_of_35", PageOfGameTextures)
       ->Unit(benchmark::kMillisecond)
@@ -85,7 +82,7 @@ int main(int argc, char** argv) {
   bench::MinTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  std::filesystem::remove_all(folder);
+  (void)SystemFiles().DeleteFile(g_archive);
   if (!reporter.best.count("page_of_35")) {
     std::fprintf(stderr, "game textures benchmark did not run\n");
     return 1;

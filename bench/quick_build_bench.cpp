@@ -32,9 +32,9 @@ struct Fixture {
 
 // A data folder with fifa.fat and a sparse zdata_04.big of `size` bytes
 // whose 8189 entries are spread evenly over the file.
-Fixture MakeFixture(const std::filesystem::path& root, const char* name, std::uint64_t size) {
-  std::filesystem::path dir = root / name;
-  std::filesystem::create_directories(dir);
+Fixture MakeFixture(const std::string& root, const char* name, std::uint64_t size) {
+  const std::string dir = root + "/" + name;
+  if (!SystemFiles().MakeFolders(dir).ok()) std::abort();
   std::vector<BigEntry> rows;
   for (int k = 0; k < kEntries; ++k) rows.push_back({0, 0, "boots/t20__" + std::to_string(k) + ".fsh"});
   std::size_t tocEnd = synth::MakeArchiveHead(rows, 0).size();
@@ -46,7 +46,7 @@ Fixture MakeFixture(const std::filesystem::path& root, const char* name, std::ui
   Bytes head = synth::MakeArchiveHead(rows, static_cast<std::uint32_t>(size));
   // The head and five bytes of each entry, written into a file that is
   // otherwise a hole.
-  const std::string archive = (dir / kArchiveName).string();
+  const std::string archive = dir + "/" + std::string(kArchiveName);
   FileSystem& fs = SystemFiles();
   if (!fs.WriteFile(archive, head).ok()) std::abort();
   std::filesystem::resize_file(archive, size);
@@ -59,11 +59,11 @@ Fixture MakeFixture(const std::filesystem::path& root, const char* name, std::ui
   file->reset();
 
   Bytes fat = synth::MakeFatIndex({{1, kArchiveName}}, synth::MakeGroup(1, kEntries));
-  if (!fs.WriteFile((dir / kIndexName).string(), fat).ok()) std::abort();
-  return {dir.string(), size};
+  if (!fs.WriteFile(dir + "/" + kIndexName, fat).ok()) std::abort();
+  return {dir, size};
 }
 
-std::filesystem::path g_root;
+std::string g_root;
 std::map<std::string, Fixture> g_fixtures;
 std::map<std::string, std::uint64_t> g_bytesPerBuild;
 
@@ -92,7 +92,8 @@ void QuickBuildOf(benchmark::State& state, const std::string& which) {
 int main(int argc, char** argv) {
   using namespace tarvex;
   benchmark::Initialize(&argc, argv);
-  g_root = std::filesystem::temp_directory_path() / ("tarvex-bench-qfat-" + std::to_string(::getpid()));
+  // Archives of its own in the build folder, made anew at each run.
+  g_root = std::string(TARVEX_BENCH_DIR) + "/quick-build";
   g_fixtures["small"] = MakeFixture(g_root, "small", 20'000'000);
   g_fixtures["large"] = MakeFixture(g_root, "large", 1'900'000'000);
   for (const char* which : {"small", "large"})
@@ -103,7 +104,7 @@ int main(int argc, char** argv) {
   bench::MinTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  std::filesystem::remove_all(g_root);
+  DeleteFilesUnder(SystemFiles(), g_root);
 
   if (!reporter.best.count("small") || !reporter.best.count("large")) {
     std::fprintf(stderr, "quick build benchmark did not run both sizes\n");

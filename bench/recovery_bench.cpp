@@ -9,9 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
 #include "bench/bench_inputs.h"
@@ -48,9 +46,7 @@ void KeepOriginals(benchmark::State& state) {
   bench::CountingFileSystem fs;
   for (auto _ : state) {
     state.PauseTiming();
-    std::string originals = g_paths.OriginalsRoot();  // the port's path, with backslashes
-    std::replace(originals.begin(), originals.end(), '\\', '/');
-    std::filesystem::remove_all(originals);
+    DeleteFilesUnder(SystemFiles(), g_paths.OriginalsRoot());
     fs.Reset();
     state.ResumeTiming();
     auto kept = KeepOriginals(fs, g_paths, {PackageName("175"), PackageName("99999")});
@@ -64,6 +60,7 @@ void KeepOriginals(benchmark::State& state) {
 class ManualTime final : public Clock {
  public:
   std::uint64_t NowMs() override { return now; }
+  std::int64_t UtcSeconds() override { return 0; }
   void SleepMs(unsigned ms) override { now += ms; }
   std::uint64_t now = 0;
 };
@@ -98,10 +95,10 @@ void RestoreOneBoot(benchmark::State& state) {
   }
 }
 
-void MakeGame(const std::filesystem::path& root) {
-  std::filesystem::create_directories(root / "data");
-  std::filesystem::create_directories(root / "QUOR" / "BOOT" / "texture");
-  g_paths = {root.string() + "/", (root / "QUOR" / "BOOT").string()};
+void MakeGame(const std::string& root) {
+  FileSystem& fs = SystemFiles();
+  if (!fs.MakeFolders(root + "/data").ok() || !fs.MakeFolders(root + "/QUOR/BOOT/texture").ok()) std::abort();
+  g_paths = {root + "/", root + "/QUOR/BOOT"};
   const Bytes template_ = bench::TemplatePackage();
   const auto pictures = bench::Pictures();
   std::vector<bench::NamedData> packages;
@@ -113,7 +110,6 @@ void MakeGame(const std::filesystem::path& root) {
   }
   g_imported = packages[1].data;
   bench::WriteSparseArchive(g_paths.ArchivePath(), kArchiveSize, kOtherEntries, packages);
-  FileSystem& fs = SystemFiles();
   if (!fs.WriteFile(g_paths.IndexPath(), synth::MakeFatIndex({{4, kArchiveName}}, synth::MakeGroup(4, 1))).ok() ||
       !QuickBuild(fs, g_paths.DataFolder(), kArchiveName).ok())
     std::abort();
@@ -125,16 +121,14 @@ void MakeGame(const std::filesystem::path& root) {
 int main(int argc, char** argv) {
   using namespace tarvex;
   benchmark::Initialize(&argc, argv);
-  const auto folder = std::filesystem::temp_directory_path() /
-                      ("tarvex-bench-recovery-" +
-                       std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-  MakeGame(folder / "FIFA 10");
+  // A game of its own in the build folder, made anew at each run.
+  MakeGame(std::string(TARVEX_BENCH_DIR) + "/recovery/FIFA 10");
   benchmark::RegisterBenchmark("Recovery/keep", KeepOriginals)->Unit(benchmark::kMillisecond)->Repetitions(5);
   benchmark::RegisterBenchmark("Recovery/restore_one", RestoreOneBoot)->Unit(benchmark::kMillisecond)->Repetitions(5);
   bench::MinTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  std::filesystem::remove_all(folder);
+  (void)SystemFiles().DeleteFile(g_paths.ArchivePath());
   if (!reporter.best.count("keep") || !reporter.best.count("restore_one")) {
     std::fprintf(stderr, "recovery benchmark did not run\n");
     return 1;

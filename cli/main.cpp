@@ -14,7 +14,6 @@
 //                                           to its zdata_04.big
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -167,12 +166,7 @@ int Example(FileSystem& fs, const std::string& data, const std::vector<std::stri
     if (Status s = AddExampleBoots(fs, data, boots); !s) return Fail(s.error().message);
     return 0;
   }
-  // Forward slashes name folders on every system.
-  std::string folder = data;
-  std::replace(folder.begin(), folder.end(), '\\', '/');
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  if (ec) return Fail("cannot create " + data + ": " + ec.message());
+  if (Status made = fs.MakeFolders(data); !made) return Fail("cannot create " + data + ": " + made.error().message);
   if (Status s = WriteExampleData(fs, data); !s) return Fail(s.error().message);
   return 0;
 }

@@ -9,18 +9,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "fuzz/seeds.h"
+#include "platform/system_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -45,11 +41,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no seeds for %s\n", TARVEX_HARNESS);
     return 1;
   }
-  std::vector<fs::path> files;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(argv[1], ec))
-    if (entry.is_regular_file()) files.push_back(entry.path());
-  if (ec || files.empty()) {
+  tarvex::FileSystem& disk = tarvex::SystemFiles();
+  const std::string folder = argv[1];
+  std::vector<std::string> files;
+  for (const auto& entry : disk.List(folder, "*"))
+    if (!entry.isFolder) files.push_back(entry.name);
+  if (files.empty()) {
     // A corpus that went missing must not pass as replayed.
     std::fprintf(stderr, "no corpus files in %s\n", argv[1]);
     return 1;
@@ -60,11 +57,14 @@ int main(int argc, char** argv) {
   RunOne(&newline, 0);
   RunOne(&newline, 1);
   for (const auto& seed : mine->second) RunOne(seed.data(), seed.size());
-  for (const auto& path : files) {
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
-    std::fprintf(stderr, "%s\n", path.filename().string().c_str());
-    RunOne(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  for (const auto& name : files) {
+    const auto bytes = disk.ReadFile(folder + "/" + name);
+    if (!bytes) {
+      std::fprintf(stderr, "%s\n", bytes.error().message.c_str());
+      return 1;
+    }
+    std::fprintf(stderr, "%s\n", name.c_str());
+    RunOne(bytes->data(), bytes->size());
   }
   std::printf("%s: the empty and the one-byte input, %zu seeds and %zu corpus files replayed\n", TARVEX_HARNESS,
               mine->second.size(), files.size());

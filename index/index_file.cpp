@@ -139,7 +139,8 @@ ArchiveList ListArchives(FileSystem& fs, const std::string& dataFolder, const Re
       leaveOut(size.error().message);
       continue;
     }
-    auto head = fs.ReadRange(path, 0, kArchiveProbeSize);
+    auto archive = fs.Open(path, OpenMode::ReadOnly);
+    auto head = archive ? ReadUpTo(**archive, 0, kArchiveProbeSize) : Result<Bytes>(archive.error());
     if (!head) {
       leaveOut(head.error().message);
       continue;

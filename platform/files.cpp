@@ -1,6 +1,17 @@
 #include "platform/files.h"
 
+#include <algorithm>
+
 namespace tarvex {
+
+Result<Bytes> ReadUpTo(RandomAccessFile& file, std::uint64_t offset, std::size_t length) {
+  auto size = file.Size();
+  if (!size) return size.error();
+  if (offset >= *size || length == 0) return Bytes{};
+  Bytes out(static_cast<std::size_t>(std::min<std::uint64_t>(length, *size - offset)));
+  if (Status s = file.ReadAt(offset, out); !s) return s.error();
+  return out;
+}
 
 Status CheckSize(FileSystem& fs, const std::string& path, std::uint64_t expected) {
   auto written = fs.FileSize(path);
@@ -25,6 +36,16 @@ Status ReplaceWhole(FileSystem& fs, const std::string& path, const std::string& 
 
 Status ReplaceFile(FileSystem& fs, const std::string& path, ByteSpan data) {
   return ReplaceWhole(fs, path, path + kReplacingSuffix, data);
+}
+
+void DeleteFilesUnder(FileSystem& fs, const std::string& folder) {
+  for (const DirEntry& entry : fs.List(folder, "*")) {
+    const std::string path = folder + "\\" + entry.name;
+    if (entry.isFolder)
+      DeleteFilesUnder(fs, path);
+    else
+      (void)fs.DeleteFile(path);
+  }
 }
 
 }  // namespace tarvex

@@ -70,11 +70,6 @@ class FileSystem {
   // The whole file.
   virtual Result<Bytes> ReadFile(const std::string& path) = 0;
 
-  // Up to `length` bytes from `offset`; fewer at the end of the file, none
-  // past it.
-  virtual Result<Bytes> ReadRange(const std::string& path, std::uint64_t offset,
-                                  std::size_t length) = 0;
-
   // Creates or replaces the file with `data` and flushes it to the disk.
   virtual Status WriteFile(const std::string& path, ByteSpan data) = 0;
 
@@ -97,7 +92,8 @@ class FileSystem {
   virtual std::vector<DirEntry> List(const std::string& folder, const std::string& pattern) = 0;
 
   // Opens an existing file for access at any offset; with OpenMode::ReadOnly
-  // every write fails.
+  // every write fails. The one way to read part of a file: a reader that
+  // wants several ranges opens the file once.
   virtual Result<std::unique_ptr<RandomAccessFile>> Open(const std::string& path, OpenMode mode) = 0;
 
   // Opens the existing file for writing while letting other programs only
@@ -116,6 +112,10 @@ class FileSystem {
   virtual Status AppendFile(const std::string& path, ByteSpan data) = 0;
 };
 
+// Up to `length` bytes from `offset` of an open file: fewer at the end of
+// the file, none past it.
+Result<Bytes> ReadUpTo(RandomAccessFile& file, std::uint64_t offset, std::size_t length);
+
 // Writes `data` to `path` and checks that the file then holds all of it.
 Status WriteWhole(FileSystem& fs, const std::string& path, ByteSpan data);
 
@@ -132,5 +132,9 @@ inline constexpr const char* kReplacingSuffix = ".tmp~";
 
 // ReplaceWhole through PATH.tmp~ beside the file.
 Status ReplaceFile(FileSystem& fs, const std::string& path, ByteSpan data);
+
+// Deletes every file in `folder` and its subfolders, as far as it can; the
+// folders stay.
+void DeleteFilesUnder(FileSystem& fs, const std::string& folder);
 
 }  // namespace tarvex

@@ -1,5 +1,6 @@
-// The clock of the machine the program runs on, for the front doors
-// without a window (the command line); the window program builds its own.
+// The clocks of the machine the program runs on, for what has no window
+// (the command line, the run log, the benchmarks); the window program
+// builds its own.
 #pragma once
 
 #include "platform/timers.h"

@@ -115,8 +115,14 @@ Result<KeepReport> KeepOriginals(FileSystem& fs, const GameFiles& paths, const K
   if (auto made = fs.MakeFolders(paths.OriginalsFolder()); !made)
     return MakeError(made.error().kind, CannotKeep("packages", made.error()));
 
+  std::unique_ptr<RandomAccessFile> archive;
+  if (!plan.toKeep.empty()) {
+    auto opened = fs.Open(paths.ArchivePath(), OpenMode::ReadOnly);
+    if (!opened) return MakeError(opened.error().kind, CannotKeep(plan.toKeep.front().name, opened.error()));
+    archive = std::move(*opened);
+  }
   for (const BigEntry& entry : plan.toKeep) {
-    auto data = fs.ReadRange(paths.ArchivePath(), entry.offset, entry.size);
+    auto data = ReadUpTo(*archive, entry.offset, entry.size);
     if (!data) return MakeError(data.error().kind, CannotKeep(entry.name, data.error()));
     report.archiveBytesRead += data->size();
     if (data->size() != entry.size)

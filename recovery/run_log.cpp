@@ -1,7 +1,6 @@
 #include "recovery/run_log.h"
 
-#include <chrono>
-#include <ctime>
+#include "platform/system_clock.h"
 
 namespace tarvex {
 
@@ -61,21 +60,13 @@ std::string LastToolLine(std::string_view log, std::string_view tool) {
   return found;
 }
 
-std::string UtcNowText() {
-  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm utc{};
-#ifdef _WIN32
-  gmtime_s(&utc, &now);
-#else
-  gmtime_r(&now, &utc);
-#endif
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%SZ", &utc);
-  return text;
-}
+std::string UtcNowText() { return UtcText(SystemClock().UtcSeconds()); }
 
 RunLog::RunLog(FileSystem& fs, std::string path, std::function<std::string()> now)
     : fs_(&fs), path_(std::move(path)), now_(now ? std::move(now) : std::function<std::string()>(UtcNowText)) {}
+
+RunLog::RunLog(FileSystem& fs, std::string path, Clock& clock)
+    : RunLog(fs, std::move(path), [&clock] { return UtcText(clock.UtcSeconds()); }) {}
 
 void RunLog::Begin(const std::string& what) { Append(std::string(kRunMark) + now_() + " " + what); }
 

@@ -19,6 +19,7 @@
 
 #include "base/result.h"
 #include "platform/files.h"
+#include "platform/timers.h"
 
 namespace tarvex {
 
@@ -41,8 +42,11 @@ std::string LastToolLine(std::string_view log, std::string_view tool);
 
 class RunLog {
  public:
-  // `now` gives the time for the run's first line (UTC when not given).
+  // `now` gives the time for the run's first line (the system clock's UTC
+  // time when not given).
   RunLog(FileSystem& fs, std::string path, std::function<std::string()> now = {});
+  // The run's first line takes the UTC time of `clock`.
+  RunLog(FileSystem& fs, std::string path, Clock& clock);
 
   // Starts a run: "== <time> <what>". Trims the log first when needed.
   void Begin(const std::string& what);
@@ -60,7 +64,7 @@ class RunLog {
   std::function<std::string()> now_;
 };
 
-// The current UTC time as "2026-12-15 18:34:18Z".
+// The system clock's UTC time as "2026-12-15 18:34:18Z".
 std::string UtcNowText();
 
 // For a tool: appends "<tool>: <reason>" to the log at `logPath` when that

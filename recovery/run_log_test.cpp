@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/testing/memory_files.h"
+#include "platform/testing/port_recorders.h"
 
 namespace tarvex {
 namespace {
@@ -62,6 +63,18 @@ TEST(RunLog, LinesAppendWholeAndTheLogStaysUnderItsLimit) {
   EXPECT_GT(text.size(), kLogLimit / 2) << "only the oldest runs are dropped";
   EXPECT_EQ(text.substr(0, 3), "== ");
   EXPECT_NE(text.find("== T import 1199\r\n"), std::string::npos);
+}
+
+TEST(RunLog, ARunBeginsWithTheUtcTimeOfItsClock) {
+  MemoryFileSystem fs;
+  fs.AddFolder("C:\\Game\\QUOR\\BOOT");
+  ManualClock clock;
+  clock.utcSeconds = 1797359658;
+  RunLog log(fs, kLog, clock);
+  log.Begin("import 175");
+  clock.utcSeconds += 61;
+  log.Begin("restore");
+  EXPECT_EQ(fs.GetText(kLog), "== 2026-12-15 18:34:18Z import 175\r\n== 2026-12-15 18:35:19Z restore\r\n");
 }
 
 TEST(RunLog, ToolsAppendTheirReasonToAnExistingLogOnly) {

@@ -85,6 +85,7 @@ Result<std::vector<PackageFault>> PackagesNotStored(FileSystem& fs, const std::s
                                                     const IndexedTable& table, const std::string& bootsFolder,
                                                     const std::vector<std::string>& boots) {
   std::vector<PackageFault> faults;
+  std::unique_ptr<RandomAccessFile> archive;  // opened at the first entry read
   for (const std::string& boot : boots) {
     const std::string name = PackageName(boot);
     const std::vector<std::size_t> copies = FindEntries(table.entries, name);
@@ -106,7 +107,12 @@ Result<std::vector<PackageFault>> PackagesNotStored(FileSystem& fs, const std::s
         why = copy + " in the archive lies past its end";
         break;
       }
-      auto stored = fs.ReadRange(archivePath, entry.offset, entry.size);
+      if (!archive) {
+        auto opened = fs.Open(archivePath, OpenMode::ReadOnly);
+        if (!opened) return opened.error();
+        archive = std::move(*opened);
+      }
+      auto stored = ReadUpTo(*archive, entry.offset, entry.size);
       if (!stored) return stored.error();
       if (*stored == *package) continue;
       auto a = UnwrapRefPack(*stored, name), b = UnwrapRefPack(*package, name);

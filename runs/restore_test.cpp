@@ -91,7 +91,7 @@ struct Game {
     EXPECT_TRUE(table.ok()) << table.error().message;
     return table ? table->entries : std::vector<BigEntry>{};
   }
-  Bytes EntryData(const BigEntry& e) { return *fs.ReadRange(kPaths.ArchivePath(), e.offset, e.size); }
+  Bytes EntryData(const BigEntry& e) { return *ReadUpTo(**fs.Open(kPaths.ArchivePath(), OpenMode::ReadOnly), e.offset, e.size); }
 
   // fifa.fat is what a quick build derives from the archive as it is.
   void ExpectIndexFresh() {

@@ -192,8 +192,7 @@ int Run(const fs::path& listing, const std::string& fontPath) {
     const auto name = BannerFileName(strip.width, strip.height, banner.text, banner.address);
     if (!name)
       return std::fprintf(stderr, "make-banners: the link %s cannot be carried in a banner's name\n", banner.address), 1;
-    std::error_code ec;
-    fs::create_directories(folder / banner.folder, ec);
+    (void)SystemFiles().MakeFolders((folder / banner.folder).string());
     const fs::path path = folder / banner.folder / *name;
     if (Status s = ReplaceFile(SystemFiles(), path.string(), Jpeg(Draw(banner, strip, font))); !s)
       return std::fprintf(stderr, "make-banners: %s\n", s.error().message.c_str()), 1;

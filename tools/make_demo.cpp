@@ -98,7 +98,7 @@ Bytes Filler(std::size_t n, int seed) {
 Bytes Packed(const Bytes& data) { return *RefPackCompress(data); }
 
 Status Write(const fs::path& path, const Bytes& data) {
-  fs::create_directories(path.parent_path());
+  if (Status made = SystemFiles().MakeFolders(path.parent_path().string()); !made) return made;
   return ReplaceFile(SystemFiles(), path.string(), data);
 }
 
@@ -114,10 +114,10 @@ int Run(const fs::path& root) {
   const GameFiles game = GameFiles::OfGameRoot(root.string());
   const fs::path data = Native(game.DataFolder()), boot = Native(game.ToolFolder());
   const fs::path left = Native(game.LeftBannerFolder()), right = Native(game.RightBannerFolder());
-  fs::remove_all(root);
+  DeleteFilesUnder(SystemFiles(), root.string());
   for (const auto& dir : {Native(game.DatabasePath()).parent_path(), left, right, Native(game.BootsFolder()),
                           Native(game.TextureFolder()), boot / "samples"})
-    fs::create_directories(dir);
+    (void)SystemFiles().MakeFolders(dir.string());
   std::vector<Status> results;
   results.push_back(WriteText(Native(game.GameProgramPath()), "placeholder for the game's program\r\n"));
   results.push_back(WriteText(Native(game.DatabasePath()), "placeholder for the game's database\r\n"));

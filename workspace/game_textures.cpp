@@ -60,6 +60,7 @@ std::vector<GameTexture> GameTextures::ForBoots(const std::vector<std::string>& 
   out.reserve(boots.size());
   const bool haveTable = TableIsCurrent();
   std::map<std::string, PictureRef> page;
+  std::unique_ptr<RandomAccessFile> archive;  // opened at the first package read
   for (const std::string& boot : boots) {
     GameTexture texture{PackageName(boot), nullptr};
     if (auto known = page_.find(boot); known != page_.end()) {
@@ -72,7 +73,9 @@ std::vector<GameTexture> GameTextures::ForBoots(const std::vector<std::string>& 
       const std::vector<std::size_t> found = FindEntries(table_, texture.package);
       const BigEntry* entry = found.empty() ? nullptr : &table_[found.front()];
       if (entry && entry->size <= kMaxGamePackageBytes) {
-        auto stored = fs_.ReadRange(archivePath_, entry->offset, entry->size);
+        if (!archive)
+          if (auto opened = fs_.Open(archivePath_, OpenMode::ReadOnly)) archive = std::move(*opened);
+        auto stored = archive ? ReadUpTo(*archive, entry->offset, entry->size) : Result<Bytes>(Bytes{});
         if (stored && stored->size() == entry->size)
           if (auto picture = GameTextureFromPackage(*stored, archivePath_ + ": " + entry->name)) texture.picture = *picture;
       }

@@ -54,15 +54,18 @@ BigFile::BigFile(RandomAccessFile& file, std::string name, std::uint64_t size)
 Result<Bytes> BigFile::Read(std::uint64_t offset, std::size_t length) {
   if (offset >= size_ || length == 0) return Bytes{};
   const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(length, size_ - offset));
-  Bytes out;
-  if (fs_) {
-    auto got = fs_->ReadRange(name_, offset, n);
-    if (!got) return got.error();
-    if (got->size() != n) return MakeError(ErrorKind::Truncated, name_ + " became shorter while it was being read");
-    out = std::move(*got);
-  } else {
-    out.resize(n);
-    if (auto s = file_->ReadAt(offset, out); !s) return s.error();
+  if (!file_) {
+    auto opened = fs_->Open(name_, OpenMode::ReadOnly);
+    if (!opened) return opened.error();
+    opened_ = std::move(*opened);
+    file_ = opened_.get();
+  }
+  Bytes out(n);
+  if (auto s = file_->ReadAt(offset, out); !s) {
+    auto now = file_->Size();
+    if (now && *now < offset + n)
+      return MakeError(ErrorKind::Truncated, name_ + " became shorter while it was being read");
+    return s.error();
   }
   bytesRead_ += n;
   return out;

@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,8 +62,9 @@ std::vector<std::size_t> FindEntries(const std::vector<BigEntry>& entries, std::
 // An archive of 32 bytes or less is not usable.
 inline constexpr std::uint64_t kMinUsableArchiveSize = 33;
 
-// An archive as the reader reads it: through the file port by path, or
-// from a file open already (the in-place update), given its length.
+// An archive as the reader reads it: through a file open for access at any
+// offset, either given (the in-place update holds the archive open) or
+// opened by path at the first read and kept open for the later ones.
 // Counts the bytes it reads.
 class BigFile {
  public:
@@ -78,7 +80,8 @@ class BigFile {
   Result<Bytes> Read(std::uint64_t offset, std::size_t length);
 
  private:
-  FileSystem* fs_ = nullptr;
+  FileSystem* fs_ = nullptr;                // opens name_ when file_ is not yet open
+  std::unique_ptr<RandomAccessFile> opened_;
   RandomAccessFile* file_ = nullptr;
   std::string name_;
   std::uint64_t size_ = 0;

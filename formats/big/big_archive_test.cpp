@@ -191,5 +191,26 @@ TEST(ReadBigTable, ReadsTheTableInPiecesAndNothingElse) {
   EXPECT_LE(fs.bytesRead, 2 * (16u + 40 * files.size()));  // the first guess, then twice as much
 }
 
+// A BigFile by path opens the archive at its first read and keeps it open;
+// it reads within the length it was given, and an archive that became
+// shorter than that is cut off, not a failing disk.
+TEST(BigFile, OpensOnceAndReadsWithinItsLength) {
+  MemoryFileSystem fs;
+  fs.Put("D\\a.big", Bytes(100, 7));
+  int opens = 0;
+  fs.onAccess = [&](const std::string& op, const std::string&) { opens += op == "open"; };
+  BigFile file(fs, "D\\a.big", 200);
+  EXPECT_EQ(*file.Read(0, 10), Bytes(10, 7));
+  EXPECT_EQ(*file.Read(90, 10), Bytes(10, 7));
+  EXPECT_TRUE(file.Read(200, 4)->empty());  // past its length
+  EXPECT_EQ(file.Read(50, 100).error().kind, ErrorKind::Truncated);
+  EXPECT_EQ(opens, 1);
+  EXPECT_EQ(file.bytesRead(), 20u);
+
+  BigFile missing(fs, "D\\b.big", 50);
+  EXPECT_TRUE(missing.Read(60, 4)->empty());  // nothing to read, nothing opened
+  EXPECT_EQ(missing.Read(0, 4).error().kind, ErrorKind::NotFound);
+}
+
 }  // namespace
 }  // namespace tarvex

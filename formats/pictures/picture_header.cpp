@@ -178,8 +178,9 @@ Result<PictureHeader> ReadPictureHeader(FileSystem& fs, const std::string& path)
   const std::string name = BaseName(path);
   auto size = fs.FileSize(path);
   if (!size) return MakeError(ErrorKind::NotAPicture, size.error().message);
+  auto file = fs.Open(path, OpenMode::ReadOnly);
   ReadAtFn read = [&](std::uint64_t offset, std::size_t length) {
-    auto bytes = fs.ReadRange(path, offset, length);
+    auto bytes = file ? ReadUpTo(**file, offset, length) : Result<Bytes>(file.error());
     return bytes ? std::move(*bytes) : Bytes{};
   };
   return ReadPictureHeader(read, *size, name);

@@ -1,4 +1,4 @@
-// The POSIX clock: the monotonic clock and nanosleep.
+// The POSIX clocks: the monotonic clock, the calendar clock and nanosleep.
 #include <time.h>
 
 #include <cerrno>
@@ -15,6 +15,11 @@ class PosixClock final : public Clock {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<std::uint64_t>(now.tv_sec) * 1000u + static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
+  }
+  std::int64_t UtcSeconds() override {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<std::int64_t>(now.tv_sec);
   }
   void SleepMs(unsigned ms) override {
     timespec left{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};

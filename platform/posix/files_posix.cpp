@@ -64,8 +64,9 @@ Result<FileStamp> PosixFileSystem::Stamp(const std::string& path) {
   return FileStamp{static_cast<std::uint64_t>(st.st_size), modified};
 }
 
-Result<Bytes> PosixFileSystem::ReadRange(const std::string& path, std::uint64_t offset,
-                                         std::size_t length) {
+// Up to `length` bytes from `offset` of the file at `path`.
+static Result<Bytes> ReadPart(const std::string& path, std::uint64_t offset,
+                              std::size_t length) {
   Fd f(::open(PosixPath(path).c_str(), O_RDONLY));
   if (f.fd < 0) return SysError(ErrorKind::ReadFailed, "cannot open", path);
   Bytes out(length);
@@ -86,7 +87,7 @@ Result<Bytes> PosixFileSystem::ReadRange(const std::string& path, std::uint64_t 
 Result<Bytes> PosixFileSystem::ReadFile(const std::string& path) {
   auto size = FileSize(path);
   if (!size) return size.error();
-  auto data = ReadRange(path, 0, static_cast<std::size_t>(*size));
+  auto data = ReadPart(path, 0, static_cast<std::size_t>(*size));
   if (data && data->size() != *size) return MakeError(ErrorKind::ReadFailed, "cannot read all of " + path);
   return data;
 }

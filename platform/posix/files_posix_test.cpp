@@ -56,7 +56,12 @@ TEST(PosixFileSystem, AFailureCarriesTheKindOfItsOperation) {
        ErrorKind::WriteFailed},
       {"writing over a folder", [&] { return ErrorOf(fs.WriteFile(folder, Bytes{1})); }, ErrorKind::WriteFailed},
       {"deleting a folder", [&] { return ErrorOf(fs.DeleteFile(folder)); }, ErrorKind::WriteFailed},
-      {"reading a folder", [&] { return ErrorOf(fs.ReadRange(folder, 0, 4)); }, ErrorKind::ReadFailed},
+      {"reading a folder",
+       [&] {
+         auto file = fs.Open(folder, OpenMode::ReadOnly);
+         return file ? ErrorOf(ReadUpTo(**file, 0, 4)) : file.error();
+       },
+       ErrorKind::ReadFailed},
       {"writable size of a missing file", [&] { return ErrorOf(fs.WritableFileSize(missing)); },
        ErrorKind::NotFound},
       {"a missing file opened for writing", [&] { return ErrorOf(fs.Open(missing, OpenMode::ReadWrite)); },

@@ -122,23 +122,13 @@ Result<FileStamp> MemoryFileSystem::Stamp(const std::string& path) {
   return FileStamp{static_cast<std::uint64_t>(n->data.size()), n->modified};
 }
 
-Result<Bytes> MemoryFileSystem::ReadRange(const std::string& path, std::uint64_t offset,
-                                          std::size_t length) {
+Result<Bytes> MemoryFileSystem::ReadFile(const std::string& path) {
   Touch("read", path);
   Node* n = Find(path);
   if (!n) return MakeError(ErrorKind::NotFound, "cannot open " + path + ": no such file");
   if (unreadable.count(Key(path))) return MakeError(ErrorKind::ReadFailed, "cannot read " + path + ": read error");
-  if (offset >= n->data.size()) return Bytes{};
-  std::size_t take = static_cast<std::size_t>(
-      std::min<std::uint64_t>(length, n->data.size() - offset));
-  bytesRead += take;
-  auto first = n->data.begin() + static_cast<std::ptrdiff_t>(offset);
-  return Bytes(first, first + static_cast<std::ptrdiff_t>(take));
-}
-
-Result<Bytes> MemoryFileSystem::ReadFile(const std::string& path) {
-  Node* n = Find(path);
-  return ReadRange(path, 0, n ? n->data.size() : 0);
+  bytesRead += n->data.size();
+  return n->data;
 }
 
 Status MemoryFileSystem::WriteFile(const std::string& path, ByteSpan data) {
@@ -283,6 +273,8 @@ class MemoryFileSystem::OpenFile final : public RandomAccessFile {
   }
   Status ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
     fs_.Touch("read", path_);
+    if (fs_.unreadable.count(Key(path_)))
+      return MakeError(ErrorKind::ReadFailed, "cannot read " + path_ + ": read error");
     Node* n = fs_.Find(path_);
     if (!n || offset > n->data.size() || n->data.size() - offset < out.size())
       return MakeError(ErrorKind::ReadFailed, path_ + ": cannot read " + std::to_string(out.size()) + " bytes at " +

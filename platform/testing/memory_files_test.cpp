@@ -68,6 +68,34 @@ TEST(MemoryFileSystem, StampChangesWithEveryChangeOfTheFile) {
   EXPECT_EQ(fs.Stamp("D\\b.big").error().kind, ErrorKind::NotFound);
 }
 
+TEST(MemoryFileSystem, ReadsAtAnOffsetThroughAnOpenFile) {
+  MemoryFileSystem fs;
+  fs.Put("D\\a.big", Bytes{0, 1, 2, 3, 4});
+  auto file = fs.Open("D\\a.big", OpenMode::ReadOnly);
+  ASSERT_TRUE(file.ok());
+  struct Case {
+    std::uint64_t offset;
+    std::size_t length;
+    Bytes expected;
+  } cases[] = {{1, 2, {1, 2}}, {3, 9, {3, 4}} /* fewer at the end */, {5, 1, {}} /* none past it */, {1u << 31, 4, {}}};
+  for (const auto& c : cases) EXPECT_EQ(*ReadUpTo(**file, c.offset, c.length), c.expected) << c.offset;
+  Bytes two(2);
+  EXPECT_EQ((*file)->ReadAt(4, two).error().kind, ErrorKind::ReadFailed);  // all of it or nothing
+  EXPECT_EQ((*file)->WriteAt(0, Bytes{9}).error().kind, ErrorKind::WriteFailed);  // opened for reading
+  fs.unreadable.insert("d\\a.big");
+  EXPECT_EQ(ReadUpTo(**file, 0, 1).error().kind, ErrorKind::ReadFailed);
+}
+
+TEST(DeleteFilesUnder, DeletesTheFilesOfTheFolderAndItsSubfoldersOnly) {
+  MemoryFileSystem fs;
+  fs.PutText("G\\originals\\fifa.fat", "");
+  fs.Put("G\\originals\\zdata_04.big\\t20__175.fsh", Bytes{1}, true);
+  fs.PutText("G\\originals.txt", "");
+  fs.PutText("G\\data\\fifa.fat", "");
+  DeleteFilesUnder(fs, "G\\originals");
+  EXPECT_EQ(fs.Paths(), (std::vector<std::string>{"G\\data\\fifa.fat", "G\\originals.txt"}));
+}
+
 TEST(MemoryFileSystem, ListMatchesPatternAndShowsFolders) {
   MemoryFileSystem fs;
   fs.PutText("R\\_com\\1.jpg", "");

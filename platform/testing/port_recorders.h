@@ -119,7 +119,9 @@ class TimerRecorder final : public Timers {
 class ManualClock final : public Clock {
  public:
   std::uint64_t now = 0;
+  std::int64_t utcSeconds = 0;
   std::uint64_t NowMs() override { return now; }
+  std::int64_t UtcSeconds() override { return utcSeconds; }
   void SleepMs(unsigned ms) override { now += ms; }
 };
 

@@ -25,9 +25,6 @@ class SizedFileSystem final : public FileSystem {
     return r;
   }
   Result<Bytes> ReadFile(const std::string& p) override { return mem.ReadFile(p); }
-  Result<Bytes> ReadRange(const std::string& p, std::uint64_t o, std::size_t n) override {
-    return mem.ReadRange(p, o, n);
-  }
   Status WriteFile(const std::string& p, ByteSpan d) override { return mem.WriteFile(p, d); }
   Status Rename(const std::string& f, const std::string& t) override { return mem.Rename(f, t); }
   Status CopyFile(const std::string& f, const std::string& t) override { return mem.CopyFile(f, t); }

@@ -70,7 +70,8 @@ Result<FileStamp> Win32FileSystem::Stamp(const std::string& path) {
   return FileStamp{size, static_cast<std::int64_t>(written)};
 }
 
-Result<Bytes> Win32FileSystem::ReadRange(const std::string& path, std::uint64_t offset, std::size_t length) {
+// Up to `length` bytes from `offset` of the file at `path`.
+static Result<Bytes> ReadPart(const std::string& path, std::uint64_t offset, std::size_t length) {
   Handle f(CreateFileA(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                        nullptr));
   if (!f.valid()) return LastWin32Error(ErrorKind::ReadFailed, "cannot open", path);
@@ -102,7 +103,7 @@ Result<Bytes> Win32FileSystem::ReadRange(const std::string& path, std::uint64_t 
 Result<Bytes> Win32FileSystem::ReadFile(const std::string& path) {
   auto size = FileSize(path);
   if (!size) return size.error();
-  auto data = ReadRange(path, 0, static_cast<std::size_t>(*size));
+  auto data = ReadPart(path, 0, static_cast<std::size_t>(*size));
   if (data && data->size() != *size) return MakeError(ErrorKind::ReadFailed, "cannot read all of " + path);
   return data;
 }

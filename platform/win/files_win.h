@@ -11,7 +11,6 @@ class Win32FileSystem final : public FileSystem {
   Result<std::uint64_t> WritableFileSize(const std::string& path) override;
   Result<FileStamp> Stamp(const std::string& path) override;
   Result<Bytes> ReadFile(const std::string& path) override;
-  Result<Bytes> ReadRange(const std::string& path, std::uint64_t offset, std::size_t length) override;
   Status WriteFile(const std::string& path, ByteSpan data) override;
   Status Rename(const std::string& from, const std::string& to) override;
   Status CopyFile(const std::string& from, const std::string& to) override;

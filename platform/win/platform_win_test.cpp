@@ -95,9 +95,15 @@ TEST(Win32FileSystem, ReadWriteRangesAndSizes) {
   ASSERT_TRUE(fs.WriteFile(f, B({0, 1, 2, 3, 4, 5, 6, 7, 8, 9})).ok());
   EXPECT_EQ(*fs.FileSize(f), 10u);
   EXPECT_EQ(*fs.ReadFile(f), B({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
-  EXPECT_EQ(*fs.ReadRange(f, 8, 5), B({8, 9}));  // fewer at the end
-  EXPECT_TRUE(fs.ReadRange(f, 10, 4)->empty());  // none past it
-  EXPECT_TRUE(fs.ReadRange(f, 1u << 31, 4)->empty());
+  {
+    auto file = fs.Open(f, OpenMode::ReadOnly);
+    ASSERT_TRUE(file.ok());
+    EXPECT_EQ(*ReadUpTo(**file, 8, 5), B({8, 9}));  // fewer at the end
+    EXPECT_TRUE(ReadUpTo(**file, 10, 4)->empty());  // none past it
+    EXPECT_TRUE(ReadUpTo(**file, 1u << 31, 4)->empty());
+    Bytes past(2);
+    EXPECT_EQ((*file)->ReadAt(9, past).error().kind, ErrorKind::ReadFailed);  // ReadAt reads all or fails
+  }
   EXPECT_FALSE(fs.ReadFile(dir / "missing").ok());
   EXPECT_FALSE(fs.FileSize(dir.path()).ok());
   // Writing replaces the whole file.

@@ -20,6 +20,7 @@ class Win32Timers final : public Timers {
 class Win32Clock final : public Clock {
  public:
   std::uint64_t NowMs() override;
+  std::int64_t UtcSeconds() override;
   void SleepMs(unsigned ms) override;
 };
 

@@ -8,9 +8,21 @@ layers, never a higher one or another folder of its own layer. No two
 modules include each other, which the layers alone allow inside a folder:
 a module is the files of one name (index/quick_build.h and
 index/quick_build.cpp), and two modules include each other when a file of
-each includes a file of the other. A third check:
-headers of the operating system only under platform/ and in files whose
-names end in _win or _posix.
+each includes a file of the other.
+
+Operating-system work lives only under platform/ and in files whose names
+end in _win or _posix (processes_win.cpp, parent_console_posix.h):
+elsewhere a header of the operating system is refused, and so is a call
+that reaches the system (OS_CALLS: files, folders, processes, clocks, the
+environment, message boxes, and #if branches on _WIN32), looked for in the
+code with its comments and quoted text left out.
+
+The one allowance (CALL_ALLOWANCE) names files, each with its reason,
+where such calls stay: test fixtures read from the source tree by the
+lowest layer, which has no file port, and benchmark set-ups that make
+sparse archives of up to 2 GiB, or drive a peer compressor through npm and
+node, which the ports have no operation for. Everything they measure still
+goes through the ports.
 
     check_layers.py SOURCE_ROOT
 """
@@ -32,6 +44,48 @@ LAYERS = [
 OS_HEADERS = re.compile(
     r'#include\s*[<"](windows|winbase|commctrl|commdlg|gdiplus|objidl|shellapi|shlobj|tlhelp32|io|unistd|fcntl|'
     r'dirent|sys/[a-z]+|platform/win/windows_lean)\.h[>"]')
+# Calls that reach the operating system, each with the name a fault gives.
+_DISK = (r"(?:create_directory|create_directories|remove|remove_all|rename|resize_file|copy|copy_file|exists|"
+         r"file_size|is_regular_file|is_directory|directory_iterator|recursive_directory_iterator|"
+         r"temp_directory_path|current_path|last_write_time|permissions|space)")
+_NOT_A_MEMBER = r"(?:(?<![\w.>:])|(?<=::))"  # a free function, std:: or :: qualified, not obj.f or obj->f
+OS_CALLS = [
+    (name, re.compile(pattern, re.MULTILINE)) for name, pattern in [
+        ("CreateFile", r"\bCreateFile\w*\s*\("),
+        ("GetModuleFileName", r"\bGetModuleFileName\w*\s*\("),
+        ("GetTickCount", r"\bGetTickCount\w*\s*\("),
+        ("GetEnvironmentVariable", r"\bGetEnvironmentVariable\w*\s*\("),
+        ("Sleep", r"\bSleep(?:Ex)?\s*\("),
+        ("MessageBox", r"\bMessageBox\w*\s*\("),
+        ("ShellExecute", r"\bShellExecute\w*\s*\("),
+        ("gmtime", r"\bgmtime(?:_[rs])?\s*\("),
+        ("localtime", r"\blocaltime\w*\s*\("),
+        ("a system clock", r"\bstd::chrono::(?:system|steady|high_resolution)_clock\b"),
+        ("std::filesystem on the disk", r"\b(?:std::filesystem|fs)::" + _DISK + r"\b"),
+        ("getenv", r"\b_?w?getenv\w*\s*\("),
+        ("fopen", r"\b_?w?fopen\w*\s*\("),
+        ("a file stream", r"\bstd::[io]?fstream\b"),
+        ("open", _NOT_A_MEMBER + r"\bopen\s*\("),
+        ("unlink", _NOT_A_MEMBER + r"\bunlink\s*\("),
+        ("rename", _NOT_A_MEMBER + r"\brename\s*\("),
+        ("system", _NOT_A_MEMBER + r"\bsystem\s*\("),
+        ("popen", r"\b_?popen\s*\("),
+        ("getpid", r"\b_?getpid\s*\("),
+        ("an #if on _WIN32", r"^[ \t]*#[ \t]*(?:if|ifdef|ifndef|elif)\b.*\b_WIN32\b"),
+    ]
+]
+# The plain names of OS_CALLS, which a file may give a function of its own.
+LOCAL_NAMES = ("open", "unlink", "rename", "system")
+# Files, relative to the root, where calls of OS_CALLS stay, and why.
+CALL_ALLOWANCE = {
+    "base/testing/fixture_files.h": "test fixtures read from the source tree; base has no file port",
+    "bench/quick_build_bench.cpp": "makes sparse archives of up to 2 GiB (resize_file)",
+    "bench/store_bench.cpp": "resets sparse archives between runs (resize_file)",
+    "bench/refpack_bench.cpp": "installs and runs a peer compressor with npm and node, reading its output",
+}
+# Comments, quoted text and character constants, left out before calls are
+# looked for.
+NOT_CODE = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'', re.DOTALL)
 INCLUDE = re.compile(r'#include\s*"([a-z_]+)/')
 LOCAL_INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)
 SOURCE_SUFFIXES = (".h", ".cpp", ".inc")
@@ -63,6 +117,27 @@ def mutual_includes(includes):
     return faults
 
 
+def code_of(text):
+    """The text with comments, quoted text and character constants blanked
+    (line breaks kept, so lines keep their numbers)."""
+    return NOT_CODE.sub(lambda m: re.sub(r"[^\n]", " ", m.group(0)), text)
+
+
+def os_calls(text):
+    """(name, line) of the first call of each kind in OS_CALLS in `text`.
+    A plain name the file gives a local function of its own (auto open =
+    [...]) is that function, not the system's."""
+    code = code_of(text)
+    found = []
+    for name, pattern in OS_CALLS:
+        if name in LOCAL_NAMES and re.search(r"\bauto\s*&?\s+" + name + r"\s*=", code):
+            continue
+        match = pattern.search(code)
+        if match:
+            found.append((name, code.count("\n", 0, match.start()) + 1))
+    return found
+
+
 def main(root):
     root = pathlib.Path(root)
     layer = {folder: i for i, folders in enumerate(LAYERS) for folder in folders}
@@ -86,6 +161,9 @@ def main(root):
         stem = path.stem
         if own != "platform" and OS_HEADERS.search(text) and not (stem.endswith("_win") or stem.endswith("_posix")):
             faults.append(f"{rel}: operating-system header outside platform/ and *_win/*_posix files")
+        if own != "platform" and not stem.endswith(("_win", "_posix")) and rel.as_posix() not in CALL_ALLOWANCE:
+            for name, line in os_calls(text):
+                faults.append(f"{rel}:{line}: {name} call outside platform/ and *_win/*_posix files")
     faults += mutual_includes(includes)
     for fault in faults:
         print(fault)

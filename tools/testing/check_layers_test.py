@@ -102,6 +102,80 @@ class CheckLayersTest(unittest.TestCase):
             with self.subTest(name):
                 self.assertEqual(check(files), (1, [fault]))
 
+    def test_refuses_calls_to_the_system_outside_the_platform(self):
+        calls = {
+            "CreateFile": "HANDLE h = CreateFileW(path, GENERIC_READ, 0, 0, OPEN_EXISTING, 0, 0);",
+            "GetModuleFileName": "GetModuleFileNameA(nullptr, buffer, sizeof buffer);",
+            "GetTickCount": "auto t = GetTickCount64();",
+            "GetEnvironmentVariable": "GetEnvironmentVariableA(\"TEMP\", buffer, 260);",
+            "Sleep": "Sleep (50);",
+            "MessageBox": "MessageBoxW(nullptr, L\"x\", L\"y\", MB_OK);",
+            "ShellExecute": "ShellExecuteA(nullptr, \"open\", target, nullptr, nullptr, 1);",
+            "gmtime": "gmtime_r(&now, &utc);",
+            "localtime": "localtime_s(&local, &now);",
+            "a system clock": "auto now = std::chrono::steady_clock::now();",
+            "std::filesystem on the disk": "std::filesystem::remove_all(root);",
+            "getenv": "const char* home = std::getenv(\"HOME\");",
+            "fopen": "std::FILE* f = std::fopen(name, \"wb\");",
+            "a file stream": "std::ifstream in(name, std::ios::binary);",
+            "open": "int fd = ::open(name, O_RDONLY);",
+            "unlink": "unlink(name);",
+            "rename": "std::rename(from, to);",
+            "system": "std::system(command);",
+            "popen": "FILE* pipe = popen(command, \"r\");",
+            "getpid": "auto id = ::getpid();",
+            "an #if on _WIN32": "#if defined(_WIN32)\nint x;\n#endif",
+        }
+        for call, code in calls.items():
+            with self.subTest(call):
+                status, faults = check({"recovery/a.cpp": "// The log.\n\n" + code + "\n"})
+                self.assertEqual((status, faults),
+                                 (1, [f"recovery/a.cpp:3: {call} call outside platform/ and *_win/*_posix files"]))
+
+    def test_lets_pass_what_is_no_call_to_the_system(self):
+        cases = {
+            "calls in the platform and in _win and _posix files": {
+                "platform/posix/files_posix.cpp": "int fd = ::open(p, O_RDONLY);\n",
+                "platform/clock.cpp": "auto now = std::chrono::system_clock::now();\n",
+                "tools/ea_win.cpp": "MessageBoxA(nullptr, text, title, MB_OK);\n",
+                "app/win/main_win.cpp": "#ifdef _WIN32\n#endif\nSleep(10);\n",
+                "tools/parent_console_posix.cpp": "if (getenv(\"TERM\")) {}\n",
+                "platform/win/platform_win_test.cpp": "std::filesystem::create_directories(dir);\n",
+            },
+            "the ports' own operations and members of the same names": {
+                "runs/a.cpp": "auto f = fs.Open(path, OpenMode::ReadOnly);\nshell.Open(t, a, f, m);\n"
+                                "file->open(name);\nports.fs.Rename(a, b);\nlog.system(x);\n",
+                "recovery/b.cpp": "auto t = clock.NowMs();\nauto when = UtcText(clock.UtcSeconds());\n",
+                "cli/c.cpp": "auto name = std::filesystem::path(p).filename();\nReopen(x);\n",
+                "runs/e.cpp": "auto open = [&](std::string text) { return text; };\nreturn open(\"nothing\");\n",
+                "tools/d.cpp": "namespace fs = std::filesystem;\nfs::path folder = fs::path(argv[1]).parent_path();\n",
+            },
+            "calls named in comments and quoted text": {
+                "runs/a.cpp": "// Sleep(50) would block the window; CreateFile(...) is the port's.\n"
+                                "/* std::ifstream in(x);\n   system(cmd); */\n"
+                                "const char* kText = \"fopen(\\\"x\\\") failed\";\nchar c = '\\'';\n",
+            },
+            "the files of the allowance": {
+                "bench/refpack_bench.cpp": "FILE* pipe = popen(command.c_str(), \"r\");\n",
+                "base/testing/fixture_files.h": "std::ifstream in(folder + \"/\" + name, std::ios::binary);\n",
+            },
+        }
+        for name, files in cases.items():
+            with self.subTest(name):
+                self.assertEqual(check(files), (0, []))
+
+    def test_a_call_through_a_namespace_alias(self):
+        status, faults = check({"tools/a.cpp": "namespace fs = std::filesystem;\nvoid F() {\n  fs::create_directories(d);\n}\n"})
+        self.assertEqual((status, faults),
+                         (1, ["tools/a.cpp:3: std::filesystem on the disk call outside platform/ and *_win/*_posix files"]))
+
+    def test_the_allowance_is_by_exact_path(self):
+        status, faults = check({"bench/refpack_bench_more.cpp": "std::system(cmd);\n",
+                                "fuzz/refpack_bench.cpp": "std::system(cmd);\n"})
+        self.assertEqual(status, 1)
+        self.assertEqual(faults, ["bench/refpack_bench_more.cpp:1: system call outside platform/ and *_win/*_posix files",
+                                  "fuzz/refpack_bench.cpp:1: system call outside platform/ and *_win/*_posix files"])
+
 
 if __name__ == "__main__":
     unittest.main()
