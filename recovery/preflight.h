@@ -1,27 +1,40 @@
 // The checks an import or a restore makes before it writes anything: the
 // game's files can be written while other programs only read them, and the
-// data folder's disk has room.
+// data folder's disk has room. They return facts; the words a player reads
+// are the runs' (runs/run_messages.h).
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "base/result.h"
-#include "platform/files.h"
 #include "layout/game_files.h"
+#include "platform/files.h"
 
 namespace tarvex {
 
-// zdata_04.big, fifa.fat and zdata_04.bh (when there is one), each opened
-// for writing while others may only read. A file another program holds
-// fails with ErrorKind::InUse and "zdata_04.big is in use by another
-// program. Close FIFA 10 and any archive viewer, then <action> again."
-// (`action`: "import", "restore"); other failures keep the file port's
-// error (read-only: WriteFailed, missing: NotFound).
-Status CheckGameFilesFree(FileSystem& fs, const GameFiles& paths, const std::string& action);
+// A game file that cannot be written now.
+struct RefusedGameFile {
+  std::string name;  // its file name, "zdata_04.big"
+  Error error;       // the file port's: ErrorKind::InUse when another program holds it,
+                     // WriteFailed when read-only, NotFound when missing
+};
 
-// The data folder's disk has at least `bytes` free; otherwise an error
-// (ErrorKind::NoSpace) saying how much is needed and how much is free.
-Status CheckFreeSpace(FileSystem& fs, const GameFiles& paths, std::uint64_t bytes);
+// zdata_04.big, fifa.fat and zdata_04.bh (when there is one), each opened
+// for writing while others may only read: the first that cannot be, or
+// nothing.
+std::optional<RefusedGameFile> FirstRefusedGameFile(FileSystem& fs, const GameFiles& paths);
+
+// How much room the data folder's disk lacks.
+struct SpaceShortage {
+  std::string folder;  // the data folder
+  std::uint64_t freeBytes = 0;
+  std::uint64_t neededBytes = 0;
+};
+
+// Nothing when the data folder's disk has at least `bytes` free; an error
+// when its free space cannot be read.
+Result<std::optional<SpaceShortage>> FindSpaceShortage(FileSystem& fs, const GameFiles& paths, std::uint64_t bytes);
 
 }  // namespace tarvex

@@ -177,22 +177,27 @@ TEST(AddedList, OneNameALineEachOnceOnlyFileNames) {
 
 TEST(Preflight, GameFilesHeldOrReadOnlyAndTheFreeSpace) {
   Game game;
-  EXPECT_TRUE(CheckGameFilesFree(game.fs, kPaths, "import").ok());
+  EXPECT_EQ(FirstRefusedGameFile(game.fs, kPaths), std::nullopt);
   game.fs.HoldByOther(kPaths.CompanionPath());
-  auto held = CheckGameFilesFree(game.fs, kPaths, "import");
-  EXPECT_EQ(held.error().message,
-            "zdata_04.bh is in use by another program. Close FIFA 10 and any archive viewer, then import again.");
+  auto held = FirstRefusedGameFile(game.fs, kPaths);
+  ASSERT_TRUE(held);
+  EXPECT_EQ(held->name, "zdata_04.bh");
+  EXPECT_EQ(held->error.kind, ErrorKind::InUse);
   Game readOnly;
   readOnly.fs.SetReadOnly(kPaths.ArchivePath());
-  auto denied = CheckGameFilesFree(readOnly.fs, kPaths, "import");
-  EXPECT_EQ(denied.error().kind, ErrorKind::WriteFailed);
-  EXPECT_NE(denied.error().message.find("access denied"), std::string::npos);
+  auto denied = FirstRefusedGameFile(readOnly.fs, kPaths);
+  ASSERT_TRUE(denied);
+  EXPECT_EQ(denied->name, "zdata_04.big");
+  EXPECT_EQ(denied->error.kind, ErrorKind::WriteFailed);
+  EXPECT_NE(denied->error.message.find("access denied"), std::string::npos);
 
   game.fs.freeSpace = 4096;
-  EXPECT_TRUE(CheckFreeSpace(game.fs, kPaths, 4096).ok());
-  auto full = CheckFreeSpace(game.fs, kPaths, 4097);
-  EXPECT_EQ(full.error().kind, ErrorKind::NoSpace);
-  EXPECT_EQ(full.error().message, "The disk of C:\\Games\\FIFA 10\\data has 4096 bytes free; 4097 bytes are needed. Nothing was changed.");
+  EXPECT_EQ(*FindSpaceShortage(game.fs, kPaths, 4096), std::nullopt);
+  auto full = FindSpaceShortage(game.fs, kPaths, 4097);
+  ASSERT_TRUE(full.ok() && *full);
+  EXPECT_EQ((*full)->folder, kPaths.DataFolder());
+  EXPECT_EQ((*full)->freeBytes, 4096u);
+  EXPECT_EQ((*full)->neededBytes, 4097u);
 }
 
 }  // namespace

@@ -76,13 +76,10 @@ bool ImportRun::Start() {
 }
 
 bool ImportRun::CheckBeforeWriting() {
-  if (Status free = CheckGameFilesFree(fs_, paths_, "import"); !free) {
-    d_.log().Line("check game files: " + free.error().message);
-    d_.Fail(Error(free.error().kind == ErrorKind::InUse ? RunFailure::InUse : RunFailure::GameFilesRefused,
-                  free.error().message));
+  if (auto refused = d_.CheckGameFiles()) {
+    d_.Fail(std::move(*refused));
     return false;
   }
-  d_.log().Line("check game files: free to write");
   const auto refused = TexturesRefused(fs_, paths_.TextureFolder(), boots_, Template());
   if (!refused.empty()) {
     d_.log().Line("check textures: refused " + DescribeFaults(refused));
@@ -98,12 +95,10 @@ bool ImportRun::CheckBeforeWriting() {
   std::uint64_t needed = 2 * Template().size() * boots_.size();
   if (auto table = ReadBigTable(fs_, paths_.ArchivePath()))
     if (auto plan = PlanKeep(fs_, paths_, *table, PackageNames(boots_))) needed += plan->bytesToWrite;
-  if (Status room = CheckFreeSpace(fs_, paths_, needed); !room) {
-    d_.log().Line("check free space: " + room.error().message);
-    d_.Fail(Error(RunFailure::NoSpace, room.error().message));
+  if (auto shortage = d_.CheckFreeSpace(needed)) {
+    d_.Fail(std::move(*shortage));
     return false;
   }
-  d_.log().Line("check free space: " + std::to_string(needed) + " bytes needed, there is room");
   return true;
 }
 

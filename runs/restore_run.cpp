@@ -75,12 +75,7 @@ std::optional<RunError> RestoreRun::Plan() {
 std::optional<RunError> RestoreRun::Store() {
   if (auto refused = Plan()) return refused;
   // Everything is checked and read before the first write.
-  if (auto free = CheckGameFilesFree(fs_, paths_, "restore"); !free) {
-    d_.log().Line("check game files: " + free.error().message);
-    return Error(free.error().kind == ErrorKind::InUse ? RunFailure::InUse : RunFailure::GameFilesRefused,
-                 free.error().message);
-  }
-  d_.log().Line("check game files: free to write");
+  if (auto refused = d_.CheckGameFiles()) return refused;
   std::vector<BigPackage> originals;
   std::vector<std::string> removing;
   std::uint64_t bytes = 0;
@@ -99,11 +94,7 @@ std::optional<RunError> RestoreRun::Store() {
     bytes += data->size();
     originals.push_back({b.entry, std::move(*data)});
   }
-  if (auto room = CheckFreeSpace(fs_, paths_, bytes); !room) {
-    d_.log().Line("check free space: " + room.error().message);
-    return Error(RunFailure::NoSpace, room.error().message);
-  }
-  d_.log().Line("check free space: " + std::to_string(bytes) + " bytes needed, there is room");
+  if (auto shortage = d_.CheckFreeSpace(bytes)) return shortage;
   auto before = fs_.Stamp(paths_.ArchivePath());
   if (!before) return Error(RunFailure::GameFilesRefused, before.error().message);
 

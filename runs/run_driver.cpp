@@ -4,6 +4,7 @@
 
 #include "base/text_match.h"
 #include "recovery/import_record.h"
+#include "recovery/preflight.h"
 
 namespace tarvex {
 
@@ -129,6 +130,38 @@ void RunDriver::End() {
   Enter(RunStage::Idle);
   view_.SetWindowEnabled(true);
   if (kind_ == RunKind::Restore && setup_.afterRestore) setup_.afterRestore();
+}
+
+std::optional<RunError> RunDriver::CheckGameFiles() {
+  auto refused = FirstRefusedGameFile(ports_.fs, setup_.paths);
+  if (!refused) {
+    log_.Line("check game files: free to write");
+    return std::nullopt;
+  }
+  const bool inUse = refused->error.kind == ErrorKind::InUse;
+  RunError error = MakeRunError(inUse ? RunFailure::InUse : RunFailure::GameFilesRefused, kind_,
+                                refused->error.message);
+  error.file = refused->name;
+  log_.Line("check game files: " + (inUse ? InUseText(error.file, kind_) : error.detail));
+  return error;
+}
+
+std::optional<RunError> RunDriver::CheckFreeSpace(std::uint64_t bytes) {
+  auto shortage = FindSpaceShortage(ports_.fs, setup_.paths, bytes);
+  if (!shortage) {
+    log_.Line("check free space: " + shortage.error().message);
+    return MakeRunError(RunFailure::FreeSpaceUnknown, kind_, shortage.error().message);
+  }
+  if (!*shortage) {
+    log_.Line("check free space: " + std::to_string(bytes) + " bytes needed, there is room");
+    return std::nullopt;
+  }
+  RunError error = MakeRunError(RunFailure::NoSpace, kind_);
+  error.file = (*shortage)->folder;
+  error.freeBytes = (*shortage)->freeBytes;
+  error.neededBytes = (*shortage)->neededBytes;
+  log_.Line("check free space: " + NoSpaceText(error.file, error.freeBytes, error.neededBytes));
+  return error;
 }
 
 void RunDriver::Fail(RunError error) {

@@ -165,6 +165,11 @@ class RunDriver {
   // After an archive step: fifa.fat rebuilt for zdata_04.big as it is (from
   // `table` when the run has read it), then the record of the run removed.
   IndexRebuild RebuildIndex(const IndexedTable* table);
+  // The checks before the run writes anything, each with its line in the
+  // log: the game's files can be written while others only read them, and
+  // the data folder's disk has `bytes` free. The failure, or nothing.
+  std::optional<RunError> CheckGameFiles();
+  std::optional<RunError> CheckFreeSpace(std::uint64_t bytes);
   // The run stops: its closing status and message.
   void Fail(RunError error);
   // The run did its work: `lines` to the log, then "shown: <status>".

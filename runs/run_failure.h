@@ -21,6 +21,7 @@ enum class RunFailure {
   GameFilesRefused,   // a game file cannot be written (read-only, missing)
   TexturesRefused,    // the packer would refuse a texture
   NoSpace,            // the disk has no room for the packages or originals
+  FreeSpaceUnknown,   // the disk's free space cannot be read
   PackageNotWritten,  // a package of the boots folder could not be written
   PackerDidNothing,   // the packages still hold the template's texture
   ToolTimedOut,       // a tool ran past the stage's time limit
@@ -51,7 +52,9 @@ struct RunError {
   RunFailure code = RunFailure::ArchiveStepFailed;
   RunKind run = RunKind::Import;
   std::string detail;    // the low-level error's message, when there is one
-  std::string file;      // the file concerned (a package name, a kept entry)
+  std::string file;      // the file concerned (a package name, a kept entry, a game file
+                         // held by another program, the folder whose disk is full)
+  std::uint64_t freeBytes = 0, neededBytes = 0;  // with NoSpace
   std::string boots;     // the boot or boots concerned ("175 (why), 187 (why)")
   std::string tool;      // the tool that ran past its time, as the message names it
   std::string toolSaid;  // what the tool wrote into the log, when it did

@@ -10,10 +10,19 @@ std::string FullStop(std::string text) {
   return text + ".";
 }
 
-// A check's sentence ("The disk of D:\... has ...") going on after a colon.
-std::string Continued(std::string text) {
-  if (text.rfind("The ", 0) == 0) text[0] = 't';
-  return text;
+// Bytes, KB or MB; `up` rounds up (what is needed), else down (what is free).
+std::string SizeText(std::uint64_t n, bool up) {
+  const auto in = [&](std::uint64_t unit) { return (n + (up ? unit - 1 : 0)) / unit; };
+  if (n < 10000) return std::to_string(n) + " bytes";
+  if (n < 10000000) return std::to_string(in(1000)) + " KB";
+  return std::to_string(in(1000000)) + " MB";
+}
+
+// The shortage of room as a sentence, after its opening word ("The" or
+// "the").
+std::string NoSpaceSentence(const char* opening, const RunError& e) {
+  return std::string(opening) + " disk of " + e.file + " has " + SizeText(e.freeBytes, false) + " free; " +
+         SizeText(e.neededBytes, true) + " are needed. Nothing was changed.";
 }
 
 const char* RunName(RunKind run) { return run == RunKind::Restore ? "restore" : "import"; }
@@ -22,10 +31,11 @@ const char* RunName(RunKind run) { return run == RunKind::Restore ? "restore" : 
 std::string ImportMessage(const RunError& e) {
   const std::string before = "The import has stopped before anything was written: ";
   switch (e.code) {
-    case RunFailure::InUse: return e.detail;
+    case RunFailure::InUse: return InUseText(e.file, e.run);
     case RunFailure::GameFilesRefused: return before + e.detail + ".";
     case RunFailure::TexturesRefused: return before + "the packer cannot take the texture of boot " + e.boots + ".";
-    case RunFailure::NoSpace: return before + e.detail;
+    case RunFailure::NoSpace: return before + NoSpaceSentence("The", e);
+    case RunFailure::FreeSpaceUnknown: return before + e.detail;
     case RunFailure::PackageNotWritten:
       return "The import has stopped: the package " + e.file + " was not written: " + e.detail;
     case RunFailure::PackerDidNothing:
@@ -77,6 +87,8 @@ std::string RestoreReason(const RunError& e, bool capital) {
     return text;
   };
   switch (e.code) {
+    case RunFailure::InUse: return InUseText(e.file, e.run);
+    case RunFailure::NoSpace: return NoSpaceSentence(capital ? "The" : "the", e);
     case RunFailure::NothingToPutBack:
       return open("nothing to put back: no boot of the game's was replaced by an import.");
     case RunFailure::BootNotKept:
@@ -91,7 +103,7 @@ std::string RestoreReason(const RunError& e, bool capital) {
       return open("the boots are back in the game and fifa.fat was rebuilt, but " + e.detail + ".");
     default: break;
   }
-  return capital ? e.detail : FullStop(Continued(e.detail));
+  return capital ? e.detail : FullStop(e.detail);
 }
 
 std::string RepairFailedReason(const RunError& e) {
@@ -105,6 +117,7 @@ std::string RestoreMessage(const RunError& e) {
     case RunFailure::InUse:
     case RunFailure::GameFilesRefused:
     case RunFailure::NoSpace:
+    case RunFailure::FreeSpaceUnknown:
     case RunFailure::NothingToPutBack:
     case RunFailure::BootNotKept:
     case RunFailure::OriginalUnreadable: return before + RestoreReason(e, false);
@@ -122,6 +135,19 @@ std::string RestoreMessage(const RunError& e) {
 }
 
 }  // namespace
+
+std::string InUseText(const std::string& file, RunKind run) {
+  return file + " is in use by another program. Close FIFA 10 and any archive viewer, then " + RunName(run) +
+         " again.";
+}
+
+std::string NoSpaceText(const std::string& folder, std::uint64_t freeBytes, std::uint64_t neededBytes) {
+  RunError facts;
+  facts.file = folder;
+  facts.freeBytes = freeBytes;
+  facts.neededBytes = neededBytes;
+  return NoSpaceSentence("The", facts);
+}
 
 const char* FailedStatus(RunKind run) { return run == RunKind::Restore ? kRestoreFailedText : kImportFailedText; }
 

@@ -3,6 +3,7 @@
 // (run_failure.h). Nothing else composes a run's message.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "runs/run_failure.h"
@@ -25,6 +26,14 @@ inline constexpr const char* kMissingTextureText = "Missing texture !";
 inline constexpr const char* kConfirmImportText = "Do you want to MAKE & IMPORT these boots ?";
 inline constexpr const char* kRepairedText =
     "The last import did not finish. fifa.fat was rebuilt for zdata_04.big; the game is consistent again.";
+
+// A game file another program holds, as the log and the messages say it:
+// "zdata_04.big is in use by another program. Close FIFA 10 and any archive
+// viewer, then import again."
+std::string InUseText(const std::string& file, RunKind run);
+// The data folder's disk is too full: "The disk of <folder> has 50 KB free;
+// 60 KB are needed. Nothing was changed."
+std::string NoSpaceText(const std::string& folder, std::uint64_t freeBytes, std::uint64_t neededBytes);
 
 // The status a run that stopped leaves ("Import failed", "Restore failed").
 const char* FailedStatus(RunKind run);
