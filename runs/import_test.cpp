@@ -82,9 +82,9 @@ struct ImportRig {
                        return report;
                      },
                      {}};
+      clock.utcSeconds = 1797359658;  // 2026-12-15 18:34:18Z, the head of each run in the log
       pipeline = std::make_unique<RunDriver>(RunPorts{fs, &processes, &dialogs, timers, clock}, view,
                                              std::move(setup));
-      pipeline->SetLogTime([] { return std::string("T"); });
     }
     return *pipeline;
   }
@@ -454,7 +454,7 @@ TEST_F(ImportTest, OriginalsKeptAndTheImportRecordedAroundTheArchiveStep) {
 
   const std::string log = fs.GetText(kTool + "\\tarvex.log");
   const std::string expected[] = {
-      "== T import 175 187\r\n",
+      "== 2026-12-15 18:34:18Z import 175 187\r\n",
       "check game files: free to write\r\n",
       "check textures: all 2 readable\r\n",
       "start " + kTool + "\\gfxpak.exe -r t20__175.fsh " + kTool + "\\texture\\175.png clet (in " + kBoots + ")\r\n",

@@ -56,15 +56,11 @@ QuickBuildFn QuickBuildIn(FileSystem& fs, const std::string& gameRoot) {
 }
 
 RunDriver::RunDriver(RunPorts ports, RunView& view, RunSetup setup)
-    : ports_(ports), view_(view), setup_(std::move(setup)), log_(ports_.fs, setup_.paths.LogPath()) {
+    : ports_(ports), view_(view), setup_(std::move(setup)), log_(ports_.fs, setup_.paths.LogPath(), ports_.clock) {
   if (!setup_.quickBuild) setup_.quickBuild = QuickBuildIn(ports_.fs, setup_.paths.GameRoot());
 }
 
 RunDriver::~RunDriver() = default;
-
-void RunDriver::SetLogTime(std::function<std::string()> now) {
-  log_ = RunLog(ports_.fs, setup_.paths.LogPath(), std::move(now));
-}
 
 void RunDriver::Begin(RunKind run, const std::string& what, const char* status) {
   kind_ = run;

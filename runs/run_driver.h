@@ -136,8 +136,6 @@ class RunDriver {
   // How the last run ended (none before the first).
   const std::optional<RunOutcome>& outcome() const { return outcome_; }
 
-  // The time written at the head of each run in the log (UTC unless set).
-  void SetLogTime(std::function<std::string()> now);
 
   // For the runs.
   FileSystem& fs() { return ports_.fs; }
