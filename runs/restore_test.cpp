@@ -10,6 +10,7 @@
 #include "recovery/import_record.h"
 #include "recovery/originals.h"
 #include "recovery/preflight.h"
+#include "recovery/testing/kept_game.h"
 #include "platform/testing/port_recorders.h"
 #include "runs/restore_run.h"
 #include "runs/unattended.h"
@@ -17,13 +18,9 @@
 namespace tarvex {
 namespace {
 
-const GameFiles kPaths{"C:\\Games\\FIFA 10\\", "C:\\Games\\FIFA 10\\QUOR\\BOOT"};
-
-Bytes Filled(std::size_t n, std::uint8_t seed) {
-  Bytes b(n);
-  for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<std::uint8_t>(seed + i * 13);
-  return b;
-}
+using kept_game::Filled;
+using kept_game::Game;
+using kept_game::kPaths;
 
 class NoView final : public RunView {
  public:
@@ -52,54 +49,6 @@ std::map<std::string, Bytes> Files(const MemoryFileSystem& fs) {
     if (path != kPaths.LogPath()) files[path] = *fs.Get(path);
   return files;
 }
-
-// A game whose zdata_04.big holds boots 175 and 187 among other entries,
-// with fifa.fat built for it; the picked textures of boots 175 and 300.
-struct Game {
-  MemoryFileSystem fs;
-  std::vector<synth::ArchiveFile> before = {{"a0.o", Filled(40, 1)},
-                                            {"t20__175.fsh", synth::RefPackData(900, 60)},
-                                            {"b1.o", Filled(25, 2)},
-                                            {"t20__187.fsh", Filled(70, 3)}};
-
-  Game() {
-    fs.Put(kPaths.ArchivePath(), synth::MakeArchive(before));
-    fs.Put(kPaths.IndexPath(), synth::MakeFatIndex({{1, "zdata_03.big"}, {4, "zdata_04.big"}}, synth::MakeGroup(4, 4)));
-    fs.AddFolder(kPaths.TextureFolder());
-    for (const char* boot : {"175", "187", "300"}) fs.PutText(kPaths.TexturePath(boot), "png");
-    EXPECT_TRUE(QuickBuild(fs, kPaths.DataFolder(), "zdata_04.big").ok());
-  }
-
-  // What an import does to the game after keeping the originals: stores the
-  // packages (as the archive tool does) and rebuilds the index.
-  void Import(const std::vector<BigPackage>& packages) {
-    std::vector<std::string> names;
-    for (const auto& p : packages) names.push_back(p.name);
-    auto kept = KeepOriginals(fs, kPaths, names);
-    ASSERT_TRUE(kept.ok()) << kept.error().message;
-    StoreOnly(packages);
-    ASSERT_TRUE(QuickBuild(fs, kPaths.DataFolder(), "zdata_04.big").ok());
-  }
-  void StoreOnly(const std::vector<BigPackage>& packages) {
-    auto file = fs.Open(kPaths.ArchivePath(), OpenMode::ReadWrite);
-    ASSERT_TRUE(file.ok());
-    ASSERT_TRUE(UpdateBigArchive(**file, packages, "zdata_04.big").ok());
-  }
-
-  std::vector<BigEntry> Entries() {
-    auto table = ReadBigTable(fs, kPaths.ArchivePath());
-    EXPECT_TRUE(table.ok()) << table.error().message;
-    return table ? table->entries : std::vector<BigEntry>{};
-  }
-  Bytes EntryData(const BigEntry& e) { return *ReadUpTo(**fs.Open(kPaths.ArchivePath(), OpenMode::ReadOnly), e.offset, e.size); }
-
-  // fifa.fat is what a quick build derives from the archive as it is.
-  void ExpectIndexFresh() {
-    const Bytes fat = *fs.Get(kPaths.IndexPath());
-    ASSERT_TRUE(QuickBuild(fs, kPaths.DataFolder(), "zdata_04.big").ok());
-    EXPECT_EQ(fat, *fs.Get(kPaths.IndexPath())) << "fifa.fat differs from a fresh quick build";
-  }
-};
 
 TEST(Restore, OneBootPutsBackItsEntryAndLeavesTheOthers) {
   Game game;
