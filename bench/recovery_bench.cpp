@@ -97,8 +97,8 @@ void RestoreOneBoot(benchmark::State& state) {
 
 void MakeGame(const std::string& root) {
   FileSystem& fs = SystemFiles();
-  if (!fs.MakeFolders(root + "/data").ok() || !fs.MakeFolders(root + "/QUOR/BOOT/texture").ok()) std::abort();
-  g_paths = {root + "/", root + "/QUOR/BOOT"};
+  g_paths = GameFiles::OfGameRoot(root + "/");
+  if (!fs.MakeFolders(g_paths.DataFolder()).ok() || !fs.MakeFolders(g_paths.TextureFolder()).ok()) std::abort();
   const Bytes template_ = bench::TemplatePackage();
   const auto pictures = bench::Pictures();
   std::vector<bench::NamedData> packages;
