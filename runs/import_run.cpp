@@ -52,7 +52,7 @@ bool ImportRun::Start() {
 
   // Old packages go, also ones this program did not write. One that cannot
   // be deleted is either written over below or stops the import there.
-  for (const DirEntry& e : fs_.List(paths_.BootsFolder(), "*.fsh"))
+  for (const DirEntry& e : fs_.List(paths_.BootsFolder(), kPackagePattern))
     if (!e.isFolder) (void)fs_.DeleteFile(paths_.BootsFolder() + "\\" + e.name);
 
   // A package that cannot be written (no boots folder, a locked file)
@@ -135,7 +135,7 @@ void ImportRun::Tick(RunStage stage) {
 
 void ImportRun::TickPacking() {
   if (d_.ToolRunning(kPackerImage)) {
-    d_.TimedOut("the packer gfxpak.exe (putting the textures into the packages)");
+    d_.TimedOut(FamilyTool::Packers);
     return;
   }
   // A packer that did nothing ends like one that worked: look at what it
@@ -144,7 +144,8 @@ void ImportRun::TickPacking() {
   if (!notPut.empty()) {
     RunError error = Error(RunFailure::PackerDidNothing);
     error.boots = DescribeFaults(notPut);
-    error.toolSaid = d_.ToolSaid("gfxpak");
+    error.tool = FamilyTool::Packers;
+    error.toolSaid = d_.ToolSaid(FamilyTool::Packers);
     d_.Fail(std::move(error));
     return;
   }
@@ -154,10 +155,11 @@ void ImportRun::TickPacking() {
 
 void ImportRun::TickCompressing() {
   if (d_.ToolRunning(kCompressorImage)) {
-    d_.TimedOut("the compressor fifafs.exe");
+    d_.TimedOut(FamilyTool::Compressor);
     return;
   }
-  if (std::string said = d_.ToolSaid("fifafs"); !said.empty()) d_.log().Line("the packages stay uncompressed:" + said);
+  if (std::string said = d_.ToolSaid(FamilyTool::Compressor); !said.empty())
+    d_.log().Line("the packages stay uncompressed:" + ToolSaidText(FamilyTool::Compressor, said));
   d_.SetStatus(kImportingBootsText);
   if (!PrepareArchiveStep()) return;
   d_.StartTool(ImportCommand(paths_.GameRoot(), paths_.ToolFolder(), boots_));
@@ -166,7 +168,7 @@ void ImportRun::TickCompressing() {
 
 void ImportRun::TickImporting() {
   if (d_.ToolRunning(kPackerImage)) {
-    d_.TimedOut("the packer gfxpak.exe (importing into zdata_04.big)");
+    d_.TimedOut(FamilyTool::ArchiveTool);
     return;
   }
   // Likewise the archive tool: every package must be in the archive, as
@@ -200,7 +202,8 @@ void ImportRun::TickImporting() {
 }
 
 void ImportRun::StopNotStored(const Result<IndexedTable>& table, RunError error) {
-  error.toolSaid = d_.ToolSaid("gfxpak");
+  error.tool = FamilyTool::ArchiveTool;
+  error.toolSaid = d_.ToolSaid(FamilyTool::ArchiveTool);
   auto now = fs_.Stamp(paths_.ArchivePath());
   if (!now || *now == archiveBefore_) {
     // The archive did not change: nothing to rebuild. One that cannot even
@@ -213,13 +216,8 @@ void ImportRun::StopNotStored(const Result<IndexedTable>& table, RunError error)
     // whatever the tool stored of it.
     d_.log().Line("rebuild: the archive's table does not read");
     error.state = GameState::IndexNotRebuilt;
-  } else if (const IndexRebuild rebuilt = d_.RebuildIndex(&*table); !rebuilt.build) {
-    d_.log().Line("rebuild: " + rebuilt.build.error().message);
-    error.state = GameState::IndexNotRebuilt;
-    error.stateDetail = rebuilt.build.error().message;
   } else {
-    d_.log().Line("rebuild: fifa.fat rebuilt for zdata_04.big as it is now");
-    error.state = GameState::IndexRebuilt;
+    d_.RebuildAfterStop(&*table, error);
   }
   d_.Fail(std::move(error));
 }

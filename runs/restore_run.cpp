@@ -125,17 +125,7 @@ void RestoreRun::TickStoring() {
   // The record is written before the archive changes: with it, the archive
   // may have been changed before the step stopped, and its index is
   // rebuilt now, as at the next start.
-  if (ImportRecordPresent(fs_, paths_)) {
-    const IndexRebuild rebuilt = d_.RebuildIndex(nullptr);
-    if (!rebuilt.build) {
-      d_.log().Line("rebuild: " + rebuilt.build.error().message);
-      stopped->state = GameState::IndexNotRebuilt;
-      stopped->stateDetail = rebuilt.build.error().message;
-    } else {
-      d_.log().Line("rebuild: fifa.fat rebuilt for zdata_04.big as it is now");
-      stopped->state = GameState::IndexRebuilt;
-    }
-  }
+  if (ImportRecordPresent(fs_, paths_)) d_.RebuildAfterStop(nullptr, *stopped);
   d_.Fail(std::move(*stopped));
 }
 

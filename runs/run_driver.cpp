@@ -93,7 +93,7 @@ bool RunDriver::ToolRunning(const std::string& image) {
                      [&](const ProcessInfo& p) { return AnsiStartsNoCase(p.imageName, image); });
 }
 
-bool RunDriver::TimedOut(const std::string& tool) {
+bool RunDriver::TimedOut(FamilyTool tool) {
   if (ports_.clock.NowMs() - stageStart_ <= kStageTimeLimitMs) return false;
   RunError error = MakeRunError(RunFailure::ToolTimedOut, kind_);
   error.tool = tool;
@@ -106,12 +106,12 @@ void RunDriver::StartTool(const ToolCommand& command) {
   ports_.processes->Start(command);
 }
 
-std::string RunDriver::ToolSaid(const std::string& tool) {
+std::string RunDriver::ToolSaid(FamilyTool tool) {
   auto text = ports_.fs.ReadFile(setup_.paths.LogPath());
   if (!text) return {};
-  const std::string said =
-      LastToolLine(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()), tool);
-  return said.empty() ? std::string() : " " + tool + ".exe said: \"" + said + "\".";
+  // The tools sign their lines with their own name: "gfxpak: <reason>".
+  return LastToolLine(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()),
+                      tool == FamilyTool::Compressor ? "fifafs" : "gfxpak");
 }
 
 IndexRebuild RunDriver::RebuildIndex(const IndexedTable* table) {
@@ -120,6 +120,18 @@ IndexRebuild RunDriver::RebuildIndex(const IndexedTable* table) {
                        {}};
   if (rebuild.build) rebuild.recordRemoved = RemoveImportRecord(ports_.fs, setup_.paths);
   return rebuild;
+}
+
+void RunDriver::RebuildAfterStop(const IndexedTable* table, RunError& error) {
+  const IndexRebuild rebuilt = RebuildIndex(table);
+  if (!rebuilt.build) {
+    log_.Line("rebuild: " + rebuilt.build.error().message);
+    error.state = GameState::IndexNotRebuilt;
+    error.stateDetail = rebuilt.build.error().message;
+  } else {
+    log_.Line("rebuild: fifa.fat rebuilt for zdata_04.big as it is now");
+    error.state = GameState::IndexRebuilt;
+  }
 }
 
 void RunDriver::End() {

@@ -154,15 +154,19 @@ class RunDriver {
   // Whether a process whose image name begins with `image` (letter case
   // ignored) runs, in a fresh snapshot of the process list.
   bool ToolRunning(const std::string& image);
-  // True when the stage waited past kStageTimeLimitMs for `tool` (as the
-  // message names it); the run has then stopped.
-  bool TimedOut(const std::string& tool);
+  // True when the stage waited past kStageTimeLimitMs for `tool`; the run
+  // has then stopped.
+  bool TimedOut(FamilyTool tool);
   void StartTool(const ToolCommand& command);
-  // What `tool` wrote into the log in this run, as a clause for a message.
-  std::string ToolSaid(const std::string& tool);
+  // The last line `tool` wrote into the log in this run ("" for none).
+  std::string ToolSaid(FamilyTool tool);
   // After an archive step: fifa.fat rebuilt for zdata_04.big as it is (from
   // `table` when the run has read it), then the record of the run removed.
   IndexRebuild RebuildIndex(const IndexedTable* table);
+  // After an archive step that stopped half-way, with the record of the run
+  // written: fifa.fat rebuilt for zdata_04.big as it is (from `table` when
+  // the run has read it), the outcome in the log and in `error`'s state.
+  void RebuildAfterStop(const IndexedTable* table, RunError& error);
   // The checks before the run writes anything, each with its line in the
   // log: the game's files can be written while others only read them, and
   // the data folder's disk has `bytes` free. The failure, or nothing.

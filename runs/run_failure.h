@@ -16,6 +16,13 @@ inline constexpr std::uint64_t kStageTimeLimitMs = 10 * 60 * 1000;
 // The runs on the game.
 enum class RunKind { Import, Restore, Repair };
 
+// The family tools a stage waits for.
+enum class FamilyTool {
+  Packers,      // gfxpak -r, putting the textures into the packages
+  Compressor,   // fifafs -compress
+  ArchiveTool,  // gfxpak -p, storing the packages in zdata_04.big
+};
+
 enum class RunFailure {
   InUse,              // a game file is held by another program
   GameFilesRefused,   // a game file cannot be written (read-only, missing)
@@ -56,8 +63,8 @@ struct RunError {
                          // held by another program, the folder whose disk is full)
   std::uint64_t freeBytes = 0, neededBytes = 0;  // with NoSpace
   std::string boots;     // the boot or boots concerned ("175 (why), 187 (why)")
-  std::string tool;      // the tool that ran past its time, as the message names it
-  std::string toolSaid;  // what the tool wrote into the log, when it did
+  FamilyTool tool = FamilyTool::Packers;  // the tool that ran past its time, or that said something
+  std::string toolSaid;  // the tool's last line in the log in this run ("" when it wrote none)
   GameState state = GameState::Unchanged;
   // With IndexNotRebuilt: why fifa.fat could not be rebuilt ("" when the
   // archive's table did not even read).

@@ -25,6 +25,18 @@ std::string NoSpaceSentence(const char* opening, const RunError& e) {
          SizeText(e.neededBytes, true) + " are needed. Nothing was changed.";
 }
 
+const char* ToolImage(FamilyTool tool) { return tool == FamilyTool::Compressor ? "fifafs.exe" : "gfxpak.exe"; }
+
+// A tool as a message names what it was doing.
+std::string ToolDoing(FamilyTool tool) {
+  switch (tool) {
+    case FamilyTool::Packers: return "the packer gfxpak.exe (putting the textures into the packages)";
+    case FamilyTool::Compressor: return "the compressor fifafs.exe";
+    case FamilyTool::ArchiveTool: return "the packer gfxpak.exe (importing into zdata_04.big)";
+  }
+  return {};
+}
+
 const char* RunName(RunKind run) { return run == RunKind::Restore ? "restore" : "import"; }
 
 // The import's messages.
@@ -40,9 +52,9 @@ std::string ImportMessage(const RunError& e) {
       return "The import has stopped: the package " + e.file + " was not written: " + e.detail;
     case RunFailure::PackerDidNothing:
       return "The import has stopped: the packer gfxpak.exe did not put the texture into the package of boot " +
-             e.boots + "." + e.toolSaid + " Nothing in the game was changed.";
+             e.boots + "." + ToolSaidText(e.tool, e.toolSaid) + " Nothing in the game was changed.";
     case RunFailure::ToolTimedOut:
-      return "The import has stopped: " + e.tool + " did not finish within " + std::to_string(kStageTimeLimitMs / 60000) +
+      return "The import has stopped: " + ToolDoing(e.tool) + " did not finish within " + std::to_string(kStageTimeLimitMs / 60000) +
              " minutes.";
     case RunFailure::OriginalsNotKept: return "The import has stopped before zdata_04.big was changed. " + e.detail;
     case RunFailure::RecordNotWritten:
@@ -54,7 +66,7 @@ std::string ImportMessage(const RunError& e) {
           (e.code == RunFailure::NotStored
                ? "the archive tool gfxpak.exe did not store the package of boot " + e.boots + " in zdata_04.big"
                : "after the archive import, " + e.detail) +
-          "." + e.toolSaid;
+          "." + ToolSaidText(e.tool, e.toolSaid);
       switch (e.state) {
         case GameState::Unchanged:
           return "The import has stopped before fifa.fat was rebuilt: " + what + " fifa.fat is unchanged.";
@@ -135,6 +147,10 @@ std::string RestoreMessage(const RunError& e) {
 }
 
 }  // namespace
+
+std::string ToolSaidText(FamilyTool tool, const std::string& said) {
+  return said.empty() ? std::string() : std::string(" ") + ToolImage(tool) + " said: \"" + said + "\".";
+}
 
 std::string InUseText(const std::string& file, RunKind run) {
   return file + " is in use by another program. Close FIFA 10 and any archive viewer, then " + RunName(run) +

@@ -35,6 +35,10 @@ std::string InUseText(const std::string& file, RunKind run);
 // 60 KB are needed. Nothing was changed."
 std::string NoSpaceText(const std::string& folder, std::uint64_t freeBytes, std::uint64_t neededBytes);
 
+// What a tool wrote into the log, as a clause of a message:
+// ` gfxpak.exe said: "..".` ("" for nothing said).
+std::string ToolSaidText(FamilyTool tool, const std::string& said);
+
 // The status a run that stopped leaves ("Import failed", "Restore failed").
 const char* FailedStatus(RunKind run);
 
