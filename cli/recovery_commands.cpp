@@ -5,6 +5,7 @@
 #include "formats/fsh/boot_package.h"
 #include "platform/system_clock.h"
 #include "platform/system_files.h"
+#include "platform/system_processes.h"
 #include "recovery/originals.h"
 #include "runs/restore_run.h"
 #include "runs/unattended.h"
@@ -48,7 +49,9 @@ int RunRecoveryCommand(const std::vector<std::string>& args) {
   // The same runs as the window's, ticked here until each ends.
   ListedTimers timers;
   NoWindow view;
-  RunDriver driver({fs, nullptr, nullptr, timers, SystemClock()}, view, CommandLineSetup(paths));
+  // The process list, where there is one, for the repair's wait for the
+  // family tools.
+  RunDriver driver({fs, SystemProcesses(), nullptr, timers, SystemClock()}, view, CommandLineSetup(paths));
   if (driver.RepairAtStartUp()) {
     const RunOutcome& repaired = *driver.outcome();
     if (repaired.error) {

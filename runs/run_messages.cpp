@@ -1,5 +1,7 @@
 #include "runs/run_messages.h"
 
+#include "base/message_text.h"
+
 namespace tarvex {
 
 namespace {
@@ -123,6 +125,14 @@ std::string RepairFailedReason(const RunError& e) {
          "zdata_04.big: " + e.detail;
 }
 
+// The family tools that still run, as the repair says why it waits.
+std::string ToolsStillRunningReason(const RunError& e) {
+  const bool one = e.programs.size() == 1;
+  return std::string("The last ") + RunName(e.recorded) + " did not finish, and " + ListForMessage(e.programs) +
+         (one ? " still runs" : " still run") + " after " + std::to_string(kRepairToolWaitSeconds) + " seconds: " +
+         (one ? "it" : "they") + " may still be changing the game's files, so nothing was repaired yet.";
+}
+
 std::string RestoreMessage(const RunError& e) {
   const std::string before = "The restore has stopped before anything was written: ";
   switch (e.code) {
@@ -173,6 +183,10 @@ std::string FailureMessage(const RunError& error) {
     case RunKind::Restore: return RestoreMessage(error);
     case RunKind::Repair: break;
   }
+  if (error.code == RunFailure::ToolsStillRunning)
+    return ToolsStillRunningReason(error) + " Close " + (error.programs.size() == 1 ? "it" : "them") +
+           " (in the Task Manager if no window shows), then start Tarvex again: it repairs the game first. Tarvex "
+           "ends now.";
   return FullStop(FailureReason(error)) + " Close FIFA 10 and any archive viewer, then start Tarvex again.";
 }
 
@@ -187,6 +201,9 @@ std::string FailureReason(const RunError& error) {
       return RestoreReason(error, true);
     case RunKind::Repair: break;
   }
+  if (error.code == RunFailure::ToolsStillRunning)
+    return ToolsStillRunningReason(error) + " Close " + (error.programs.size() == 1 ? "it" : "them") +
+           ", then restore again: the repair comes first.";
   return error.code == RunFailure::RepairFailed ? RepairFailedReason(error) : error.detail;
 }
 
