@@ -228,6 +228,15 @@ void RunDriver::Succeed(const char* status, std::vector<std::string> lines) {
   outcome_ = RunOutcome{kind_, std::nullopt, status, std::move(lines)};
 }
 
+void RunDriver::SucceedSaying(const char* status, const std::string& message) {
+  End();
+  log_.Line("shown: " + message);
+  view_.SetStatus(status);
+  outcome_ = RunOutcome{kind_, std::nullopt, message, {}};
+  if (setup_.door == FrontDoor::Window && ports_.dialogs)
+    ports_.dialogs->Message(message, MessageIcon::Information, MessageButtons::Ok);
+}
+
 bool RunDriver::RepairAtStartUp() {
   if (!ImportRecordPresent(ports_.fs, setup_.paths)) return false;
   kind_ = RunKind::Repair;

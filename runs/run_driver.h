@@ -185,6 +185,10 @@ class RunDriver {
   void Fail(RunError error);
   // The run did its work: `lines` to the log, then "shown: <status>".
   void Succeed(const char* status, std::vector<std::string> lines = {});
+  // The run had nothing to do, and says so: `status` on the status line,
+  // `message` in a message box (information) or as the command line's
+  // outcome.
+  void SucceedSaying(const char* status, const std::string& message);
 
  private:
   void End();

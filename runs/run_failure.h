@@ -44,7 +44,6 @@ enum class RunFailure {
   NotStored,          // the archive tool did not store every package
   ArchiveUnreadable,  // after the archive step, the archive does not read
   QuickBuildFailed,   // the import's quick build of fifa.fat failed
-  NothingToPutBack,   // a restore of all with nothing kept or added
   BootNotKept,        // a restore of a boot with no original and not added
   OriginalUnreadable, // a kept original does not read
   ArchiveStepFailed,  // the restore's change of the archive failed

@@ -103,8 +103,6 @@ std::string RestoreReason(const RunError& e, bool capital) {
   switch (e.code) {
     case RunFailure::InUse: return InUseText(e.file, e.run);
     case RunFailure::NoSpace: return NoSpaceSentence(capital ? "The" : "the", e);
-    case RunFailure::NothingToPutBack:
-      return open("nothing to put back: no boot of the game's was replaced by an import.");
     case RunFailure::BootNotKept:
       return open("boot " + e.boots + ": no original of " + e.file +
                   " is kept and Tarvex did not add it, so there is nothing to put back.");
@@ -140,7 +138,6 @@ std::string RestoreMessage(const RunError& e) {
     case RunFailure::GameFilesRefused:
     case RunFailure::NoSpace:
     case RunFailure::FreeSpaceUnknown:
-    case RunFailure::NothingToPutBack:
     case RunFailure::BootNotKept:
     case RunFailure::OriginalUnreadable: return before + RestoreReason(e, false);
     case RunFailure::RecordNotWritten:
