@@ -19,8 +19,8 @@ struct TemporariesRemoved {
 
 // Removes them where Tarvex's runs write them: in the game's data folder
 // only the index engine's own names (fifa.fat.new, fifa.fat.bak.new,
-// zdata_04.bh.new); in the tool folder, boots\, texture\ and originals\
-// (with the folders below it) every "*.tmp~".
+// zdata_04.bh.new); every "*.tmp~" in the tool folder and in its folders
+// boots, texture and originals (with the folders below originals).
 TemporariesRemoved RemoveLeftTemporaries(FileSystem& fs, const GameFiles& paths);
 
 }  // namespace tarvex
