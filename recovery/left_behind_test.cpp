@@ -83,9 +83,13 @@ TEST(MissingIndex, TheKeptCopyComesBackOnlyWhenFifaFatIsGone) {
     auto put = PutBackMissingIndex(fs, kPaths);
     ASSERT_TRUE(put.ok()) << put.error().message;
     EXPECT_EQ(*put, c.putBack);
-    if (c.putBack) EXPECT_EQ(*fs.Get(kPaths.IndexPath()), (Bytes{7, 8, 9}));
-    else if (c.index) EXPECT_EQ(*fs.Get(kPaths.IndexPath()), (Bytes{1, 2}));
-    else EXPECT_FALSE(fs.Exists(kPaths.IndexPath()));
+    if (c.putBack) {
+      EXPECT_EQ(*fs.Get(kPaths.IndexPath()), (Bytes{7, 8, 9}));
+    } else if (c.index) {
+      EXPECT_EQ(*fs.Get(kPaths.IndexPath()), (Bytes{1, 2}));
+    } else {
+      EXPECT_FALSE(fs.Exists(kPaths.IndexPath()));
+    }
     EXPECT_FALSE(fs.Exists(kPaths.IndexTempPath()));
   }
 }

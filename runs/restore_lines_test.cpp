@@ -89,11 +89,15 @@ TEST(RestoreLines, SayOnlyWhatTheArchiveStepDid) {
       const std::optional<std::string> boot = BootOfPackage(e.name);
       if (!boot || (!c.boots.empty() && std::find(c.boots.begin(), c.boots.end(), *boot) == c.boots.end())) continue;
       EXPECT_NE(e.name, "t20__300.fsh");
-      if (e.name == "t20__175.fsh") EXPECT_EQ(game.EntryData(e), game.before[1].data);
+      if (e.name == "t20__175.fsh") {
+        EXPECT_EQ(game.EntryData(e), game.before[1].data);
+      }
     }
     const KeptState kept = ReadKeptState(game.fs, kPaths);
     for (const std::string& boot : c.boots) EXPECT_FALSE(kept.HasOriginal(boot)) << boot;
-    if (c.boots.empty()) EXPECT_TRUE(kept.Empty());
+    if (c.boots.empty()) {
+      EXPECT_TRUE(kept.Empty());
+    }
     game.ExpectIndexFresh();
   }
 }
