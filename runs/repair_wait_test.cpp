@@ -3,11 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/testing/fake_ports.h"
-#include "platform/testing/port_recorders.h"
 #include "recovery/import_record.h"
 #include "recovery/testing/kept_game.h"
-#include "runs/run_driver.h"
-#include "runs/unattended.h"
+#include "runs/testing/unattended_runner.h"
 
 namespace tarvex {
 namespace {
@@ -16,26 +14,11 @@ using kept_game::Filled;
 using kept_game::Game;
 using kept_game::kPaths;
 
-class NoView final : public RunView {
- public:
-  void SetStatus(const std::string&) override {}
-  void SetWindowEnabled(bool) override {}
-};
-
 // An archive step that stored boot 300 and stopped before the quick build.
 void StopAfterTheArchiveStep(Game& game) {
   ASSERT_TRUE(WriteImportRecord(game.fs, kPaths, {"import", *game.fs.Stamp(kPaths.ArchivePath()), {"300"}}).ok());
   game.StoreOnly({{"t20__300.fsh", Filled(30, 8)}});
 }
-
-struct Repairer {
-  Repairer(MemoryFileSystem& fs, FakeProcesses& processes)
-      : driver({fs, &processes, nullptr, timers, clock}, view, CommandLineSetup(kPaths)) {}
-  ListedTimers timers;
-  ManualClock clock;
-  NoView view;
-  RunDriver driver;
-};
 
 TEST(RepairWait, OnlyTheFamilyToolsOfThisInstallationHoldTheRepairBack) {
   const std::string quor = kPaths.GameRoot() + "QUOR\\";
@@ -72,7 +55,7 @@ TEST(RepairWait, OnlyTheFamilyToolsOfThisInstallationHoldTheRepairBack) {
     const Bytes staleIndex = *game.fs.Get(kPaths.IndexPath());
     FakeProcesses processes;
     c.running(processes);
-    Repairer r(game.fs, processes);
+    UnattendedRunner r(game.fs, kPaths, &processes);
     ASSERT_TRUE(r.driver.RepairAtStartUp());
     const RunOutcome& outcome = *r.driver.outcome();
     if (c.waitsFor.empty()) {
@@ -103,7 +86,7 @@ TEST(RepairWait, TheRepairFollowsOnceTheToolHasEnded) {
   processes.onSnapshot = [&processes] {
     if (processes.snapshots == 4) processes.End("gfxpak.exe");
   };
-  Repairer r(game.fs, processes);
+  UnattendedRunner r(game.fs, kPaths, &processes);
   ASSERT_TRUE(r.driver.RepairAtStartUp());
   ASSERT_FALSE(r.driver.outcome()->error) << r.driver.outcome()->shown;
   EXPECT_EQ(r.driver.outcome()->shown, kRepairedText);
@@ -120,7 +103,7 @@ TEST(RepairWait, NoRecordNoLook) {
   Game game;
   FakeProcesses processes;
   (void)processes.RunFrom(kPaths.GameRoot() + "QUOR\\gfxpak.exe");
-  Repairer r(game.fs, processes);
+  UnattendedRunner r(game.fs, kPaths, &processes);
   EXPECT_FALSE(r.driver.RepairAtStartUp());
   EXPECT_EQ(processes.snapshots, 0);
 }

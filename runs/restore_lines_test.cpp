@@ -9,7 +9,7 @@
 #include "recovery/originals.h"
 #include "recovery/testing/kept_game.h"
 #include "runs/restore_run.h"
-#include "runs/unattended.h"
+#include "runs/testing/unattended_runner.h"
 
 namespace tarvex {
 namespace {
@@ -18,20 +18,11 @@ using kept_game::Filled;
 using kept_game::Game;
 using kept_game::kPaths;
 
-class NoView final : public RunView {
- public:
-  void SetStatus(const std::string&) override {}
-  void SetWindowEnabled(bool) override {}
-};
-
 RunOutcome Restore(MemoryFileSystem& fs, std::vector<std::string> boots) {
-  ListedTimers timers;
-  ManualClock clock;
-  NoView view;
-  RunDriver driver({fs, nullptr, nullptr, timers, clock}, view, CommandLineSetup(kPaths));
-  StartRestore(driver, std::move(boots));
-  RunUntilIdle(driver, timers, clock);
-  return *driver.outcome();
+  UnattendedRunner r(fs, kPaths);
+  StartRestore(r.driver, std::move(boots));
+  RunUntilIdle(r.driver, r.timers, r.clock);
+  return *r.driver.outcome();
 }
 
 // An import of boot 176, new to the game, that stopped after keeping the
