@@ -59,7 +59,13 @@ void MainController::Load() {
   if (!CheckInstallation()) return;
   // An import that did not finish left fifa.fat describing another table of
   // zdata_04.big: rebuilt before anything else reads the game.
-  runs_.RepairAtStartUp();
+  if (runs_.RepairAtStartUp() && runs_.outcome()->error &&
+      runs_.outcome()->error->code == RunFailure::ToolsStillRunning) {
+    // A tool of that run may still write the game: nothing may change it
+    // before the repair, which the next start makes.
+    End();
+    return;
+  }
   workspace_.SetTextureSize(kTextureSide, kTextureSide);
   workspace_.FillDefaults();
   // A template that cannot be read stays empty; IMPORT then says so.

@@ -5,6 +5,9 @@
 #include "formats/fsh/boot_package.h"
 #include "platform/system_clock.h"
 #include "platform/system_files.h"
+#include "platform/system_processes.h"
+#include "index/quick_build.h"
+#include "recovery/missing_index.h"
 #include "recovery/originals.h"
 #include "runs/restore_run.h"
 #include "runs/unattended.h"
@@ -48,15 +51,41 @@ int RunRecoveryCommand(const std::vector<std::string>& args) {
   // The same runs as the window's, ticked here until each ends.
   ListedTimers timers;
   NoWindow view;
-  RunDriver driver({fs, nullptr, nullptr, timers, SystemClock()}, view, CommandLineSetup(paths));
-  if (driver.RepairAtStartUp()) {
-    const RunOutcome& repaired = *driver.outcome();
-    if (repaired.error) {
-      std::cerr << "tarvex-cli: " << repaired.shown << "\n";
+  // The process list, where there is one, for the repair's wait for the
+  // family tools.
+  RunDriver driver({fs, SystemProcesses(), nullptr, timers, SystemClock()}, view, CommandLineSetup(paths));
+  // A fifa.fat gone while the game's own copy is kept: that copy first,
+  // before the repair or the restore reads the index, then brought up to
+  // date with the archive (by the repair, when there is one to make).
+  auto putBack = PutBackMissingIndex(fs, paths);
+  if (!putBack) {
+    std::cerr << "tarvex-cli: fifa.fat is missing, and the kept copy could not be put back: "
+              << putBack.error().message << "\n";
+    return 1;
+  }
+  if (*putBack) {
+    driver.log().Begin("put back fifa.fat");
+    driver.log().Line("missing: " + paths.IndexPath() + "; " + paths.KeptIndexPath() + " put back in its place");
+  }
+  const bool repaired = driver.RepairAtStartUp();
+  if (repaired) {
+    const RunOutcome& repair = *driver.outcome();
+    if (repair.error) {
+      std::cerr << "tarvex-cli: " << repair.shown << "\n";
       return 1;
     }
-    std::cout << repaired.shown << "\n";
   }
+  if (*putBack) {
+    if (!repaired)
+      if (auto built = QuickBuild(fs, paths.DataFolder(), kArchiveName); !built) {
+        std::cerr << "tarvex-cli: fifa.fat was missing; the kept copy is back, but it could not be brought up to "
+                     "date with zdata_04.big: "
+                  << built.error().message << "\n";
+        return 1;
+      }
+    std::cout << kIndexPutBackText << "\n";
+  }
+  if (repaired) std::cout << driver.outcome()->shown << "\n";
 
   StartRestore(driver, {args.begin() + 2, args.end()});
   RunUntilIdle(driver, timers, SystemClock());

@@ -111,6 +111,10 @@ std::string GameFiles::AddedListPath() const { return Join(OriginalsRoot(), std:
 std::string GameFiles::KeptIndexPath() const { return Join(OriginalsRoot(), kIndexName); }
 std::string GameFiles::KeptCompanionPath() const { return Join(OriginalsRoot(), kCompanionName); }
 
+std::vector<std::string> GameFiles::FamilyToolPaths() const {
+  return {PackerPath(), CompressorPath(), ViewerPath(), TexturePackerPath()};
+}
+
 std::vector<std::string> GameFiles::RequiredFiles() const {
   return {IndexPath(),     GameProgramPath(), DatabasePath(),   CompressorPath(),
           PackerPath(),    ViewerPath(),      PlayerListPath(), TemplatePath()};

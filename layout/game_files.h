@@ -139,6 +139,11 @@ class GameFiles {
   std::string KeptIndexPath() const;
   std::string KeptCompanionPath() const;
 
+  // The family tools' programs of this installation, which may change the
+  // game's files while they run: the packer, the compressor and the viewer
+  // of QUOR, then the tool folder's packer.
+  std::vector<std::string> FamilyToolPaths() const;
+
   // The files the installation check wants, in the order it looks: the
   // index, the game's program and database, the compressor, the packer, the
   // viewer, the player list and the template.

@@ -6,7 +6,7 @@
 
 namespace tarvex {
 
-enum class MessageIcon { Error, Question, Warning };
+enum class MessageIcon { Error, Question, Warning, Information };
 enum class MessageButtons { Ok, YesNo };
 enum class MessageAnswer { Ok, Yes, No };
 

@@ -65,6 +65,13 @@ struct ProcessInfo {
   std::uint32_t id = 0;
 };
 
+// Whether a process runs a given program file.
+enum class ImageMatch {
+  Same,     // its image is that file
+  Other,    // its image is another file
+  Unknown,  // its image path cannot be read (it has ended, or the system refuses)
+};
+
 class Processes {
  public:
   virtual ~Processes() = default;
@@ -76,6 +83,10 @@ class Processes {
   // Windows: ShortPathFromCall over GetShortPathNameA); empty when there is
   // none.
   virtual std::string ShortPath(const std::string& path) = 0;
+  // Whether process `id` runs the program file `programPath` (a path as the
+  // file port takes it), compared as the system compares file paths: on
+  // Windows in UTF-16, letter case ignored, the long forms of both.
+  virtual ImageMatch RunsProgram(std::uint32_t id, const std::string& programPath) = 0;
 };
 
 }  // namespace tarvex

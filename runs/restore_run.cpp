@@ -17,6 +17,44 @@ bool Contains(const std::vector<std::string>& list, const std::string& name) {
 
 std::string BootOrName(const std::string& entry) { return BootOfPackage(entry).value_or(entry); }
 
+// Leaves out of the archive step what needs no change, marking its boot
+// unchanged: an added entry the archive does not hold, and an original
+// whose bytes every entry of its name holds already. Only the table and
+// the entries of an original's size are read.
+Status SkipWhatIsInPlace(FileSystem& fs, const std::string& archivePath, std::vector<RestoredBoot>& planned,
+                         std::vector<BigPackage>& originals, std::vector<std::string>& removing) {
+  auto file = fs.Open(archivePath, OpenMode::ReadOnly);
+  if (!file) return file.error();
+  auto table = ReadBigTable(**file, archivePath);
+  if (!table) return table.error();
+  const auto inPlace = [&](const BigPackage& original) -> Result<bool> {
+    const std::vector<std::size_t> found = FindEntries(table->entries, original.name);
+    if (found.empty()) return false;
+    for (std::size_t i : found) {
+      const BigEntry& e = table->entries[i];
+      if (e.size != original.data.size()) return false;
+      Bytes stored(e.size);
+      if (Status s = (*file)->ReadAt(e.offset, stored); !s) return s.error();
+      if (stored != original.data) return false;
+    }
+    return true;
+  };
+  for (RestoredBoot& b : planned) {
+    if (b.removed) {
+      b.unchanged = FindEntries(table->entries, b.entry).empty();
+      if (b.unchanged) std::erase(removing, b.entry);
+      continue;
+    }
+    const auto it = std::find_if(originals.begin(), originals.end(), [&](const BigPackage& p) { return p.name == b.entry; });
+    if (it == originals.end()) continue;
+    auto same = inPlace(*it);
+    if (!same) return same.error();
+    b.unchanged = *same;
+    if (b.unchanged) originals.erase(it);
+  }
+  return {};
+}
+
 class RestoreRun final : public Run {
  public:
   RestoreRun(RunDriver& driver, std::vector<std::string> boots)
@@ -39,6 +77,7 @@ class RestoreRun final : public Run {
   const GameFiles& paths_;
   std::vector<std::string> requested_;
   std::vector<RestoredBoot> planned_;
+  bool nothingKept_ = false;  // a restore of all with nothing kept and nothing added
   KeptState kept_;
 };
 
@@ -53,7 +92,7 @@ std::optional<RunError> RestoreRun::Plan() {
     for (const auto& name : kept_.originals) planned_.push_back({BootOrName(name), name, false});
     for (const auto& name : kept_.added)
       if (!Contains(kept_.originals, name)) planned_.push_back({BootOrName(name), name, true});
-    if (planned_.empty()) return Error(RunFailure::NothingToPutBack);
+    nothingKept_ = planned_.empty();
     return std::nullopt;
   }
   for (const auto& boot : requested_) {
@@ -74,6 +113,7 @@ std::optional<RunError> RestoreRun::Plan() {
 
 std::optional<RunError> RestoreRun::Store() {
   if (auto refused = Plan()) return refused;
+  if (nothingKept_) return std::nullopt;
   // Everything is checked and read before the first write.
   if (auto refused = d_.CheckGameFiles()) return refused;
   std::vector<BigPackage> originals;
@@ -91,9 +131,13 @@ std::optional<RunError> RestoreRun::Store() {
       error.file = b.entry;
       return error;
     }
-    bytes += data->size();
     originals.push_back({b.entry, std::move(*data)});
   }
+  // Every line the restore prints is true: what is in place already is
+  // neither stored again nor said to be put back.
+  if (Status s = SkipWhatIsInPlace(fs_, paths_.ArchivePath(), planned_, originals, removing); !s)
+    return Error(RunFailure::GameFilesRefused, s.error().message);
+  for (const BigPackage& p : originals) bytes += p.data.size();
   if (auto shortage = d_.CheckFreeSpace(bytes)) return shortage;
   auto before = fs_.Stamp(paths_.ArchivePath());
   if (!before) return Error(RunFailure::GameFilesRefused, before.error().message);
@@ -117,6 +161,7 @@ std::optional<RunError> RestoreRun::Store() {
 
 void RestoreRun::TickStoring() {
   std::optional<RunError> stopped = Store();
+  if (!stopped && nothingKept_) return d_.SucceedSaying(kNothingToPutBackStatus, kNothingToPutBackText);
   if (!stopped) {
     d_.SetStatus(kRestoreRebuildingText);
     d_.Enter(RunStage::Rebuilding);
@@ -170,6 +215,10 @@ void RestoreRun::TickRebuilding() {
 }  // namespace
 
 std::string DescribeRestored(const RestoredBoot& boot) {
+  if (boot.unchanged)
+    return boot.boot + ": " +
+           (boot.removed ? boot.entry + " was not in " + kArchiveName + ": nothing to take out"
+                         : "the game's own " + boot.entry + " was in place already");
   return boot.boot + ": " +
          (boot.removed ? boot.entry + " removed (Tarvex had added it)" : "the game's own " + boot.entry + " put back");
 }

@@ -27,9 +27,16 @@ struct RestoredBoot {
   std::string entry;    // t20__B.fsh
   bool removed = false; // Tarvex had added it: taken out of the archive
   bool textureRemoved = false;
+  // The archive needed no change for it: an added entry it did not hold
+  // (an import stopped before storing it), or the game's own bytes it held
+  // already (a restore stopped after putting them back).
+  bool unchanged = false;
 };
 
-// "175: the game's own t20__175.fsh put back", "300: t20__300.fsh removed".
+// "175: the game's own t20__175.fsh put back", "300: t20__300.fsh removed
+// (Tarvex had added it)"; for a boot that needed no change, "176:
+// t20__176.fsh was not in zdata_04.big: nothing to take out", "191: the
+// game's own t20__191.fsh was in place already".
 std::string DescribeRestored(const RestoredBoot& boot);
 
 // Starts the restore of `boots`, asked for already. Empty: every kept

@@ -105,11 +105,13 @@ TEST(Restore, AllGivesBackEveryEntryAndTakesOutTheAddedOnes) {
   EXPECT_TRUE(game.fs.Exists(kPaths.TexturePath("187"))) << "a boot not imported keeps its picked texture";
   game.ExpectIndexFresh();
 
-  // Nothing is left to put back.
+  // Nothing is left to put back: said plainly, and no failure.
+  const auto files = Files(game.fs);
   const auto again = Runner(game.fs).Restore({});
-  ASSERT_TRUE(again.error);
-  EXPECT_EQ(again.error->code, RunFailure::NothingToPutBack);
-  EXPECT_EQ(again.shown, "Restore failed: Nothing to put back: no boot of the game's was replaced by an import.");
+  EXPECT_FALSE(again.error) << again.shown;
+  EXPECT_EQ(again.shown, kNothingToPutBackText);
+  EXPECT_TRUE(again.lines.empty());
+  EXPECT_EQ(Files(game.fs), files) << "nothing but the log is written";
 }
 
 TEST(Restore, RefusalsWriteNothing) {

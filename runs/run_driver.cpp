@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "base/message_text.h"
+#include "base/path_text.h"
 #include "base/text_match.h"
 #include "recovery/import_record.h"
 #include "recovery/preflight.h"
+#include "recovery/temporaries.h"
 
 namespace tarvex {
 
@@ -65,6 +68,7 @@ RunDriver::~RunDriver() = default;
 void RunDriver::Begin(RunKind run, const std::string& what, const char* status) {
   kind_ = run;
   log_.Begin(what);
+  RemoveTemporaries();
   view_.SetWindowEnabled(false);
   view_.SetStatus(status);
 }
@@ -91,6 +95,38 @@ bool RunDriver::ToolRunning(const std::string& image) {
   const std::vector<ProcessInfo> running = ports_.processes->Snapshot();
   return std::any_of(running.begin(), running.end(),
                      [&](const ProcessInfo& p) { return AnsiStartsNoCase(p.imageName, image); });
+}
+
+std::vector<std::string> RunDriver::RunningFamilyTools() {
+  std::vector<std::string> found;
+  if (!ports_.processes) return found;
+  const std::vector<std::string> programs = setup_.paths.FamilyToolPaths();
+  std::vector<bool> runs(programs.size(), false);
+  for (const ProcessInfo& p : ports_.processes->Snapshot()) {
+    // The programs of the process's name; it is one of them, or of another
+    // installation.
+    std::vector<std::size_t> named;
+    for (std::size_t i = 0; i < programs.size(); ++i)
+      if (AnsiEqualNoCase(p.imageName, BaseName(programs[i]))) named.push_back(i);
+    std::optional<std::size_t> unknown;
+    bool same = false;
+    for (std::size_t i : named) {
+      const ImageMatch match = ports_.processes->RunsProgram(p.id, programs[i]);
+      if (match == ImageMatch::Same) {
+        runs[i] = same = true;
+        break;
+      }
+      if (match == ImageMatch::Unknown && !unknown) unknown = i;
+    }
+    // A program file that cannot be told may be this installation's: the
+    // first program of its name stands for it.
+    if (!same && unknown) runs[*unknown] = true;
+  }
+  const std::string& root = setup_.paths.GameRoot();
+  for (std::size_t i = 0; i < programs.size(); ++i)
+    if (runs[i])
+      found.push_back(programs[i].compare(0, root.size(), root) == 0 ? programs[i].substr(root.size()) : programs[i]);
+  return found;
 }
 
 bool RunDriver::TimedOut(FamilyTool tool) {
@@ -192,6 +228,15 @@ void RunDriver::Succeed(const char* status, std::vector<std::string> lines) {
   outcome_ = RunOutcome{kind_, std::nullopt, status, std::move(lines)};
 }
 
+void RunDriver::SucceedSaying(const char* status, const std::string& message) {
+  End();
+  log_.Line("shown: " + message);
+  view_.SetStatus(status);
+  outcome_ = RunOutcome{kind_, std::nullopt, message, {}};
+  if (setup_.door == FrontDoor::Window && ports_.dialogs)
+    ports_.dialogs->Message(message, MessageIcon::Information, MessageButtons::Ok);
+}
+
 bool RunDriver::RepairAtStartUp() {
   if (!ImportRecordPresent(ports_.fs, setup_.paths)) return false;
   kind_ = RunKind::Repair;
@@ -203,6 +248,8 @@ bool RunDriver::RepairAtStartUp() {
     auto record = ParseImportRecord(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()));
     if (record && record->operation == "restore") recorded = RunKind::Restore;
   }
+  if (DeferredForTools(recorded)) return true;
+  RemoveTemporaries();
   const IndexRebuild rebuild = RebuildIndex(nullptr);
   std::optional<RunError> error;
   if (!rebuild.build) error = MakeRunError(RunFailure::RepairFailed, RunKind::Repair, rebuild.build.error().message);
@@ -218,6 +265,36 @@ bool RunDriver::RepairAtStartUp() {
   outcome_ = RunOutcome{RunKind::Repair, error, message, {}};
   if (window && ports_.dialogs) ports_.dialogs->Message(message, MessageIcon::Error, MessageButtons::Ok);
   return true;
+}
+
+bool RunDriver::DeferredForTools(RunKind recorded) {
+  const std::uint64_t start = ports_.clock.NowMs();
+  std::vector<std::string> running = RunningFamilyTools();
+  if (!running.empty()) log_.Line("family tools running: " + ListForMessage(running) + "; waiting for them to end");
+  while (!running.empty() && ports_.clock.NowMs() - start < kRepairToolWaitMs) {
+    ports_.clock.SleepMs(kRepairToolPollMs);
+    running = RunningFamilyTools();
+  }
+  if (running.empty()) {
+    if (ports_.clock.NowMs() != start)
+      log_.Line("family tools: none runs now, after " + std::to_string(ports_.clock.NowMs() - start) + " ms");
+    return false;
+  }
+  RunError error = MakeRunError(RunFailure::ToolsStillRunning, RunKind::Repair);
+  error.recorded = recorded;
+  error.programs = std::move(running);
+  const bool window = setup_.door == FrontDoor::Window;
+  const std::string message = window ? FailureMessage(error) : FailureReason(error);
+  log_.Line("shown: " + message);
+  outcome_ = RunOutcome{RunKind::Repair, std::move(error), message, {}};
+  if (window && ports_.dialogs) ports_.dialogs->Message(message, MessageIcon::Error, MessageButtons::Ok);
+  return true;
+}
+
+void RunDriver::RemoveTemporaries() {
+  const TemporariesRemoved left = RemoveLeftTemporaries(ports_.fs, setup_.paths);
+  for (const std::string& path : left.removed) log_.Line("removed " + path + ", left by a run that stopped");
+  for (const std::string& why : left.notRemoved) log_.Line("not removed: " + why);
 }
 
 }  // namespace tarvex

@@ -123,7 +123,11 @@ class RunDriver {
 
   // At start-up, after the installation check: when the last import or
   // restore did not finish, rebuilds fifa.fat for the archive as it is and
-  // says so in one message. False when nothing was under way.
+  // says so in one message. False when nothing was under way. First it
+  // waits, up to kRepairToolWaitMs, until no family tool of this
+  // installation runs; when one still does, it repairs nothing, says so
+  // naming them, and the record stays for the next start (the outcome's
+  // error is RunFailure::ToolsStillRunning: the window then ends).
   bool RepairAtStartUp();
 
   // A tick of timer `id`; ticks of other timers, and ticks already queued
@@ -154,6 +158,11 @@ class RunDriver {
   // Whether a process whose image name begins with `image` (letter case
   // ignored) runs, in a fresh snapshot of the process list.
   bool ToolRunning(const std::string& image);
+  // The family tools of this installation (GameFiles::FamilyToolPaths) that
+  // run now, each from the game root ("QUOR\gfxpak.exe"), in that order; a
+  // process of such a name whose program file cannot be told counts as one.
+  // None without a process port.
+  std::vector<std::string> RunningFamilyTools();
   // True when the stage waited past kStageTimeLimitMs for `tool`; the run
   // has then stopped.
   bool TimedOut(FamilyTool tool);
@@ -176,9 +185,18 @@ class RunDriver {
   void Fail(RunError error);
   // The run did its work: `lines` to the log, then "shown: <status>".
   void Succeed(const char* status, std::vector<std::string> lines = {});
+  // The run had nothing to do, and says so: `status` on the status line,
+  // `message` in a message box (information) or as the command line's
+  // outcome.
+  void SucceedSaying(const char* status, const std::string& message);
 
  private:
   void End();
+  // The wait of the repair at start-up for the family tools; true when one
+  // still runs and the repair has ended saying so.
+  bool DeferredForTools(RunKind recorded);
+  // What a run that stopped left of its temporary files goes, each in the log.
+  void RemoveTemporaries();
 
   RunPorts ports_;
   RunView& view_;

@@ -6,12 +6,19 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tarvex {
 
 // How long one stage may wait for its tool before the run stops
 // (RunFailure::ToolTimedOut).
 inline constexpr std::uint64_t kStageTimeLimitMs = 10 * 60 * 1000;
+// How long the repair at start-up waits for the family tools of this
+// installation to end (a tool of the run that did not finish may still
+// write the game's files), and how often it looks
+// (RunFailure::ToolsStillRunning).
+inline constexpr unsigned kRepairToolWaitSeconds = 15;
+inline constexpr unsigned kRepairToolWaitMs = kRepairToolWaitSeconds * 1000, kRepairToolPollMs = 250;
 
 // The runs on the game.
 enum class RunKind { Import, Restore, Repair };
@@ -37,7 +44,6 @@ enum class RunFailure {
   NotStored,          // the archive tool did not store every package
   ArchiveUnreadable,  // after the archive step, the archive does not read
   QuickBuildFailed,   // the import's quick build of fifa.fat failed
-  NothingToPutBack,   // a restore of all with nothing kept or added
   BootNotKept,        // a restore of a boot with no original and not added
   OriginalUnreadable, // a kept original does not read
   ArchiveStepFailed,  // the restore's change of the archive failed
@@ -45,6 +51,7 @@ enum class RunFailure {
   CleanupIncomplete,  // the restore is done, but what it put back is not all removed
   RecordNotRemoved,   // fifa.fat is rebuilt, the record of the run stays
   RepairFailed,       // the repair of a run that did not finish could not rebuild fifa.fat
+  ToolsStillRunning,  // the repair waits: family tools of this installation still run
 };
 
 // The state the game is left in by a run that stopped after its archive
@@ -71,6 +78,9 @@ struct RunError {
   std::string stateDetail;
   // For a repair: the run it found unfinished.
   RunKind recorded = RunKind::Import;
+  // With ToolsStillRunning: the family tools still running, from the game
+  // root ("QUOR\gfxpak.exe").
+  std::vector<std::string> programs;
 };
 
 inline RunError MakeRunError(RunFailure code, RunKind run, std::string detail = {}) {

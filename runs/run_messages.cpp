@@ -1,5 +1,7 @@
 #include "runs/run_messages.h"
 
+#include "base/message_text.h"
+
 namespace tarvex {
 
 namespace {
@@ -101,8 +103,6 @@ std::string RestoreReason(const RunError& e, bool capital) {
   switch (e.code) {
     case RunFailure::InUse: return InUseText(e.file, e.run);
     case RunFailure::NoSpace: return NoSpaceSentence(capital ? "The" : "the", e);
-    case RunFailure::NothingToPutBack:
-      return open("nothing to put back: no boot of the game's was replaced by an import.");
     case RunFailure::BootNotKept:
       return open("boot " + e.boots + ": no original of " + e.file +
                   " is kept and Tarvex did not add it, so there is nothing to put back.");
@@ -123,6 +123,14 @@ std::string RepairFailedReason(const RunError& e) {
          "zdata_04.big: " + e.detail;
 }
 
+// The family tools that still run, as the repair says why it waits.
+std::string ToolsStillRunningReason(const RunError& e) {
+  const bool one = e.programs.size() == 1;
+  return std::string("The last ") + RunName(e.recorded) + " did not finish, and " + ListForMessage(e.programs) +
+         (one ? " still runs" : " still run") + " after " + std::to_string(kRepairToolWaitSeconds) + " seconds: " +
+         (one ? "it" : "they") + " may still be changing the game's files, so nothing was repaired yet.";
+}
+
 std::string RestoreMessage(const RunError& e) {
   const std::string before = "The restore has stopped before anything was written: ";
   switch (e.code) {
@@ -130,7 +138,6 @@ std::string RestoreMessage(const RunError& e) {
     case RunFailure::GameFilesRefused:
     case RunFailure::NoSpace:
     case RunFailure::FreeSpaceUnknown:
-    case RunFailure::NothingToPutBack:
     case RunFailure::BootNotKept:
     case RunFailure::OriginalUnreadable: return before + RestoreReason(e, false);
     case RunFailure::RecordNotWritten:
@@ -173,6 +180,10 @@ std::string FailureMessage(const RunError& error) {
     case RunKind::Restore: return RestoreMessage(error);
     case RunKind::Repair: break;
   }
+  if (error.code == RunFailure::ToolsStillRunning)
+    return ToolsStillRunningReason(error) + " Close " + (error.programs.size() == 1 ? "it" : "them") +
+           " (in the Task Manager if no window shows), then start Tarvex again: it repairs the game first. Tarvex "
+           "ends now.";
   return FullStop(FailureReason(error)) + " Close FIFA 10 and any archive viewer, then start Tarvex again.";
 }
 
@@ -187,6 +198,9 @@ std::string FailureReason(const RunError& error) {
       return RestoreReason(error, true);
     case RunKind::Repair: break;
   }
+  if (error.code == RunFailure::ToolsStillRunning)
+    return ToolsStillRunningReason(error) + " Close " + (error.programs.size() == 1 ? "it" : "them") +
+           ", then restore again: the repair comes first.";
   return error.code == RunFailure::RepairFailed ? RepairFailedReason(error) : error.detail;
 }
 

@@ -21,6 +21,17 @@ inline constexpr const char* kRestoringBootsText = "Restoring boots...";
 inline constexpr const char* kRestoreRebuildingText = "Rebuilding fifa.fat";
 inline constexpr const char* kBootsRestoredText = "Boots Restored";
 inline constexpr const char* kRestoreFailedText = "Restore failed";
+// A restore of all with nothing kept and nothing added: no failure.
+inline constexpr const char* kNothingToPutBackStatus = "Nothing to put back";
+inline constexpr const char* kNothingToPutBackText =
+    "Nothing to put back: no original of the game's boots is kept and Tarvex added none to zdata_04.big. Nothing "
+    "was changed.";
+
+// The command line's restore found fifa.fat missing, put the kept copy
+// back and brought it up to date.
+inline constexpr const char* kIndexPutBackText =
+    "fifa.fat was missing: the copy kept in originals\\ before the first import is back, brought up to date with "
+    "zdata_04.big.";
 
 inline constexpr const char* kMissingTextureText = "Missing texture !";
 inline constexpr const char* kConfirmImportText = "Do you want to MAKE & IMPORT these boots ?";

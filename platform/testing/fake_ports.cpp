@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/text_match.h"
+
 namespace tarvex {
 
 void FakeProcesses::Start(const ToolCommand& command) {
@@ -13,6 +15,7 @@ void FakeProcesses::Start(const ToolCommand& command) {
 
 std::vector<ProcessInfo> FakeProcesses::Snapshot() {
   ++snapshots;
+  if (onSnapshot) onSnapshot();
   return running;
 }
 
@@ -22,10 +25,23 @@ std::string FakeProcesses::ShortPath(const std::string& path) {
   return shortPathFn ? shortPathFn(path) : path;
 }
 
+ImageMatch FakeProcesses::RunsProgram(std::uint32_t id, const std::string& programPath) {
+  auto it = imagePaths.find(id);
+  if (it == imagePaths.end()) return ImageMatch::Unknown;
+  return AnsiEqualNoCase(it->second, programPath) ? ImageMatch::Same : ImageMatch::Other;
+}
+
 void FakeProcesses::Run(const std::string& imageName) {
   std::uint32_t id = 100;
   for (const auto& p : running) id = std::max(id, p.id + 1);
   running.push_back({imageName, id});
+}
+
+std::uint32_t FakeProcesses::RunFrom(const std::string& programPath) {
+  const auto slash = programPath.find_last_of("\\/");
+  Run(slash == std::string::npos ? programPath : programPath.substr(slash + 1));
+  imagePaths[running.back().id] = programPath;
+  return running.back().id;
 }
 
 void FakeProcesses::End(const std::string& imageName) {

@@ -19,6 +19,9 @@ class FakeProcesses final : public Processes {
   std::vector<ToolCommand> started;
   std::vector<ProcessInfo> running;  // what Snapshot returns
   int snapshots = 0;
+  // Called at each snapshot, before the list is taken (a tool that ends
+  // while it is watched).
+  std::function<void()> onSnapshot;
   // Short paths: an entry here wins; otherwise `shortPathFn`, which gives
   // the path itself unless set.
   std::map<std::string, std::string> shortPaths;
@@ -26,12 +29,19 @@ class FakeProcesses final : public Processes {
   // Called after each start (a tool that writes files or shows up in the
   // process list).
   std::function<void(const ToolCommand&)> onStart;
+  // The program file of each process id (RunsProgram compares with it,
+  // letter case ignored); an id not here has an image that cannot be read.
+  std::map<std::uint32_t, std::string> imagePaths;
 
   void Start(const ToolCommand& command) override;
   std::vector<ProcessInfo> Snapshot() override;
   std::string ShortPath(const std::string& path) override;
+  ImageMatch RunsProgram(std::uint32_t id, const std::string& programPath) override;
 
   void Run(const std::string& imageName);   // adds a process
+  // Adds a process of the program file `programPath` (its image name the
+  // file's name); its id.
+  std::uint32_t RunFrom(const std::string& programPath);
   void End(const std::string& imageName);   // removes every process of that name
 };
 

@@ -13,6 +13,7 @@ MessageAnswer Win32Dialogs::Message(const std::string& text, MessageIcon icon, M
     case MessageIcon::Error: style |= MB_ICONERROR; break;
     case MessageIcon::Question: style |= MB_ICONQUESTION; break;
     case MessageIcon::Warning: style |= MB_ICONWARNING; break;
+    case MessageIcon::Information: style |= MB_ICONINFORMATION; break;
   }
   HWND owner = owner_ ? static_cast<HWND>(owner_()) : nullptr;
   if (owner && !IsWindowVisible(owner)) owner = nullptr;  // a hidden owner would hide the box too

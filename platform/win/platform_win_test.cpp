@@ -1,6 +1,7 @@
 // The Win32 ports against the real system calls (run under Wine in CI).
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -377,6 +378,42 @@ TEST(Win32Processes, SnapshotListsThisProcess) {
       EXPECT_EQ(p.imageName, "tarvex_platform_win_test.exe");
     }
   EXPECT_TRUE(found);
+}
+
+// Whether a process runs a program file: the game's folder may have a name
+// with letters outside ASCII, and a path may come in either letter case or
+// in its short form.
+TEST(Win32Processes, RunsProgramKnowsTheProgramFileInEveryLetterCaseAndForm) {
+  TempFolder dir;
+  Win32FileSystem fs;
+  // "FIFA 10 Edition" with an E acute, in the Western code page the tests
+  // run in.
+  const std::string folder = dir / "FIFA 10 \xC9" "dition";
+  ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+  const std::string program = folder + "\\gfxpak.exe";
+  ASSERT_TRUE(fs.CopyFile(OwnFolder() + "\\" + TARVEX_ECHO_ARGS, program).ok());
+  ASSERT_TRUE(fs.CopyFile(OwnFolder() + "\\" + TARVEX_ECHO_ARGS, folder + "\\fifafs.exe").ok());
+  STARTUPINFOA si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  std::string line = "\"" + program + "\"";
+  ASSERT_TRUE(CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
+                             folder.c_str(), &si, &pi));
+  Win32Processes processes(nullptr);
+  std::string upper = program;
+  for (char& c : upper) c = c == '\xE9' ? '\xC9' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  std::string lower = program;
+  for (char& c : lower) c = c == '\xC9' ? '\xE9' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  EXPECT_EQ(processes.RunsProgram(pi.dwProcessId, program), ImageMatch::Same);
+  EXPECT_EQ(processes.RunsProgram(pi.dwProcessId, lower), ImageMatch::Same) << lower;
+  EXPECT_EQ(processes.RunsProgram(pi.dwProcessId, upper), ImageMatch::Same) << upper;
+  EXPECT_EQ(processes.RunsProgram(pi.dwProcessId, processes.ShortPath(program)), ImageMatch::Same);
+  EXPECT_EQ(processes.RunsProgram(pi.dwProcessId, folder + "\\fifafs.exe"), ImageMatch::Other);
+  EXPECT_EQ(processes.RunsProgram(pi.dwProcessId, dir / "gfxpak.exe"), ImageMatch::Other);
+  TerminateProcess(pi.hProcess, 0);
+  WaitForSingleObject(pi.hProcess, 10000);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
 }
 
 TEST(Win32Processes, ShortPathsHaveNoBlanksKeepTheBackslashAndAnyLength) {

@@ -1,5 +1,7 @@
 #include "platform/win/processes_win.h"
 
+#include "platform/system_processes.h"
+
 // clang-format off
 #include "platform/win/windows_lean.h"
 #include <shellapi.h>
@@ -37,5 +39,50 @@ std::vector<ProcessInfo> Win32Processes::Snapshot() {
 }
 
 std::string Win32Processes::ShortPath(const std::string& path) { return Win32ShortPath(path); }
+
+namespace {
+
+// A path of the program's own (ANSI code page) in UTF-16.
+std::wstring WidePath(const std::string& path) {
+  const int n = MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
+  std::wstring out(n > 0 ? n : 0, L'\0');
+  if (n > 0) MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), out.data(), n);
+  return out;
+}
+
+// The long form of an existing path; the path itself when there is none.
+std::wstring LongPath(const std::wstring& path) {
+  const DWORD n = GetLongPathNameW(path.c_str(), nullptr, 0);
+  if (n == 0) return path;
+  std::wstring out(n, L'\0');
+  const DWORD got = GetLongPathNameW(path.c_str(), out.data(), n);
+  if (got == 0 || got >= n) return path;
+  out.resize(got);
+  return out;
+}
+
+}  // namespace
+
+ImageMatch Win32Processes::RunsProgram(std::uint32_t id, const std::string& programPath) {
+  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
+  if (!process) return ImageMatch::Unknown;
+  std::wstring image(32768, L'\0');
+  DWORD size = static_cast<DWORD>(image.size());
+  const BOOL read = QueryFullProcessImageNameW(process, 0, image.data(), &size);
+  CloseHandle(process);
+  if (!read) return ImageMatch::Unknown;
+  image.resize(size);
+  // Ordinal, letter case ignored: how the file system compares names.
+  const std::wstring a = LongPath(image), b = LongPath(WidePath(programPath));
+  return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
+                 CSTR_EQUAL
+             ? ImageMatch::Same
+             : ImageMatch::Other;
+}
+
+Processes* SystemProcesses() {
+  static Win32Processes processes(nullptr);
+  return &processes;
+}
 
 }  // namespace tarvex

@@ -3,8 +3,10 @@
 # restore, on a fresh synthetic game: boots 175 (the archive holds it) and
 # 300 (new) imported, 175 again with another picture, then an import of 300
 # stopped after the archive step; restore 175 (which repairs fifa.fat
-# first), then restore all. After each restore check_restore.py reads the
-# archive and fifa.fat itself.
+# first), then restore all with fifa.fat deleted (the kept copy comes back),
+# a restore with nothing kept; imported again, one boot restored with
+# fifa.fat deleted. After each restore check_restore.py reads the archive
+# and fifa.fat itself.
 #   native_restore_test.sh BUILD_DIR WORK_DIR
 set -euo pipefail
 BUILD=$1
@@ -55,9 +57,13 @@ diff <(printf '%s\n' \
 [ -e "$BOOT/texture/300.png" ] || fail "the picked texture of 300 went with 175's"
 /usr/bin/python3 "$HERE/check_restore.py" "$GAME" "$WORK/before" 300
 
+# fifa.fat deleted: the restore of all puts the kept copy back first.
+rm "$GAME/data/fifa.fat"
 "$CLI" restore "$GAME" >"$WORK/restore-all.txt"
 cat "$WORK/restore-all.txt"
-diff <(printf '%s\n' "300: t20__300.fsh removed (Tarvex had added it)" "Boots Restored") "$WORK/restore-all.txt" \
+diff <(printf '%s\n' \
+  'fifa.fat was missing: the copy kept in originals\ before the first import is back, brought up to date with zdata_04.big.' \
+  "300: t20__300.fsh removed (Tarvex had added it)" "Boots Restored") "$WORK/restore-all.txt" \
   || fail "restore all printed other lines"
 /usr/bin/python3 "$HERE/check_restore.py" "$GAME" "$WORK/before"
 [ -z "$(ls -A "$BOOT/originals/zdata_04.big")" ] || fail "restored originals are still kept"
@@ -65,7 +71,26 @@ diff <(printf '%s\n' "300: t20__300.fsh removed (Tarvex had added it)" "Boots Re
 cmp "$BOOT/originals/fifa.fat" "$WORK/before/fifa.fat" || fail "the kept fifa.fat is not the one from before"
 grep -q '^== .* restore all' "$BOOT/tarvex.log" || fail "the log holds no restore"
 
-# Nothing is left to put back: a message and a non-zero exit.
-if "$CLI" restore "$GAME" 2>"$WORK/nothing.txt"; then fail "a restore with nothing kept succeeded"; fi
-grep -qF "Restore failed: Nothing to put back" "$WORK/nothing.txt" || fail "no message: $(cat "$WORK/nothing.txt")"
+# Nothing is left to put back: said plainly, and no failure.
+"$CLI" restore "$GAME" >"$WORK/nothing.txt" || fail "a restore with nothing kept failed"
+grep -qxF "Nothing to put back: no original of the game's boots is kept and Tarvex added none to zdata_04.big. Nothing was changed." \
+  "$WORK/nothing.txt" || fail "no plain message: $(cat "$WORK/nothing.txt")"
+
+# Imported again, and an import of 187 stopped while the packer wrote its
+# package, leaving the temporary copy; then fifa.fat deleted: restoring one
+# boot brings the kept copy up to date with the archive that still holds
+# the others, and the temporary copy goes.
+import_boots 175=boot_300.png 300=boot_175.png
+touch "$BOOT/boots/t20__187.fsh.tmp~"
+rm "$GAME/data/fifa.fat"
+"$CLI" restore "$GAME" 175 >"$WORK/restore-missing-175.txt"
+cat "$WORK/restore-missing-175.txt"
+diff <(printf '%s\n' \
+  'fifa.fat was missing: the copy kept in originals\ before the first import is back, brought up to date with zdata_04.big.' \
+  "175: the game's own t20__175.fsh put back" "Boots Restored") "$WORK/restore-missing-175.txt" \
+  || fail "restore 175 without fifa.fat printed other lines"
+/usr/bin/python3 "$HERE/check_restore.py" "$GAME" "$WORK/before" 300
+[ ! -e "$BOOT/boots/t20__187.fsh.tmp~" ] || fail "the temporary copy a stopped packer left is still there"
+"$CLI" restore "$GAME" >/dev/null
+/usr/bin/python3 "$HERE/check_restore.py" "$GAME" "$WORK/before"
 echo "restore test: passed"

@@ -5,6 +5,9 @@
 // process list as gfxpak.exe (so the import is still waiting for the archive
 // step), it ends every tarvex.exe at once. The archive is then changed and
 // fifa.fat not yet rebuilt, the state that the next start must repair.
+// With a file named "linger" beside it, it stays in the process list after
+// that (a tool left running when Tarvex stopped) until the file is gone, or
+// for 5 minutes at most.
 #include "platform/win/windows_lean.h"
 #include <tlhelp32.h>
 
@@ -58,10 +61,16 @@ void EndEveryTarvex() {
   CloseHandle(snapshot);
 }
 
+void LingerWhileAsked() {
+  const std::string linger = OwnFolder() + "\\linger";
+  for (int i = 0; i < 3000 && GetFileAttributesA(linger.c_str()) != INVALID_FILE_ATTRIBUTES; ++i) Sleep(100);
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   if (!RunRealTool()) return 1;
   EndEveryTarvex();
+  LingerWhileAsked();
   return 0;
 }

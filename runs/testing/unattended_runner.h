@@ -1,0 +1,28 @@
+// The driver as the command line runs it, on an in-memory game, for the
+// tests of the restore and the repair: no window, its timers in a list, a
+// clock the tests move.
+#pragma once
+
+#include <string>
+
+#include "platform/testing/port_recorders.h"
+#include "runs/unattended.h"
+
+namespace tarvex {
+
+class NoRunView final : public RunView {
+ public:
+  void SetStatus(const std::string&) override {}
+  void SetWindowEnabled(bool) override {}
+};
+
+struct UnattendedRunner {
+  UnattendedRunner(FileSystem& fs, const GameFiles& paths, Processes* processes = nullptr)
+      : driver({fs, processes, nullptr, timers, clock}, view, CommandLineSetup(paths)) {}
+  ListedTimers timers;
+  ManualClock clock;
+  NoRunView view;
+  RunDriver driver;
+};
+
+}  // namespace tarvex
