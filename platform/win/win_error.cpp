@@ -7,7 +7,10 @@ std::string Win32ErrorText(DWORD code) {
   DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
                            buffer, sizeof buffer, nullptr);
   std::string text(buffer, n);
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
+  // The system's text ends in a full stop and a line break: both go, so
+  // that a message can end the sentence itself.
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '.'))
+    text.pop_back();
   if (text.empty()) text = "system error " + std::to_string(code);
   return text;
 }
@@ -16,7 +19,8 @@ bool IsMissingFileCode(DWORD code) { return code == ERROR_FILE_NOT_FOUND || code
 
 Error LastWin32Error(ErrorKind kind, const std::string& what, const std::string& path) {
   const DWORD code = GetLastError();
-  return MakeError(IsMissingFileCode(code) ? ErrorKind::NotFound : kind,
+  const bool held = code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
+  return MakeError(IsMissingFileCode(code) ? ErrorKind::NotFound : held ? ErrorKind::InUse : kind,
                    what + " " + path + ": " + Win32ErrorText(code));
 }
 
