@@ -23,7 +23,7 @@ void PlayerPanel::Load() {
 
   const std::string path = GameFiles::OfToolFolder(toolFolder_).PlayerListPath();
   if (!files_.IsPlainFile(path)) {
-    dialogs_.Message("Missing file ! Please re-install !", MessageIcon::Error, MessageButtons::Ok);
+    dialogs_.Message(kMissingPlayerListText, MessageIcon::Error, MessageButtons::Ok);
     return;
   }
   auto data = files_.ReadFile(path);
@@ -69,7 +69,7 @@ void PlayerPanel::OnSearchKey(int charCode, const std::string& fieldText) {
 
 bool PlayerPanel::Search(const std::string& text) {
   if (lines_.empty()) {
-    dialogs_.Message("Please LOAD ID first !", MessageIcon::Warning, MessageButtons::Ok);
+    dialogs_.Message(kLoadPlayersFirstText, MessageIcon::Warning, MessageButtons::Ok);
     return false;
   }
   results_.clear();

@@ -17,6 +17,8 @@ namespace tarvex {
 
 inline constexpr char kPlayerIdLineStart[] = "Boot ID | Player ID";      // the ID line's text at start
 inline constexpr char kPlayerSearchPrompt[] = "Enter Name To Search Here...";  // the search field's text at start
+inline constexpr char kMissingPlayerListText[] = "Missing file ! Please re-install !";  // BOOT ID without id.txt
+inline constexpr char kLoadPlayersFirstText[] = "Please LOAD ID first !";  // a search before BOOT ID
 // Said at BOOT ID when id.txt has a line end of LF alone: the file is read
 // as it is, and such lines run together.
 inline constexpr char kLoneLineFeedText[] =

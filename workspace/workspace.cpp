@@ -46,6 +46,12 @@ std::string DimensionText(int width, int height) {
   return "The dimension must be " + std::to_string(width) + "x" + std::to_string(height);
 }
 
+std::string TextureNotSavedText(const std::string& boot, const Error& error) {
+  const std::string advice = WriteRefusedAdvice(error.kind);
+  return "The texture of boot " + boot + " was not saved: " + WithFullStop(error.message) +
+         (advice.empty() ? "" : " " + advice);
+}
+
 PictureRefusal RefusalOf(const Error& error) {
   switch (error.kind) {
     case ErrorKind::NotFound: return PictureRefusal::Missing;
@@ -279,8 +285,7 @@ void Workspace::LoadPicked(int slot, const std::string& boot, const std::string&
   // A texture that was not stored must not look stored: say why and keep
   // the slot as it was.
   if (!stored) {
-    Refuse(what + " from " + path, "The texture of boot " + boot + " was not saved: " + WithFullStop(stored.error().message) +
-                                       " " + WriteRefusedAdvice(stored.error().kind));
+    Refuse(what + " from " + path, TextureNotSavedText(boot, stored.error()));
     return;
   }
   view_.ClearSlot(slot);

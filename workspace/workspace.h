@@ -49,6 +49,10 @@ std::string InGameTooltip(const std::string& package);
 // for 256 by 256 pixels.
 std::string DimensionText(int width, int height);
 
+// A picked texture that could not be written: the system's words and what
+// to do.
+std::string TextureNotSavedText(const std::string& boot, const Error& error);
+
 // Why a picked or dropped file does not become a texture.
 enum class PictureRefusal {
   Missing,      // there is no such file
