@@ -472,6 +472,18 @@ TEST_F(ImportTest, OriginalsKeptAndTheImportRecordedAroundTheArchiveStep) {
   }
 }
 
+// A long list of boots is cut in the run's first line as messages cut it.
+TEST_F(ImportTest, ALongBootListIsCutInTheLogsRunLine) {
+  boots.clear();
+  for (int k = 1; k <= 15; ++k) {
+    boots.push_back(std::to_string(k));
+    fs.Put(kTool + "\\texture\\" + std::to_string(k) + ".png", BootPicture());
+  }
+  Import();
+  const std::string log = fs.GetText(kTool + "\\tarvex.log");
+  EXPECT_EQ(log.rfind("== 2026-12-15 18:34:18Z import 1 2 3 4 5 6 7 8 9 10 and 5 more\r\n", 0), 0u) << log;
+}
+
 // A tool's own reason reaches the player: the tools append it to the log.
 TEST_F(ImportTest, TheToolsReasonIsQuoted) {
   processes.onStart = [&](const ToolCommand& c) {
