@@ -23,8 +23,8 @@ std::string WriteRefusedAdvice(ErrorKind kind) {
   switch (kind) {
     case ErrorKind::InUse: return "Close the program that holds it.";
     case ErrorKind::WriteFailed:
-      return "If it is read-only, clear Read-only in its Properties; otherwise run Tarvex from a folder you may "
-             "write to.";
+      return "If it is read-only, clear Read-only in its Properties; if another program holds it, close that "
+             "program; otherwise run Tarvex from a folder you may write to.";
     case ErrorKind::NoSpace: return "Make room on its disk.";
     default: return {};
   }

@@ -22,8 +22,9 @@ std::string WithFullStop(std::string text);
 
 // What to do about a write the system refused, by the error's kind, as a
 // sentence: a file another program holds (InUse), one that may not be
-// written (WriteFailed: read-only, or a folder the user may not write to),
-// a full disk (NoSpace); "" for other kinds.
+// written (WriteFailed: read-only, held by another program, or in a folder
+// the user may not write to; the system's words say which), a full disk
+// (NoSpace); "" for other kinds.
 std::string WriteRefusedAdvice(ErrorKind kind);
 
 }  // namespace tarvex

@@ -9,8 +9,8 @@
 
 namespace tarvex {
 
-// The system's text for `code`, without the trailing full stop and line
-// break.
+// The system's text for `code` in UTF-8, without the trailing full stop and
+// line break.
 std::string Win32ErrorText(DWORD code);
 
 // True for the codes that say a file or its folder is not there.
@@ -18,8 +18,7 @@ bool IsMissingFileCode(DWORD code);
 
 // "<what> <path>: <system text>" for the last error of this thread, of the
 // kind the caller names (ReadFailed or WriteFailed); NotFound instead when
-// the system says the file or its folder is not there, InUse when another
-// program holds it.
+// the system says the file or its folder is not there.
 Error LastWin32Error(ErrorKind kind, const std::string& what, const std::string& path);
 
 // The ANSI code page text as UTF-16, for the wide-only APIs (GDI+).
