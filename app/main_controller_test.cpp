@@ -130,11 +130,12 @@ TEST(MainControllerInstallationCheck, FirstMissingFileEndsTheProgram) {
     EXPECT_TRUE(r.controller().ended());
     EXPECT_TRUE(r.wsView.list.empty());  // the window never shows its boots
     // The log says why Tarvex ended, where its folder is.
-    if (c.tool == kTool)
+    if (c.tool == kTool) {
       EXPECT_NE(r.fs.GetText(kFiles.LogPath()).find(" installation check\r\nshown: Missing " + c.missing + "\r\nshown: " +
                                                      kReinstallText + "\r\nTarvex ends\r\n"),
                 std::string::npos)
           << r.fs.GetText(kFiles.LogPath());
+    }
   }
 }
 

@@ -64,6 +64,7 @@ bool ImportRun::Start() {
     StampPackage(image, name);
     if (Status written = fs_.WriteFile(paths_.PackagePath(boot), image); !written) {
       RunError error = Error(RunFailure::PackageNotWritten, written.error().message);
+      error.detailKind = written.error().kind;
       error.file = name;
       d_.Fail(std::move(error));
       return false;

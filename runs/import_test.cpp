@@ -679,6 +679,9 @@ TEST_F(ImportTest, APackageThatCannotBeWrittenStopsBeforeAnyTool) {
        },
        "t20__187.fsh was not written: "},
   };
+  const std::string advice =
+      ": access denied. If it is read-only, clear Read-only in its Properties; if another "
+      "program holds it, close that program; otherwise run Tarvex from a folder you may write to. Then import again.";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ImportRig t;
@@ -691,6 +694,10 @@ TEST_F(ImportTest, APackageThatCannotBeWrittenStopsBeforeAnyTool) {
     EXPECT_EQ(t.view.status(), kImportFailedText);
     ASSERT_EQ(t.dialogs.messages.size(), 2u);
     EXPECT_NE(t.dialogs.messages[1].text.find(c.told), std::string::npos) << t.dialogs.messages[1].text;
+    // A read-only package: the file and what to do, each sentence with one full stop.
+    if (std::string(c.name) == "locked package") {
+      EXPECT_TRUE(t.dialogs.messages[1].text.ends_with("t20__187.fsh" + advice)) << t.dialogs.messages[1].text;
+    }
   }
 }
 

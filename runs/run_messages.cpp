@@ -50,8 +50,11 @@ std::string ImportMessage(const RunError& e) {
     case RunFailure::TexturesRefused: return before + "the packer cannot take the texture of boot " + e.boots + ".";
     case RunFailure::NoSpace: return before + NoSpaceSentence("The", e);
     case RunFailure::FreeSpaceUnknown: return before + e.detail;
-    case RunFailure::PackageNotWritten:
-      return "The import has stopped: the package " + e.file + " was not written: " + e.detail;
+    case RunFailure::PackageNotWritten: {
+      const std::string advice = WriteRefusedAdvice(e.detailKind);
+      return "The import has stopped: the package " + e.file + " was not written: " + WithFullStop(e.detail) +
+             (advice.empty() ? "" : " " + advice + " Then import again.");
+    }
     case RunFailure::PackerDidNothing:
       return "The import has stopped: the packer gfxpak.exe did not put the texture into the package of boot " +
              e.boots + "." + ToolSaidText(e.tool, e.toolSaid) + " Nothing in the game was changed.";
