@@ -8,6 +8,7 @@
 #include "base/testing/fixture_files.h"
 #include "layout/game_files.h"
 #include "platform/testing/memory_files.h"
+#include "platform/code_page.h"
 #include "platform/testing/port_recorders.h"
 #include "platform/text_case.h"
 #include "players/code_pages.h"
@@ -160,6 +161,27 @@ TEST(PlayerAlphabet, TheCommandLineWritesCrLfEvenFromExportsWithLfOrCrInNames) {
   ASSERT_TRUE(list.ok()) << list.error().message;
   EXPECT_FALSE(HasLoneLineFeed(list->text));
   EXPECT_EQ(SplitPlayerLines(list->text).size(), 2u);
+}
+
+// The list as the program reads it, in the system's code page with the
+// system's rules, in the locale of a Polish and of a Russian Windows: run
+// only there (alphabet_locales_win_test.sh runs them under Wine).
+TEST(DISABLED_PlayerAlphabetInPolishLocale, LSortsBeforeLStrokeAndTheSearchFoldsPolishLetters) {
+  ASSERT_EQ(SystemAnsiCodePage(), 1250u);
+  // "Łaba", "Lewandowski", "Lato", "ŻUK": Polish sorts Ł after every L.
+  Panel p(SystemAnsiCodePage(), "\xA3" "aba,1,1\r\nLewandowski,2,2\r\nLato,3,3\r\n\xAF" "UK,4,4\r\n");
+  EXPECT_THAT(p.view.names, ElementsAre("Lato", "Lewandowski", "\xA3" "aba", "\xAF" "UK"));
+  EXPECT_THAT(p.Search("\xBF" "uk"), ElementsAre("\xAF" "UK | Boot ID: 4 | Player ID: 4"));  // "żuk"
+}
+
+TEST(DISABLED_PlayerAlphabetInRussianLocale, CyrillicNamesSortAToYaAndFoldInTheSystemCodePage) {
+  ASSERT_EQ(SystemAnsiCodePage(), 1251u);
+  // Яков, Пётр, Олег, Андрей.
+  Panel p(SystemAnsiCodePage(), "\xDF\xEA\xEE\xE2,1,1\r\n\xCF\xB8\xF2\xF0,2,2\r\n\xCE\xEB\xE5\xE3,3,3\r\n"
+                                "\xC0\xED\xE4\xF0\xE5\xE9,4,4\r\n");
+  EXPECT_THAT(p.view.names, ElementsAre("\xC0\xED\xE4\xF0\xE5\xE9", "\xCE\xEB\xE5\xE3", "\xCF\xB8\xF2\xF0",
+                                        "\xDF\xEA\xEE\xE2"));
+  EXPECT_THAT(p.Search("\xEF\xB8\xF2\xF0"), ElementsAre("\xCF\xB8\xF2\xF0 | Boot ID: 2 | Player ID: 2"));  // "пётр"
 }
 
 }  // namespace
