@@ -12,10 +12,13 @@ and lower case of one letter, for the tests.
     make_code_page_tables.py OUTPUT [CASE_OUTPUT PAIRS_OUTPUT]
                                   write the tables
     make_code_page_tables.py --check FILE [CASE_FILE PAIRS_FILE]
-                                  fail unless the files are what this writes
-                                  and glibc's iconv decodes every byte the
-                                  same way
+                                  fail unless the files are what this writes,
+                                  glibc's iconv decodes every byte the same
+                                  way and glibc's towlower gives the same
+                                  lower case
 """
+import ctypes
+import ctypes.util
 import subprocess
 import sys
 import unicodedata
@@ -248,6 +251,27 @@ def iconv_agrees():
     return ok
 
 
+def libc_lower_agrees():
+    """The lower case of every character of the code pages as glibc's
+    towlower gives it in the C.UTF-8 locale, which did not make the tables."""
+    libc = ctypes.CDLL(ctypes.util.find_library("c"))
+    libc.setlocale.restype = ctypes.c_char_p
+    libc.setlocale.argtypes = [ctypes.c_int, ctypes.c_char_p]
+    libc.towlower.restype = ctypes.c_uint32
+    libc.towlower.argtypes = [ctypes.c_uint32]
+    LC_CTYPE = 0
+    if not libc.setlocale(LC_CTYPE, b"C.UTF-8"):
+        print("glibc has no C.UTF-8 locale here")
+        return False
+    ok = True
+    for c in page_characters():
+        theirs = chr(libc.towlower(ord(c)))
+        if theirs != simple_lower(c):
+            print("U+%04X: Python's lower case %r, glibc's %r" % (ord(c), simple_lower(c), theirs))
+            ok = False
+    return ok
+
+
 def main(argv):
     makers = [tables, case_tables, case_pairs]
     if len(argv) in (3, 5) and argv[1] == "--check":
@@ -257,9 +281,10 @@ def main(argv):
             if committed != make():
                 print("%s is not what %s writes: make it again" % (path, argv[0]))
                 return 1
-        if not iconv_agrees():
+        if not iconv_agrees() or (len(argv) == 5 and not libc_lower_agrees()):
             return 1
-        print("the code page tables agree with Python's codecs and with iconv")
+        print("the code page tables agree with Python's codecs and with iconv"
+              + (", the letter case with glibc's" if len(argv) == 5 else ""))
         return 0
     if len(argv) in (2, 4):
         for path, make in zip(argv[1:], makers):
