@@ -264,7 +264,7 @@ TEST(MainControllerDrops, OneFileOnASlotIsTakenAnythingElseRefused) {
   // A picture that is not there, by a name in another alphabet (UTF-8).
   const std::string gone = "D:\\\xD0\x9C\xD0\xBE\xD0\xB8\\\xC5\x81ukasz.png";
   EXPECT_TRUE(r.controller().OnFilesDropped(18, {gone}));
-  EXPECT_EQ(r.dialogs.Texts(), std::vector<std::string>{"There is no file " + gone + ". Pick a picture that is there."});
+  EXPECT_EQ(r.dialogs.Texts(), std::vector<std::string>{"There is no file " + gone + ". Choose a picture that is there."});
   r.dialogs.messages.clear();
   EXPECT_TRUE(r.controller().OnFilesDropped(18, {"D:\\pics\\a.png"}));  // slot 18: boot 175
   EXPECT_EQ(*r.fs.Get(texture175), TestPng(256, 256, "a"));
@@ -287,7 +287,7 @@ TEST(MainControllerDrops, OneFileOnASlotIsTakenAnythingElseRefused) {
   const std::string refused = "\r\nrefused: ";
   for (const std::string& lines :
        {" drop" + refused + kDropNotOnSlotText + "\r\n", " drop on boot 175" + refused + kDropSeveralFilesText + "\r\n",
-        " drop on boot 175 from " + gone + refused + "There is no file " + gone + ". Pick a picture that is there.\r\n",
+        " drop on boot 175 from " + gone + refused + "There is no file " + gone + ". Choose a picture that is there.\r\n",
         std::string(" import 175\r\n")})
     EXPECT_NE(log.find(lines), std::string::npos) << lines << "\nin\n" << log;
   const std::size_t importRun = log.find(" import 175\r\n");

@@ -65,16 +65,16 @@ PictureRefusal RefusalOf(const Error& error) {
 std::string PictureRefusedText(PictureRefusal why, const std::string& path, const Error& error, int width, int height) {
   switch (why) {
     case PictureRefusal::Missing:
-      return "There is no file " + path + ". Pick a picture that is there.";
+      return "There is no file " + path + ". Choose a picture that is there.";
     case PictureRefusal::Unreadable:
       return "The picture cannot be read: " + WithFullStop(error.message) +
-             " Close the program that holds it, or copy it to a folder of yours, then pick it again.";
+             " Close the program that holds it, or copy it to a folder of yours, then choose it again.";
     case PictureRefusal::NotPngOrBmp:
       return BaseName(path) + " is not a PNG or BMP picture, whatever its name says. Save it as PNG or BMP in a "
-             "picture editor, then pick it again.";
+             "picture editor, then choose it again.";
     case PictureRefusal::Damaged:
       return "The picture cannot be decoded: " + WithFullStop(error.message) +
-             " Save it again as PNG or BMP in a picture editor, then pick it again.";
+             " Save it again as PNG or BMP in a picture editor, then choose it again.";
     case PictureRefusal::WrongSize: break;
   }
   return DimensionText(width, height);

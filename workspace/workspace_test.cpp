@@ -95,8 +95,8 @@ TEST_F(WorkspaceTest, LoadTextureChecksTheSizeAndCopiesByteForByte) {
   const std::string wrongSize = "The dimension must be 256x256";
   const std::string notPngOrBmp =
       "boot.bmp is not a PNG or BMP picture, whatever its name says. Save it as PNG or BMP in a picture editor, "
-      "then pick it again.";
-  const std::string again = " Save it again as PNG or BMP in a picture editor, then pick it again.";
+      "then choose it again.";
+  const std::string again = " Save it again as PNG or BMP in a picture editor, then choose it again.";
   struct Case {
     const char* name;
     std::optional<Bytes> file;  // none: there is no such file
@@ -110,7 +110,7 @@ TEST_F(WorkspaceTest, LoadTextureChecksTheSizeAndCopiesByteForByte) {
        "The picture cannot be decoded: boot.bmp: cannot decode the BMP picture: BMP RLE." + again},
       {"JPEG", TestJpegHead(256, 256), notPngOrBmp},
       {"text", Bytes{'h', 'i'}, notPngOrBmp},
-      {"no such file", std::nullopt, "There is no file " + picked + ". Pick a picture that is there."},
+      {"no such file", std::nullopt, "There is no file " + picked + ". Choose a picture that is there."},
       {"256x256", bmp, ""},
   };
   for (const auto& c : cases) {

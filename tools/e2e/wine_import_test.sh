@@ -45,7 +45,7 @@ cp "$WORK/pictures/175.png" "$PICKS/again.png"
 cat >"$PICKS/list" <<EOF
 18 175 $PICKS/photo.png photo.png is not a PNG or BMP picture, whatever its name says.
 18 175 $PICKS/short.png The dimension must be 256x256
-18 175 $PICKS/none.png none.png. Pick a picture that is there.
+18 175 $PICKS/none.png none.png. Choose a picture that is there.
 18 175 $PICKS/readonly.png
 18 175 $PICKS/again.png
 EOF
