@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/text_match.h"
 #include "formats/pictures/testing/picture_fixtures.h"
 #include "platform/testing/port_recorders.h"
 #include "platform/testing/memory_files.h"
@@ -101,6 +102,7 @@ TEST_F(WorkspaceTest, LoadTextureChecksTheSizeAndCopiesByteForByte) {
     const char* name;
     std::optional<Bytes> file;  // none: there is no such file
     std::string told;           // empty: taken
+    bool unreadable = false;
   } cases[] = {
       {"256x255", TestPng(256, 255), wrongSize},
       {"255x256", TestBmp(255, 256, 0), wrongSize},
@@ -111,12 +113,18 @@ TEST_F(WorkspaceTest, LoadTextureChecksTheSizeAndCopiesByteForByte) {
       {"JPEG", TestJpegHead(256, 256), notPngOrBmp},
       {"text", Bytes{'h', 'i'}, notPngOrBmp},
       {"no such file", std::nullopt, "There is no file " + picked + ". Choose a picture that is there."},
+      {"unreadable", bmp,
+       "The picture cannot be read: cannot read " + picked + ": read error. Close the program that holds it, or copy "
+       "it to a folder of yours, then choose it again.",
+       true},
       {"256x256", bmp, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.file) fs.Put(picked, *c.file);
     else (void)fs.DeleteFile(picked);
+    fs.unreadable.clear();
+    if (c.unreadable) fs.unreadable.insert(AsciiLowerText(picked));  // the fake keys paths in lower case
     dialogs.messages.clear();
     logged.clear();
     dialogs.pickedFiles.push_back("  " + picked + " ");
