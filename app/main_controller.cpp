@@ -31,7 +31,12 @@ MainController::MainController(MainPorts ports, MainViews views, std::string too
       // A restore rewrites the game's textures and removes picked ones as
       // an import does: no pick or drop lands while either runs.
       workspace_({ports.fs, ports.dialogs, &gameTextures_,
-                  [this] { return runs_.Busy(); }},
+                  [this] { return runs_.Busy(); },
+                  // A refusal while a run is under way is a line of that run.
+                  [this](const std::string& what, const std::string& message) {
+                    if (!runs_.Busy()) runs_.log().Begin(what);
+                    runs_.log().Line("refused: " + message);
+                  }},
                  views_.workspace, toolFolder_),
       runs_({ports.fs, &ports.processes, &ports.dialogs, ports.timers, ports.clock}, views_.runs,
             RunSetup{GameFiles{gameRoot_, toolFolder_}, FrontDoor::Window, &workspace_.bootList(), &packageTemplate_,
@@ -41,7 +46,8 @@ MainController::MainController(MainPorts ports, MainViews views, std::string too
                      [this] { workspace_.RedrawSlots(); }}),
       slotMenu_({ports.fs, ports.dialogs, ports.menus},
                 SlotMenuSetup{GameFiles{gameRoot_, toolFolder_}, &workspace_, &runs_, [this] { return CheckInstallation(); }}),
-      players_(views_.players, ports.fs, ports.dialogs, toolFolder_, [this] { return CheckInstallation(); }),
+      players_(views_.players, ports.fs, ports.dialogs, toolFolder_, [this] { return CheckInstallation(); },
+               ports.playerText),
       banners_(views_.leftBanner, views_.rightBanner, ports.fs, decoder_, ports.timers, ports.shell, random_,
                gameRoot_, toolFolder_),
       about_(ports.shell, views_.makeAboutView),
@@ -79,6 +85,11 @@ bool MainController::CheckInstallation() {
   if (ended_) return false;
   for (const std::string& path : GameFiles{gameRoot_, toolFolder_}.RequiredFiles()) {
     if (ports_.fs.IsPlainFile(path)) continue;
+    // The log says why Tarvex ended, when its folder can take it.
+    runs_.log().Begin("installation check");
+    runs_.log().Line("shown: Missing " + path);
+    runs_.log().Line(std::string("shown: ") + kReinstallText);
+    runs_.log().Line("Tarvex ends");
     ports_.dialogs.Message("Missing " + path, MessageIcon::Error, MessageButtons::Ok);
     ports_.dialogs.Message(kReinstallText, MessageIcon::Error, MessageButtons::Ok);
     End();

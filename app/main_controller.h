@@ -69,6 +69,9 @@ struct MainPorts {
   Clock& clock;
   InstanceGuard& instance;
   PopupMenus& menus;
+  // How id.txt reads: the system's ANSI code page and its rules of letter
+  // case and order on Windows; code page 1252 and the tables' without.
+  PlayerText playerText = {};
 };
 
 struct MainViews {

@@ -129,6 +129,13 @@ TEST(MainControllerInstallationCheck, FirstMissingFileEndsTheProgram) {
     EXPECT_EQ(r.view.calls, std::vector<std::string>{"end"});
     EXPECT_TRUE(r.controller().ended());
     EXPECT_TRUE(r.wsView.list.empty());  // the window never shows its boots
+    // The log says why Tarvex ended, where its folder is.
+    if (c.tool == kTool) {
+      EXPECT_NE(r.fs.GetText(kFiles.LogPath()).find(" installation check\r\nshown: Missing " + c.missing + "\r\nshown: " +
+                                                     kReinstallText + "\r\nTarvex ends\r\n"),
+                std::string::npos)
+          << r.fs.GetText(kFiles.LogPath());
+    }
   }
 }
 
@@ -254,6 +261,11 @@ TEST(MainControllerDrops, OneFileOnASlotIsTakenAnythingElseRefused) {
   EXPECT_FALSE(r.fs.Exists(texture175));
   EXPECT_EQ(r.dialogs.Texts(), (std::vector<std::string>{kDropNotOnSlotText, kDropSeveralFilesText}));
   r.dialogs.messages.clear();
+  // A picture that is not there, by a name in another alphabet (UTF-8).
+  const std::string gone = "D:\\\xD0\x9C\xD0\xBE\xD0\xB8\\\xC5\x81ukasz.png";
+  EXPECT_TRUE(r.controller().OnFilesDropped(18, {gone}));
+  EXPECT_EQ(r.dialogs.Texts(), std::vector<std::string>{"There is no file " + gone + ". Choose a picture that is there."});
+  r.dialogs.messages.clear();
   EXPECT_TRUE(r.controller().OnFilesDropped(18, {"D:\\pics\\a.png"}));  // slot 18: boot 175
   EXPECT_EQ(*r.fs.Get(texture175), TestPng(256, 256, "a"));
   EXPECT_NE(r.wsView.slots[18], nullptr);
@@ -268,6 +280,19 @@ TEST(MainControllerDrops, OneFileOnASlotIsTakenAnythingElseRefused) {
   r.controller().OnSlotClick(18);
   EXPECT_EQ(r.dialogs.Texts(), std::vector<std::string>(2, kImportRunningText));
   EXPECT_EQ(*r.fs.Get(texture175), TestPng(256, 256, "a"));
+
+  // Each refusal is in the log, the path byte for byte; one during the
+  // import is a line of the import's run.
+  const std::string log = r.fs.GetText(kFiles.LogPath());
+  const std::string refused = "\r\nrefused: ";
+  for (const std::string& lines :
+       {" drop" + refused + kDropNotOnSlotText + "\r\n", " drop on boot 175" + refused + kDropSeveralFilesText + "\r\n",
+        " drop on boot 175 from " + gone + refused + "There is no file " + gone + ". Choose a picture that is there.\r\n",
+        std::string(" import 175\r\n")})
+    EXPECT_NE(log.find(lines), std::string::npos) << lines << "\nin\n" << log;
+  const std::size_t importRun = log.find(" import 175\r\n");
+  EXPECT_NE(log.find(refused + kImportRunningText + "\r\n" + "refused: " + kImportRunningText, importRun), std::string::npos)
+      << log;
 }
 
 TEST(MainControllerCommandBar, DragOnlyWithTheLeftButtonOnAFreeSpot) {

@@ -1,5 +1,6 @@
 #include "app/slot_menu.h"
 
+#include "base/message_text.h"
 #include "recovery/originals.h"
 #include "runs/restore_run.h"
 #include "workspace/slot_layout.h"
@@ -25,6 +26,12 @@ std::string ConfirmRemoveText(const std::string& boot) {
 std::string ConfirmRestoreText(const std::string& boot) {
   return "Do you want to PUT BACK the game's own texture of boot " + boot +
          " ? Its picked texture is removed too.";
+}
+
+std::string TextureNotRemovedText(const std::string& boot, const Error& error) {
+  const std::string advice = WriteRefusedAdvice(error.kind);
+  return "The picked texture of boot " + boot + " was not removed: " + WithFullStop(error.message) +
+         (advice.empty() ? "" : " " + advice);
 }
 
 SlotMenu::SlotMenu(SlotMenuPorts ports, SlotMenuSetup setup) : ports_(ports), setup_(std::move(setup)) {}
@@ -59,8 +66,7 @@ void SlotMenu::OnSlotMenu(int slot, std::optional<WindowPoint> at) {
 
 void SlotMenu::RemoveTexture(const std::string& boot) {
   if (Status removed = setup_.workspace->RemoveTexture(boot); !removed)
-    ports_.dialogs.Message("The picked texture of boot " + boot + " was not removed: " + removed.error().message,
-                           MessageIcon::Error, MessageButtons::Ok);
+    ports_.dialogs.Message(TextureNotRemovedText(boot, removed.error()), MessageIcon::Error, MessageButtons::Ok);
 }
 
 void SlotMenu::AskRestore(std::vector<std::string> boots, const std::string& question) {

@@ -34,6 +34,9 @@ inline constexpr const char* kRestoreAllItem = "Put all the game's own boots bac
 // The questions the menu's items ask.
 std::string ConfirmRemoveText(const std::string& boot);
 std::string ConfirmRestoreText(const std::string& boot);
+// The picked texture could not be deleted: the system's words and what to
+// do.
+std::string TextureNotRemovedText(const std::string& boot, const Error& error);
 inline constexpr const char* kConfirmRestoreAllText =
     "Do you want to PUT BACK all the game's own boots ? The boots Tarvex added are taken out of zdata_04.big, "
     "and the picked textures of the boots put back are removed.";

@@ -304,7 +304,8 @@ TEST(Restore, AnArchiveInUseOrReadOnlyStopsItBeforeAnyWrite) {
       {"read-only", [&](MemoryFileSystem& fs) { fs.SetReadOnly(archivePath); },
        [&](MemoryFileSystem& fs) { fs.SetReadOnly(archivePath, false); },
        "The restore has stopped before anything was written: cannot open " + archivePath +
-           " for writing: access denied."},
+           " for writing: access denied. If it is read-only, clear Read-only in its Properties; if another program "
+           "holds it, close that program; otherwise run Tarvex from a folder you may write to. Then restore again."},
   };
   for (const Case& c : cases) {
     Game g;

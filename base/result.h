@@ -24,6 +24,7 @@ enum class ErrorKind {
   NotListed,           // an archive the index does not list
   GroupUnclear,        // records of an archive that are not one group in one place
   NotAPicture,         // not a picture the program reads, or a damaged one
+  WrongPictureKind,    // none of the kinds the reader takes, whatever its name (a JPEG named .png)
   PictureOutOfLimits,  // a picture whose header promises more than the program takes
   InUse,               // a file another program holds open
   NoSpace,             // not enough free space on the disk

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "base/text_match.h"
+#include "players/text_encoding.h"
 
 namespace tarvex {
 
@@ -41,60 +41,36 @@ std::string PlayerIdLine(const PlayerFields& fields) {
   return "Boot ID: " + fields.bootId + " | Player ID: " + fields.playerId;
 }
 
-namespace {
-
-// The plain letters a Windows-1252 letter sorts as ("" for no letter).
-const char* BaseLetters(unsigned char u) {
-  if (u >= 'a' && u <= 'z') return nullptr;  // handled by the caller
-  switch (u) {
-    case 0x8A: case 0x9A: return "s";
-    case 0x8E: case 0x9E: return "z";
-    case 0x8C: case 0x9C: return "oe";
-    case 0x9F: case 0xFF: case 0xDD: case 0xFD: return "y";
-    case 0xC6: case 0xE6: return "ae";
-    case 0xC7: case 0xE7: return "c";
-    case 0xD0: case 0xF0: return "d";
-    case 0xD1: case 0xF1: return "n";
-    case 0xD8: case 0xF8: return "o";
-    case 0xDE: case 0xFE: return "th";
-    case 0xDF: return "ss";
-    default: break;
-  }
-  if ((u >= 0xC0 && u <= 0xC5) || (u >= 0xE0 && u <= 0xE5)) return "a";
-  if ((u >= 0xC8 && u <= 0xCB) || (u >= 0xE8 && u <= 0xEB)) return "e";
-  if ((u >= 0xCC && u <= 0xCF) || (u >= 0xEC && u <= 0xEF)) return "i";
-  if ((u >= 0xD2 && u <= 0xD6) || (u >= 0xF2 && u <= 0xF6)) return "o";
-  if ((u >= 0xD9 && u <= 0xDC) || (u >= 0xF9 && u <= 0xFC)) return "u";
-  return "";
+bool HasLoneLineFeed(std::string_view text) {
+  for (std::size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1))
+    if (at == 0 || text[at - 1] != '\r') return true;
+  return false;
 }
 
-// The primary sort weights of a name: symbols rank below digits, digits
-// below letters; hyphens and apostrophes have no weight.
-std::vector<std::uint16_t> SortWeights(std::string_view name) {
-  std::vector<std::uint16_t> w;
-  w.reserve(name.size());
-  for (char c : name) {
-    auto u = static_cast<unsigned char>(AnsiLower(c));
-    if (u == '-' || u == '\'') continue;
-    if (u >= '0' && u <= '9') {
-      w.push_back(static_cast<std::uint16_t>(0x200 + u));
-    } else if (u >= 'a' && u <= 'z') {
-      w.push_back(static_cast<std::uint16_t>(0x300 + u));
-    } else if (const char* base = BaseLetters(u); base && *base) {
-      for (; *base; ++base) w.push_back(static_cast<std::uint16_t>(0x300 + static_cast<unsigned char>(*base)));
-    } else {
-      w.push_back(u);
-    }
-  }
-  return w;
+PlayerText::PlayerText() : PlayerText(kWesternCodePage, TableTextCase()) {}
+
+PlayerText::PlayerText(unsigned codePage, const TextCase& textCase) : codePage_(codePage), textCase_(&textCase) {}
+
+std::u32string PlayerText::Decode(std::string_view bytes) const {
+  const ByteSpan span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  if (codePage_ == kUtf8CodePage) return DecodeUtf8(span);
+  if (IsSupportedCodePage(codePage_)) return DecodeCodePage(codePage_, span);
+  // Private-use characters, one for each byte: equal bytes stay equal.
+  std::u32string out;
+  out.reserve(bytes.size());
+  for (std::uint8_t b : span) out += b < 0x80 ? char32_t{b} : char32_t{0xF700} + b;
+  return out;
 }
 
-}  // namespace
+std::u32string PlayerText::Lowered(std::string_view bytes) const { return textCase_->Lower(Decode(bytes)); }
+
+bool PlayerText::NameLess(std::string_view a, std::string_view b) const {
+  return textCase_->CompareNoCase(Decode(a), Decode(b)) < 0;
+}
 
 bool PlayerNameLess(std::string_view a, std::string_view b) {
-  auto wa = SortWeights(a), wb = SortWeights(b);
-  if (wa != wb) return wa < wb;
-  return AnsiLessNoCase(a, b);  // accents and punctuation decide between equals
+  static const PlayerText western;
+  return western.NameLess(a, b);
 }
 
 }  // namespace tarvex

@@ -6,6 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/text_case.h"
+#include "players/code_pages.h"
+
 namespace tarvex {
 
 struct PlayerFields {
@@ -27,10 +30,40 @@ std::string PlayerResultEntry(const PlayerFields& fields);
 // "Boot ID: x | Player ID: y", the form of the ID line.
 std::string PlayerIdLine(const PlayerFields& fields);
 
-// The name selector's order, as the system sorts a list: letter case
+// True when the bytes hold a line end of LF alone (not after CR): such a
+// file reads as one line where its editor showed several.
+bool HasLoneLineFeed(std::string_view text);
+
+// How the list's 8-bit text is read: the code page of its bytes (the
+// system's ANSI code page, or the one tarvex-cli players wrote) and the
+// letter-case rules and order of names of the player's system.
+class PlayerText {
+ public:
+  // Code page 1252 and the tables' rules.
+  PlayerText();
+  PlayerText(unsigned codePage, const TextCase& textCase);
+
+  // The characters of the bytes. A code page without a table here (one of
+  // two bytes a character, such as 936) keeps each byte past ASCII as a
+  // character of its own, which no rule changes.
+  std::u32string Decode(std::string_view bytes) const;
+  // The text in lower case, for comparing with letter case ignored.
+  std::u32string Lowered(std::string_view bytes) const;
+  // The name selector's order, as the system sorts a list; names equal in
+  // it keep the order of their lines (with a stable sort).
+  bool NameLess(std::string_view a, std::string_view b) const;
+
+  unsigned codePage() const { return codePage_; }
+
+ private:
+  unsigned codePage_;
+  const TextCase* textCase_;
+};
+
+// The order of names in code page 1252 by the tables' rules: letter case
 // ignored, accented letters beside their plain ones ("\xD6zil" among the
 // O's), hyphens and apostrophes passed over, symbols before digits before
-// letters. Names equal in that order keep the order of their lines.
+// letters.
 bool PlayerNameLess(std::string_view a, std::string_view b);
 
 }  // namespace tarvex

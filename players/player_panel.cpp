@@ -4,39 +4,45 @@
 #include <unordered_set>
 #include <utility>
 
-#include "base/text_match.h"
 #include "layout/game_files.h"
 #include "players/player_list.h"
 
 namespace tarvex {
 
 PlayerPanel::PlayerPanel(PlayerPanelView& view, FileSystem& files, Dialogs& dialogs, std::string toolFolder,
-                         std::function<bool()> checkInstallation)
-    : view_(view), files_(files), dialogs_(dialogs), toolFolder_(std::move(toolFolder)), checkInstallation_(std::move(checkInstallation)) {}
+                         std::function<bool()> checkInstallation, PlayerText text)
+    : view_(view), files_(files), dialogs_(dialogs), toolFolder_(std::move(toolFolder)), checkInstallation_(std::move(checkInstallation)),
+      text_(text) {}
 
 void PlayerPanel::Load() {
   if (checkInstallation_ && !checkInstallation_()) return;
   lines_.clear();
+  loweredLines_.clear();
   names_.clear();
   view_.SetNames(names_);
 
   const std::string path = GameFiles::OfToolFolder(toolFolder_).PlayerListPath();
   if (!files_.IsPlainFile(path)) {
-    dialogs_.Message("Missing file ! Please re-install !", MessageIcon::Error, MessageButtons::Ok);
+    dialogs_.Message(kMissingPlayerListText, MessageIcon::Error, MessageButtons::Ok);
     return;
   }
   auto data = files_.ReadFile(path);
   if (!data.ok()) return;  // a read error leaves the list empty, without a message
   const std::string text(data->begin(), data->end());
   lines_ = SplitPlayerLines(text);
+  loweredLines_.reserve(lines_.size());
+  for (const auto& line : lines_) loweredLines_.push_back(text_.Lowered(line));
 
   names_.reserve(lines_.size());
   for (const auto& line : lines_) names_.push_back(SplitPlayerLine(line).name);
-  std::stable_sort(names_.begin(), names_.end(), PlayerNameLess);
+  std::stable_sort(names_.begin(), names_.end(),
+                   [this](const std::string& a, const std::string& b) { return text_.NameLess(a, b); });
   view_.SetNames(names_);
-  if (names_.empty()) return;
-  view_.SelectName(0);
-  ShowName(names_[0]);
+  if (!names_.empty()) {
+    view_.SelectName(0);
+    ShowName(names_[0]);
+  }
+  if (HasLoneLineFeed(text)) dialogs_.Message(kLoneLineFeedText, MessageIcon::Warning, MessageButtons::Ok);
 }
 
 void PlayerPanel::OnNameChosen(int index) {
@@ -47,9 +53,11 @@ void PlayerPanel::OnNameChosen(int index) {
 void PlayerPanel::ShowName(const std::string& name) {
   // The comma keeps a shorter name from matching a longer one that begins
   // with it.
-  int k = FindInList(lines_, name + ",", false, -1);
-  if (k < 0) return;
-  PlayerFields f = SplitPlayerLine(lines_[static_cast<std::size_t>(k)]);
+  const std::u32string key = text_.Lowered(name + ",");
+  const auto at = std::find_if(loweredLines_.begin(), loweredLines_.end(),
+                               [&](const std::u32string& line) { return line.starts_with(key); });
+  if (at == loweredLines_.end()) return;
+  PlayerFields f = SplitPlayerLine(lines_[static_cast<std::size_t>(at - loweredLines_.begin())]);
   if (f.fieldCount < 3) return;
   view_.SetIdLine(PlayerIdLine(f));
 }
@@ -61,20 +69,20 @@ void PlayerPanel::OnSearchKey(int charCode, const std::string& fieldText) {
 
 bool PlayerPanel::Search(const std::string& text) {
   if (lines_.empty()) {
-    dialogs_.Message("Please LOAD ID first !", MessageIcon::Warning, MessageButtons::Ok);
+    dialogs_.Message(kLoadPlayersFirstText, MessageIcon::Warning, MessageButtons::Ok);
     return false;
   }
   results_.clear();
   resultNames_.clear();
-  const std::string needle = AnsiLowerText(text);
+  const std::u32string needle = text_.Lowered(text);
   // Entries already listed, in lower case: an entry equal to one of them,
   // letter case ignored, is not listed again.
-  std::unordered_set<std::string> listed;
-  for (const auto& line : lines_) {
-    if (AnsiLowerText(line).find(needle) == std::string::npos) continue;
-    const PlayerFields fields = SplitPlayerLine(line);
+  std::unordered_set<std::u32string> listed;
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    if (loweredLines_[i].find(needle) == std::u32string::npos) continue;
+    const PlayerFields fields = SplitPlayerLine(lines_[i]);
     std::string entry = PlayerResultEntry(fields);
-    if (!listed.insert(AnsiLowerText(entry)).second) continue;
+    if (!listed.insert(text_.Lowered(entry)).second) continue;
     results_.push_back(std::move(entry));
     resultNames_.push_back(fields.name);
   }

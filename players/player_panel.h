@@ -11,11 +11,20 @@
 
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "players/player_list.h"
 
 namespace tarvex {
 
 inline constexpr char kPlayerIdLineStart[] = "Boot ID | Player ID";      // the ID line's text at start
 inline constexpr char kPlayerSearchPrompt[] = "Enter Name To Search Here...";  // the search field's text at start
+inline constexpr char kMissingPlayerListText[] = "Missing file ! Please re-install !";  // BOOT ID without id.txt
+inline constexpr char kLoadPlayersFirstText[] = "Please LOAD ID first !";  // a search before BOOT ID
+// Said at BOOT ID when id.txt has a line end of LF alone: the file is read
+// as it is, and such lines run together.
+inline constexpr char kLoneLineFeedText[] =
+    "Some lines of id.txt end with LF alone, without CR: Tarvex reads such lines as one player, so the numbers "
+    "shown for them can be another player's. Save id.txt with Windows line ends (CR LF); tarvex-cli players "
+    "writes them.";
 
 class PlayerPanelView {
  public:
@@ -37,10 +46,14 @@ class PlayerPanel {
  public:
   // `checkInstallation` is the installation check; it answers false when the program is
   // ending because a required file has gone.
+  // `text` says how id.txt's bytes read and compare (code page 1252 and
+  // the tables' rules without it).
   PlayerPanel(PlayerPanelView& view, FileSystem& files, Dialogs& dialogs, std::string toolFolder,
-              std::function<bool()> checkInstallation);
+              std::function<bool()> checkInstallation, PlayerText text = {});
 
-  // The BOOT ID command: (re)loads id.txt and selects the first name.
+  // The BOOT ID command: (re)loads id.txt and selects the first name; a
+  // file with a line end of LF alone is read all the same and told of
+  // (kLoneLineFeedText).
   void Load();
   // A choice in the name selector (position in the sorted names).
   void OnNameChosen(int index);
@@ -67,7 +80,9 @@ class PlayerPanel {
   Dialogs& dialogs_;
   std::string toolFolder_;
   std::function<bool()> checkInstallation_;
+  PlayerText text_;
   std::vector<std::string> lines_;    // the player lines, file order
+  std::vector<std::u32string> loweredLines_;  // each in lower case
   std::vector<std::string> names_;    // field 1 of each line, sorted
   std::vector<std::string> results_;  // the result list
   std::vector<std::string> resultNames_;  // field 1 of each result's line

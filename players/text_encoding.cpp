@@ -32,8 +32,9 @@ std::u32string DecodeUtf16LE(ByteSpan bytes) {
   return out;
 }
 
-// `valid`, when given, tells whether every sequence encoded a character.
-std::u32string DecodeUtf8(ByteSpan bytes, bool* valid = nullptr) {
+}  // namespace
+
+std::u32string DecodeUtf8(ByteSpan bytes, bool* valid) {
   if (valid) *valid = true;
   std::u32string out;
   out.reserve(bytes.size());
@@ -65,8 +66,6 @@ std::u32string DecodeUtf8(ByteSpan bytes, bool* valid = nullptr) {
   }
   return out;
 }
-
-}  // namespace
 
 bool IsValidUtf8(ByteSpan bytes) {
   bool valid = false;

@@ -31,6 +31,10 @@ struct DecodedText {
 // the message says which, without a file name.
 Result<DecodedText> DecodeExportedText(ByteSpan bytes, unsigned codePage);
 
+// The characters of UTF-8 text; a sequence that encodes no character
+// becomes U+FFFD. `valid`, when given, tells whether every one did.
+std::u32string DecodeUtf8(ByteSpan bytes, bool* valid = nullptr);
+
 // True when `bytes` are UTF-8 without overlong forms, surrogates or
 // characters past U+10FFFF.
 bool IsValidUtf8(ByteSpan bytes);

@@ -2,6 +2,7 @@
 
 #include <unordered_set>
 
+#include "base/message_text.h"
 #include "recovery/import_record.h"
 #include "recovery/originals.h"
 #include "recovery/preflight.h"
@@ -45,9 +46,8 @@ class ImportRun final : public Run {
 };
 
 bool ImportRun::Start() {
-  std::string what = "import";
-  for (const std::string& boot : boots_) what += " " + boot;
-  d_.Begin(RunKind::Import, what, kMakingBootsText);
+  // A long list is cut as messages cut it.
+  d_.Begin(RunKind::Import, "import " + ListForMessage(boots_, " "), kMakingBootsText);
   if (!CheckBeforeWriting()) return false;
 
   // Old packages go, also ones this program did not write. One that cannot
@@ -64,6 +64,7 @@ bool ImportRun::Start() {
     StampPackage(image, name);
     if (Status written = fs_.WriteFile(paths_.PackagePath(boot), image); !written) {
       RunError error = Error(RunFailure::PackageNotWritten, written.error().message);
+      error.detailKind = written.error().kind;
       error.file = name;
       d_.Fail(std::move(error));
       return false;

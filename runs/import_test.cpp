@@ -472,6 +472,18 @@ TEST_F(ImportTest, OriginalsKeptAndTheImportRecordedAroundTheArchiveStep) {
   }
 }
 
+// A long list of boots is cut in the run's first line as messages cut it.
+TEST_F(ImportTest, ALongBootListIsCutInTheLogsRunLine) {
+  boots.clear();
+  for (int k = 1; k <= 15; ++k) {
+    boots.push_back(std::to_string(k));
+    fs.Put(kTool + "\\texture\\" + std::to_string(k) + ".png", BootPicture());
+  }
+  Import();
+  const std::string log = fs.GetText(kTool + "\\tarvex.log");
+  EXPECT_EQ(log.rfind("== 2026-12-15 18:34:18Z import 1 2 3 4 5 6 7 8 9 10 and 5 more\r\n", 0), 0u) << log;
+}
+
 // A tool's own reason reaches the player: the tools append it to the log.
 TEST_F(ImportTest, TheToolsReasonIsQuoted) {
   processes.onStart = [&](const ToolCommand& c) {
@@ -667,6 +679,9 @@ TEST_F(ImportTest, APackageThatCannotBeWrittenStopsBeforeAnyTool) {
        },
        "t20__187.fsh was not written: "},
   };
+  const std::string advice =
+      ": access denied. If it is read-only, clear Read-only in its Properties; if another "
+      "program holds it, close that program; otherwise run Tarvex from a folder you may write to. Then import again.";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ImportRig t;
@@ -679,6 +694,10 @@ TEST_F(ImportTest, APackageThatCannotBeWrittenStopsBeforeAnyTool) {
     EXPECT_EQ(t.view.status(), kImportFailedText);
     ASSERT_EQ(t.dialogs.messages.size(), 2u);
     EXPECT_NE(t.dialogs.messages[1].text.find(c.told), std::string::npos) << t.dialogs.messages[1].text;
+    // A read-only package: the file and what to do, each sentence with one full stop.
+    if (std::string(c.name) == "locked package") {
+      EXPECT_TRUE(t.dialogs.messages[1].text.ends_with("t20__187.fsh" + advice)) << t.dialogs.messages[1].text;
+    }
   }
 }
 

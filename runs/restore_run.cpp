@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/message_text.h"
 #include "formats/big/big_update.h"
 #include "recovery/import_record.h"
 #include "recovery/originals.h"
@@ -224,9 +225,9 @@ std::string DescribeRestored(const RestoredBoot& boot) {
 }
 
 void StartRestore(RunDriver& driver, std::vector<std::string> boots) {
-  std::string what = "restore";
-  for (const auto& boot : boots) what += " " + boot;
-  driver.Begin(RunKind::Restore, boots.empty() ? what + " all" : what, kRestoringBootsText);
+  // A long list is cut as messages cut it.
+  driver.Begin(RunKind::Restore, "restore " + (boots.empty() ? std::string("all") : ListForMessage(boots, " ")),
+               kRestoringBootsText);
   driver.Adopt(std::make_unique<RestoreRun>(driver, std::move(boots)));
   // Each stage runs in its own tick, so that the window shows its status
   // text before the work starts.

@@ -186,6 +186,7 @@ std::optional<RunError> RunDriver::CheckGameFiles() {
   RunError error = MakeRunError(inUse ? RunFailure::InUse : RunFailure::GameFilesRefused, kind_,
                                 refused->error.message);
   error.file = refused->name;
+  error.detailKind = refused->error.kind;
   log_.Line("check game files: " + (inUse ? InUseText(error.file, kind_) : error.detail));
   return error;
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
+
 namespace tarvex {
 
 // How long one stage may wait for its tool before the run stops
@@ -66,6 +68,7 @@ struct RunError {
   RunFailure code = RunFailure::ArchiveStepFailed;
   RunKind run = RunKind::Import;
   std::string detail;    // the low-level error's message, when there is one
+  ErrorKind detailKind = ErrorKind::General;  // and its kind
   std::string file;      // the file concerned (a package name, a kept entry, a game file
                          // held by another program, the folder whose disk is full)
   std::uint64_t freeBytes = 0, neededBytes = 0;  // with NoSpace

@@ -6,12 +6,6 @@ namespace tarvex {
 
 namespace {
 
-// A low-level error's message ended by one full stop.
-std::string FullStop(std::string text) {
-  while (!text.empty() && (text.back() == '.' || text.back() == ' ')) text.pop_back();
-  return text + ".";
-}
-
 // Bytes, KB or MB; `up` rounds up (what is needed), else down (what is free).
 std::string SizeText(std::uint64_t n, bool up) {
   const auto in = [&](std::uint64_t unit) { return (n + (up ? unit - 1 : 0)) / unit; };
@@ -41,17 +35,26 @@ std::string ToolDoing(FamilyTool tool) {
 
 const char* RunName(RunKind run) { return run == RunKind::Restore ? "restore" : "import"; }
 
+// A game file that may not be written: the system's words, then what to do.
+std::string RefusedGameFileText(const RunError& e) {
+  const std::string advice = WriteRefusedAdvice(e.detailKind);
+  return WithFullStop(e.detail) + (advice.empty() ? "" : " " + advice + " Then " + RunName(e.run) + " again.");
+}
+
 // The import's messages.
 std::string ImportMessage(const RunError& e) {
   const std::string before = "The import has stopped before anything was written: ";
   switch (e.code) {
     case RunFailure::InUse: return InUseText(e.file, e.run);
-    case RunFailure::GameFilesRefused: return before + e.detail + ".";
+    case RunFailure::GameFilesRefused: return before + RefusedGameFileText(e);
     case RunFailure::TexturesRefused: return before + "the packer cannot take the texture of boot " + e.boots + ".";
     case RunFailure::NoSpace: return before + NoSpaceSentence("The", e);
     case RunFailure::FreeSpaceUnknown: return before + e.detail;
-    case RunFailure::PackageNotWritten:
-      return "The import has stopped: the package " + e.file + " was not written: " + e.detail;
+    case RunFailure::PackageNotWritten: {
+      const std::string advice = WriteRefusedAdvice(e.detailKind);
+      return "The import has stopped: the package " + e.file + " was not written: " + WithFullStop(e.detail) +
+             (advice.empty() ? "" : " " + advice + " Then import again.");
+    }
     case RunFailure::PackerDidNothing:
       return "The import has stopped: the packer gfxpak.exe did not put the texture into the package of boot " +
              e.boots + "." + ToolSaidText(e.tool, e.toolSaid) + " Nothing in the game was changed.";
@@ -90,7 +93,7 @@ std::string ImportMessage(const RunError& e) {
       return "The import has stopped: the quick build of fifa.fat failed: " + e.detail;
     default: break;
   }
-  return "The import has stopped: " + FullStop(e.detail);
+  return "The import has stopped: " + WithFullStop(e.detail);
 }
 
 // What a restore's failure was, as a sentence after "Restore failed: "
@@ -103,6 +106,7 @@ std::string RestoreReason(const RunError& e, bool capital) {
   switch (e.code) {
     case RunFailure::InUse: return InUseText(e.file, e.run);
     case RunFailure::NoSpace: return NoSpaceSentence(capital ? "The" : "the", e);
+    case RunFailure::GameFilesRefused: return RefusedGameFileText(e);
     case RunFailure::BootNotKept:
       return open("boot " + e.boots + ": no original of " + e.file +
                   " is kept and Tarvex did not add it, so there is nothing to put back.");
@@ -115,7 +119,7 @@ std::string RestoreReason(const RunError& e, bool capital) {
       return open("the boots are back in the game and fifa.fat was rebuilt, but " + e.detail + ".");
     default: break;
   }
-  return capital ? e.detail : FullStop(e.detail);
+  return capital ? e.detail : WithFullStop(e.detail);
 }
 
 std::string RepairFailedReason(const RunError& e) {
@@ -149,7 +153,7 @@ std::string RestoreMessage(const RunError& e) {
     message += " fifa.fat was rebuilt for zdata_04.big; the game is consistent again.";
   else if (e.state == GameState::IndexNotRebuilt)
     message += " The last restore did not finish, and fifa.fat could not be rebuilt for zdata_04.big: " +
-               FullStop(e.stateDetail) + " Tarvex tries again at its next start.";
+               WithFullStop(e.stateDetail) + " Tarvex tries again at its next start.";
   return message;
 }
 
@@ -184,7 +188,7 @@ std::string FailureMessage(const RunError& error) {
     return ToolsStillRunningReason(error) + " Close " + (error.programs.size() == 1 ? "it" : "them") +
            " (in the Task Manager if no window shows), then start Tarvex again: it repairs the game first. Tarvex "
            "ends now.";
-  return FullStop(FailureReason(error)) + " Close FIFA 10 and any archive viewer, then start Tarvex again.";
+  return WithFullStop(FailureReason(error)) + " Close FIFA 10 and any archive viewer, then start Tarvex again.";
 }
 
 std::string FailureReason(const RunError& error) {
@@ -192,7 +196,7 @@ std::string FailureReason(const RunError& error) {
     case RunKind::Import: return ImportMessage(error);
     case RunKind::Restore:
       if (error.code == RunFailure::GameFilesRefused)
-        return "The restore has stopped before anything was written: " + FullStop(error.detail);
+        return "The restore has stopped before anything was written: " + RefusedGameFileText(error);
       if (error.code == RunFailure::RecordNotWritten)
         return "The restore could not begin: " + error.detail + ". Nothing was changed.";
       return RestoreReason(error, true);

@@ -153,7 +153,7 @@ class SlotsWithGameTextures : public ::testing::Test {
   DialogRecorder dialogs;
   FakeWorkspaceView view;
   GameTextures game{fs, kArchive};
-  Workspace ws{{fs, dialogs, &game, {}}, view, kTool};
+  Workspace ws{{fs, dialogs, &game, {}, {}}, view, kTool};
 };
 
 TEST_F(SlotsWithGameTextures, APickedTextureWinsAndTheGamesIsMarked) {

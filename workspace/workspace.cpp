@@ -3,6 +3,8 @@
 #include <charconv>
 #include <optional>
 
+#include "base/message_text.h"
+#include "base/path_text.h"
 #include "base/text_match.h"
 #include "formats/pictures/picture_codec.h"
 
@@ -42,6 +44,40 @@ std::string InGameTooltip(const std::string& package) {
 
 std::string DimensionText(int width, int height) {
   return "The dimension must be " + std::to_string(width) + "x" + std::to_string(height);
+}
+
+std::string TextureNotSavedText(const std::string& boot, const Error& error) {
+  const std::string advice = WriteRefusedAdvice(error.kind);
+  return "The texture of boot " + boot + " was not saved: " + WithFullStop(error.message) +
+         (advice.empty() ? "" : " " + advice);
+}
+
+PictureRefusal RefusalOf(const Error& error) {
+  switch (error.kind) {
+    case ErrorKind::NotFound: return PictureRefusal::Missing;
+    case ErrorKind::WrongPictureKind: return PictureRefusal::NotPngOrBmp;
+    case ErrorKind::NotAPicture: return PictureRefusal::Damaged;
+    case ErrorKind::PictureOutOfLimits: return PictureRefusal::WrongSize;
+    default: return PictureRefusal::Unreadable;
+  }
+}
+
+std::string PictureRefusedText(PictureRefusal why, const std::string& path, const Error& error, int width, int height) {
+  switch (why) {
+    case PictureRefusal::Missing:
+      return "There is no file " + path + ". Choose a picture that is there.";
+    case PictureRefusal::Unreadable:
+      return "The picture cannot be read: " + WithFullStop(error.message) +
+             " Close the program that holds it, or copy it to a folder of yours, then choose it again.";
+    case PictureRefusal::NotPngOrBmp:
+      return BaseName(path) + " is not a PNG or BMP picture, whatever its name says. Save it as PNG or BMP in a "
+             "picture editor, then choose it again.";
+    case PictureRefusal::Damaged:
+      return "The picture cannot be decoded: " + WithFullStop(error.message) +
+             " Save it again as PNG or BMP in a picture editor, then choose it again.";
+    case PictureRefusal::WrongSize: break;
+  }
+  return DimensionText(width, height);
 }
 
 KeyVerdict FilterKey(int code) {
@@ -155,6 +191,11 @@ void Workspace::Tell(const std::string& text, MessageIcon icon) {
   ports_.dialogs.Message(text, icon, MessageButtons::Ok);
 }
 
+void Workspace::Refuse(const std::string& what, const std::string& text) {
+  if (ports_.log) ports_.log(what, text);
+  Tell(text);
+}
+
 bool Workspace::HasTexture(const std::string& boot) const {
   return !boot.empty() && ports_.fs.IsPlainFile(files_.TexturePath(boot));
 }
@@ -170,8 +211,9 @@ void Workspace::OnSlotClick(int slot) {
   // A slot that stands for no boot has no texture file to write.
   const std::string boot = BootOfSlot(slot);
   if (boot.empty()) return;
+  const std::string pick = "pick for boot " + boot;
   if (ImportRunning()) {
-    Tell(kImportRunningText);
+    Refuse(pick, kImportRunningText);
     return;
   }
   // The open dialog has no owner, so the main window takes clicks while it
@@ -179,33 +221,34 @@ void Workspace::OnSlotClick(int slot) {
   auto picked = AskForPicture();
   if (!picked) return;
   if (ImportRunning()) {
-    Tell(kImportRunningText);
+    Refuse(pick, kImportRunningText);
     return;
   }
-  LoadPicked(slot, boot, *picked);
+  LoadPicked(slot, boot, *picked, pick);
 }
 
 bool Workspace::OnFilesDropped(int slot, const std::vector<std::string>& paths) {
+  const std::string boot = BootOfSlot(slot);
+  const std::string drop = boot.empty() ? std::string("drop") : "drop on boot " + boot;
   if (ImportRunning()) {
-    Tell(kImportRunningText);
+    Refuse(drop, kImportRunningText);
     return false;
   }
-  const std::string boot = BootOfSlot(slot);
   if (boot.empty()) {
-    Tell(kDropNotOnSlotText);
+    Refuse(drop, kDropNotOnSlotText);
     return false;
   }
   if (paths.size() != 1) {
-    Tell(kDropSeveralFilesText);
+    Refuse(drop, kDropSeveralFilesText);
     return false;
   }
   // What the open dialog offers: PNG or BMP files by their names.
   const std::string name = AnsiLowerText(paths[0]);
   if (!name.ends_with(".png") && !name.ends_with(".bmp")) {
-    Tell(kDropNotPngOrBmpText);
+    Refuse(drop, kDropNotPngOrBmpText);
     return false;
   }
-  LoadPicked(slot, boot, paths[0]);
+  LoadPicked(slot, boot, paths[0], drop);
   return true;
 }
 
@@ -218,7 +261,7 @@ bool Workspace::DrawTexture(int slot, const PictureRef& picture) {
   return true;
 }
 
-void Workspace::LoadPicked(int slot, const std::string& boot, const std::string& pickedPath) {
+void Workspace::LoadPicked(int slot, const std::string& boot, const std::string& pickedPath, const std::string& what) {
   // The dialog's answer may come with blanks around the path.
   const auto b = pickedPath.find_first_not_of(' ');
   const std::string path =
@@ -227,7 +270,10 @@ void Workspace::LoadPicked(int slot, const std::string& boot, const std::string&
   // packer decodes it: what the slot shows is what the import takes.
   auto file = ReadPictureFile(ports_.fs, path);
   if (!file || !RightSize(*file->picture)) {
-    Tell(DimensionText(textureWidth_, textureHeight_));
+    const Error error = file ? Error{} : file.error();
+    Refuse(what + " from " + path,
+           PictureRefusedText(file ? PictureRefusal::WrongSize : RefusalOf(error), path, error, textureWidth_,
+                              textureHeight_));
     return;
   }
   // The texture is a plain file whatever the picked file's attributes: a
@@ -239,7 +285,7 @@ void Workspace::LoadPicked(int slot, const std::string& boot, const std::string&
   // A texture that was not stored must not look stored: say why and keep
   // the slot as it was.
   if (!stored) {
-    Tell("The texture of boot " + boot + " was not saved: " + stored.error().message);
+    Refuse(what + " from " + path, TextureNotSavedText(boot, stored.error()));
     return;
   }
   view_.ClearSlot(slot);

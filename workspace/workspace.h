@@ -45,10 +45,27 @@ inline constexpr const char* kAddLimitText = "At most 10000 numbers can be added
 // The tooltip of a slot that shows the game's own texture of its boot.
 std::string InGameTooltip(const std::string& package);
 
-// A texture file or dropped file that the packer cannot take, or a picture
-// that is not the texture size: "The dimension must be 256x256" for 256
-// by 256 pixels.
+// A picture that is not the texture size: "The dimension must be 256x256"
+// for 256 by 256 pixels.
 std::string DimensionText(int width, int height);
+
+// A picked texture that could not be written: the system's words and what
+// to do.
+std::string TextureNotSavedText(const std::string& boot, const Error& error);
+
+// Why a picked or dropped file does not become a texture.
+enum class PictureRefusal {
+  Missing,      // there is no such file
+  Unreadable,   // it is there but cannot be read
+  NotPngOrBmp,  // not a PNG or BMP, whatever its name says (a JPEG named .png)
+  Damaged,      // a PNG or BMP the packer cannot decode
+  WrongSize,    // not the texture size, or larger than any picture taken
+};
+// The refusal that the picture reader's error means (ReadPictureFile).
+PictureRefusal RefusalOf(const Error& error);
+// What a refused pick or drop of the file at `path` says; `error` is the
+// picture reader's, `width` x `height` the texture size.
+std::string PictureRefusedText(PictureRefusal why, const std::string& path, const Error& error, int width, int height);
 
 // A pick or a drop while the boots are being imported or put back changes
 // nothing: the packer may be reading the very texture file.
@@ -77,6 +94,9 @@ struct WorkspacePorts {
   GameTextures* gameTextures = nullptr;
   // Whether an import runs now; never, without it.
   std::function<bool()> importRunning;
+  // Keeps a refused pick or drop in tarvex.log: what was tried ("pick for
+  // boot 175") and the message shown. Nothing is kept without it.
+  std::function<void(const std::string& what, const std::string& message)> log;
 };
 
 class Workspace {
@@ -92,9 +112,9 @@ class Workspace {
   // Texture files are read as the packer reads them (ReadPictureFile):
   // one the packer cannot take leaves its slot blank, without a message.
   void OnBootSelected(int position);
-  // A click on slot i: pick a texture for the slot's boot. A picture the
-  // packer cannot take, or of another size than the texture size, is
-  // refused with DimensionText; one taken is written, byte for byte, as a
+  // A click on slot i: pick a texture for the slot's boot. A file the
+  // packer cannot take, or a picture of another size than the texture
+  // size, is refused with PictureRefusedText, and logged; one taken is written, byte for byte, as a
   // plain file (no read-only or hidden attribute, whatever the picked
   // file has) and shown, tagged when it has transparent parts (with
   // kTransparencyText once). A pick that comes back while an import runs
@@ -141,9 +161,12 @@ class Workspace {
   // transparency; true when it was tagged.
   bool DrawTexture(int slot, const PictureRef& picture);
   void Tell(const std::string& text, MessageIcon icon = MessageIcon::Error);
+  // Tells of a refused pick or drop and logs it.
+  void Refuse(const std::string& what, const std::string& text);
   // The picked or dropped file (its path without leading and trailing
   // blanks) becomes the texture of the slot's boot.
-  void LoadPicked(int slot, const std::string& boot, const std::string& pickedPath);
+  // `what` names the pick or the drop in the log.
+  void LoadPicked(int slot, const std::string& boot, const std::string& pickedPath, const std::string& what);
 
   WorkspacePorts ports_;
   WorkspaceView& view_;

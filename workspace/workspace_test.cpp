@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/text_match.h"
 #include "formats/pictures/testing/picture_fixtures.h"
 #include "platform/testing/port_recorders.h"
 #include "platform/testing/memory_files.h"
@@ -29,7 +30,10 @@ class WorkspaceTest : public ::testing::Test {
   MemoryFileSystem fs;
   DialogRecorder dialogs;
   FakeWorkspaceView view;
-  Workspace ws{{fs, dialogs, nullptr, {}}, view, kTool};
+  std::vector<std::string> logged;  // "what: message" of each refusal logged
+  Workspace ws{{fs, dialogs, nullptr, {},
+                [this](const std::string& what, const std::string& message) { logged.push_back(what + ": " + message); }},
+               view, kTool};
   std::vector<std::string> picturesRead;
 };
 
@@ -85,42 +89,62 @@ TEST_F(WorkspaceTest, LoadTextureChecksTheSizeAndCopiesByteForByte) {
   const std::string picked = "D:\\pics\\boot.bmp";
   const Bytes bmp = TestBmp(256, 256, 0x3366CC);
 
-  // Whatever the packer refuses, the slot refuses with the same words: a
-  // JPEG or a run-length encoded BMP (which Windows would show) and a
-  // header beyond the limits as much as a wrong size.
+  // Whatever the packer refuses, the slot refuses, each with its own true
+  // words: a JPEG named .bmp, a damaged or run-length encoded BMP (which
+  // Windows would show), a missing file; a header beyond the limits is
+  // refused as a wrong size is.
+  const std::string wrongSize = "The dimension must be 256x256";
+  const std::string notPngOrBmp =
+      "boot.bmp is not a PNG or BMP picture, whatever its name says. Save it as PNG or BMP in a picture editor, "
+      "then choose it again.";
+  const std::string again = " Save it again as PNG or BMP in a picture editor, then choose it again.";
   struct Case {
     const char* name;
-    Bytes file;
-    bool accepted;
+    std::optional<Bytes> file;  // none: there is no such file
+    std::string told;           // empty: taken
+    bool unreadable = false;
   } cases[] = {
-      {"256x255", TestPng(256, 255), false},
-      {"255x256", TestBmp(255, 256, 0), false},
-      {"not a picture", Bytes{'B', 'M'}, false},
-      {"JPEG", TestJpegHead(256, 256), false},
-      {"run-length encoded BMP", TestRleBmp(256, 256), false},
-      {"larger than any picture taken", PictureBomb(), false},
-      {"256x256", bmp, true},
+      {"256x255", TestPng(256, 255), wrongSize},
+      {"255x256", TestBmp(255, 256, 0), wrongSize},
+      {"larger than any picture taken", PictureBomb(), wrongSize},
+      {"cut off", Bytes{'B', 'M'}, "The picture cannot be decoded: boot.bmp: the BMP picture's header is cut off." + again},
+      {"run-length encoded BMP", TestRleBmp(256, 256),
+       "The picture cannot be decoded: boot.bmp: cannot decode the BMP picture: BMP RLE." + again},
+      {"JPEG", TestJpegHead(256, 256), notPngOrBmp},
+      {"text", Bytes{'h', 'i'}, notPngOrBmp},
+      {"no such file", std::nullopt, "There is no file " + picked + ". Choose a picture that is there."},
+      {"unreadable", bmp,
+       "The picture cannot be read: cannot read " + picked + ": read error. Close the program that holds it, or copy "
+       "it to a folder of yours, then choose it again.",
+       true},
+      {"256x256", bmp, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    fs.Put(picked, c.file);
+    if (c.file) fs.Put(picked, *c.file);
+    else (void)fs.DeleteFile(picked);
+    fs.unreadable.clear();
+    if (c.unreadable) fs.unreadable.insert(AsciiLowerText(picked));  // the fake keys paths in lower case
     dialogs.messages.clear();
+    logged.clear();
     dialogs.pickedFiles.push_back("  " + picked + " ");
     ws.OnSlotClick(18);  // boot 175
-    if (c.accepted) {
+    if (c.told.empty()) {
       EXPECT_TRUE(dialogs.messages.empty());
+      EXPECT_TRUE(logged.empty());
       ASSERT_TRUE(fs.Exists(Texture("175")));
       EXPECT_EQ(*fs.Get(Texture("175")), bmp);
       EXPECT_NE(view.slots[18], nullptr);
     } else {
-      EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"The dimension must be 256x256"});
+      EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{c.told});
       EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Error);
+      EXPECT_EQ(logged, std::vector<std::string>{"pick for boot 175 from " + picked + ": " + c.told});
       EXPECT_FALSE(fs.Exists(Texture("175")));
       EXPECT_EQ(view.slots[18], nullptr);
     }
   }
   // The dialog's blanks around the path are not part of it.
-  EXPECT_EQ(picturesRead, std::vector<std::string>(std::size(cases), picked));
+  EXPECT_EQ(picturesRead, std::vector<std::string>(std::size(cases) - 1, picked));
   EXPECT_EQ(dialogs.openFileTitles.back(), "Open File");
   EXPECT_EQ(dialogs.openFileFilters.back(), std::make_pair(std::string("PNG or BMP file (*.png;*.bmp)"),
                                                          std::string("*.png;*.bmp")));
@@ -409,7 +433,7 @@ TEST_F(WorkspaceTest, OneReadingOfThePickedFileIsCheckedShownAndStored) {
 // while the import runs changes nothing and says why.
 TEST_F(WorkspaceTest, APickOrDropDuringAnImportChangesNothing) {
   bool importing = false;
-  Workspace busy{{fs, dialogs, nullptr, [&] { return importing; }}, view, kTool};
+  Workspace busy{{fs, dialogs, nullptr, [&] { return importing; }, {}}, view, kTool};
   busy.SetTextureSize(256, 256);
   busy.FillDefaults();
   const Bytes old = TestPng(256, 256, "old");

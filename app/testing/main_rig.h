@@ -99,7 +99,7 @@ struct MainRig {
   MainController& controller() {
     if (!built)
       built = std::make_unique<MainController>(
-          MainPorts{fs, dialogs, processes, shell, decoder, timers, clock, instance, menus},
+          MainPorts{fs, dialogs, processes, shell, decoder, timers, clock, instance, menus, {}},
           MainViews{view, wsView, view, playerView, leftBanner, rightBanner,
                     [this]() -> std::unique_ptr<AboutView> {
                       about.made.push_back(std::make_shared<AboutWindows::Window>());

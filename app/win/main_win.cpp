@@ -12,6 +12,8 @@
 #include "app/main_controller.h"
 #include "app/win/main_window_win.h"
 #include "app/win/window_faults_win.h"
+#include "platform/code_page.h"
+#include "platform/text_case.h"
 #include "platform/win/dialogs_win.h"
 #include "platform/win/files_win.h"
 #include "platform/win/instance_win.h"
@@ -53,8 +55,9 @@ int RunProgram(HINSTANCE instance) {
   Win32Timers timers(window.hwnd());
   Win32PopupMenus menus(owner);
 
-  MainController controller({fs, dialogs, processes, shell, decoder, timers, clock, instanceGuard, menus}, window.Views(),
-                            ToolFolder());
+  MainController controller({fs, dialogs, processes, shell, decoder, timers, clock, instanceGuard, menus,
+                             PlayerText(SystemAnsiCodePage(), SystemTextCase())},
+                            window.Views(), ToolFolder());
   window.Attach(&controller);
   // The window forgets the controller before it goes, also on a fault.
   struct Detach {

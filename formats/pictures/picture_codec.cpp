@@ -41,7 +41,7 @@ std::optional<std::size_t> OversizedPngChunk(ByteSpan file) {
 Result<RgbaImage> DecodePicture(ByteSpan file, const std::string& what) {
   const bool png = file.size() >= 8 && std::memcmp(file.data(), kPngSignature, 8) == 0;
   const bool bmp = file.size() >= 2 && file[0] == 'B' && file[1] == 'M';
-  if (!png && !bmp) return MakeError(ErrorKind::NotAPicture, what + ": not a PNG or BMP picture");
+  if (!png && !bmp) return MakeError(ErrorKind::WrongPictureKind, what + ": not a PNG or BMP picture");
   // Sizes come from the file: check them before the decoder allocates.
   auto header = ReadPictureHeader(file, what);
   if (!header) return header.error();

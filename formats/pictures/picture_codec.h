@@ -30,6 +30,9 @@ struct PictureFile {
 // (before reading it), and whatever DecodePicture refuses: not a PNG or BMP
 // (a JPEG under a .png name too), a header beyond the limits (checked
 // before any pixel is decoded), pixels the decoder cannot read (an RLE BMP).
+// A file that is no PNG or BMP (a JPEG under a .png name) fails with kind
+// WrongPictureKind, a damaged one with NotAPicture, a missing one with
+// NotFound.
 // Errors name the file by its name.
 Result<PictureFile> ReadPictureFile(FileSystem& fs, const std::string& path);
 

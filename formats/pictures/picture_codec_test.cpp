@@ -20,10 +20,10 @@ TEST(ReadPictureFile, TakesWhatThePackerTakesFromOneReading) {
       {"PNG", TestPng(256, 256, "", 0xFF3366CC), std::nullopt, 0xFF3366CC},
       {"PNG with alpha", TestPng(4, 4, "", 0x80102030), std::nullopt, 0x80102030},
       {"24-bit BMP", TestBmp(256, 256, 0x00AA5511), std::nullopt, 0xFFAA5511},
-      {"JPEG under a .png name", TestJpegHead(256, 256), ErrorKind::NotAPicture},
+      {"JPEG under a .png name", TestJpegHead(256, 256), ErrorKind::WrongPictureKind},
       {"run-length encoded BMP", TestRleBmp(256, 256), ErrorKind::NotAPicture},
       {"header larger than the limits", PictureBomb(), ErrorKind::PictureOutOfLimits},
-      {"nothing", Bytes{}, ErrorKind::NotAPicture},
+      {"nothing", Bytes{}, ErrorKind::WrongPictureKind},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -11,6 +11,7 @@
 #include "base/testing/error_of.h"
 #include "platform/win/dialogs_win.h"
 #include "platform/win/files_win.h"
+#include "platform/win/win_error.h"
 #include "platform/win/instance_win.h"
 #include "platform/win/pictures_win.h"
 #include "platform/win/processes_win.h"
@@ -224,6 +225,16 @@ TEST(Win32FileSystem, AFailureCarriesTheKindOfItsOperation) {
     EXPECT_EQ(e.kind, c.kind) << c.name << ": " << e.message;
   }
   CloseHandle(holder);
+}
+
+// The system's words end without a full stop, so that a message that
+// quotes them ends in one ("Access denied." and no "Access denied..").
+TEST(Win32Errors, SystemTextsEndWithoutAFullStopOrLineBreak) {
+  for (DWORD code : {ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION, ERROR_DISK_FULL, ERROR_FILE_NOT_FOUND}) {
+    const std::string text = Win32ErrorText(code);
+    ASSERT_FALSE(text.empty()) << code;
+    EXPECT_EQ(std::string(".\r\n ").find(text.back()), std::string::npos) << code << ": " << text;
+  }
 }
 
 TEST(Win32FileSystem, RenameAndCopyReplaceTheTargetDeleteRemoves) {

@@ -9,7 +9,8 @@
 
 namespace tarvex {
 
-// The system's text for `code`, without the trailing line break.
+// The system's text for `code` in UTF-8, without the trailing full stop and
+// line break.
 std::string Win32ErrorText(DWORD code);
 
 // True for the codes that say a file or its folder is not there.

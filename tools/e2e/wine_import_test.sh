@@ -30,16 +30,22 @@ for b in 175 300; do
 done
 
 # The pictures picked for slot 18 (boot 175): a JPEG named .png (Pillow
-# writes it), a read-only picture of another boot, and boot 175's own.
+# writes it), a picture of 256 x 255 pixels and a file that is not there,
+# each refused with its own message, a read-only picture of another boot,
+# and boot 175's own.
 PICKS="$WORK/picks"
 mkdir -p "$PICKS"
 /usr/bin/python3 -c 'import sys; from PIL import Image; Image.open(sys.argv[1]).convert("RGB").save(sys.argv[2], "JPEG")' \
   "$WORK/pictures/175.png" "$PICKS/photo.png"
+/usr/bin/python3 -c 'import sys; from PIL import Image; Image.open(sys.argv[1]).crop((0, 0, 256, 255)).save(sys.argv[2])' \
+  "$WORK/pictures/175.png" "$PICKS/short.png"
 cp "$GAME/QUOR/BOOT/samples/boot_301.png" "$PICKS/readonly.png"
 chmod a-w "$PICKS/readonly.png"
 cp "$WORK/pictures/175.png" "$PICKS/again.png"
 cat >"$PICKS/list" <<EOF
-18 175 $PICKS/photo.png The dimension must be 256x256
+18 175 $PICKS/photo.png photo.png is not a PNG or BMP picture, whatever its name says.
+18 175 $PICKS/short.png The dimension must be 256x256
+18 175 $PICKS/none.png none.png. Choose a picture that is there.
 18 175 $PICKS/readonly.png
 18 175 $PICKS/again.png
 EOF
