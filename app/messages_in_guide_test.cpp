@@ -103,7 +103,7 @@ std::vector<std::string> ProgramMessages() {
       ConfirmRemoveText("175"), ConfirmRestoreText("175"), kConfirmRestoreAllText, TextureNotRemovedText("175", held),
       // The runs.
       kMissingTextureText, kConfirmImportText, ShortTemplateMessage(100, 32982), RepairedMessage(RunKind::Import),
-      RepairedMessage(RunKind::Restore)};
+      RepairedMessage(RunKind::Restore), kNothingToPutBackText};
   for (auto why : {PictureRefusal::Missing, PictureRefusal::Unreadable, PictureRefusal::NotPngOrBmp,
                    PictureRefusal::Damaged, PictureRefusal::WrongSize})
     shown.push_back(PictureRefusedText(why, "D:\\pics\\boot.png", Error{"boot.png: the reason", ErrorKind::General}, 256, 256));
@@ -123,9 +123,13 @@ std::vector<std::string> ProgramMessages() {
     }
   }
   RunError repair = MakeRunError(RunFailure::RepairFailed, RunKind::Repair, "the reason");
+  RunError waiting = MakeRunError(RunFailure::ToolsStillRunning, RunKind::Repair);
+  waiting.programs = {"QUOR\\gfxpak.exe"};
   for (RunKind recorded : {RunKind::Import, RunKind::Restore}) {
     repair.recorded = recorded;
     shown.push_back(FailureMessage(repair));
+    waiting.recorded = recorded;
+    shown.push_back(FailureMessage(waiting));
   }
   return shown;
 }
