@@ -37,6 +37,14 @@ if ((${#missing[@]})); then
   fail "pictures missing in $images: ${missing[*]} (the screenshots are taken by app/win/smoke_test.sh)"
 fi
 
+# The same PDF from the same source and pictures: ReportLab's invariant mode
+# (a fixed document ID) and the commit's time as the PDF's dates.
+export RL_invariant=1
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+  SOURCE_DATE_EPOCH=$(git -C "$src" log -1 --format=%ct 2>/dev/null || echo 946684800)
+fi
+export SOURCE_DATE_EPOCH
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$src"/*.rst "$src"/*.yaml "$work"/
