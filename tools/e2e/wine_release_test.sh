@@ -43,7 +43,8 @@ GAME="$WORK/FIFA 10"
 BOOT="$GAME/QUOR/BOOT"
 rm -rf "$WORK"
 mkdir -p "$WORK/unzipped" "$WORK/pictures"
-HOST=${TARVEX_HOST_BUILD:-$(sed -n 's/^TARVEX_HOST_BUILD:PATH=//p' "$ROOT/build/win/CMakeCache.txt")}
+HOST=${TARVEX_HOST_BUILD:-$(sed -n 's/^TARVEX_HOST_BUILD:PATH=//p' "$ROOT/build/win/CMakeCache.txt" 2>/dev/null || true)}
+HOST=${HOST:-$ROOT/build/native}
 "$HOST/tools/tarvex-make-demo" "$GAME"
 cp "$BOOT/samples/boot_175.png" "$WORK/pictures/175.png"
 rm -rf "$GAME/QUOR"
