@@ -235,7 +235,7 @@ TEST(Restore, OneBootRunsInStagesAndPutsTheGamesOwnBack) {
   // One run in the log: what was asked, the stages, the boot, the outcome.
   const std::string log = g.fs.GetText(kPaths.LogPath());
   std::size_t at = 0;
-  for (const char* line : {"restore 175\r\n", "stage Restoring boots... ", "stage Rebuilding fifa.fat ", "175: ",
+  for (const char* line : {"restore 175, Tarvex ", "stage Restoring boots... ", "stage Rebuilding fifa.fat ", "175: ",
                            "shown: Boots Restored\r\n"}) {
     at = log.find(line, at);
     ASSERT_NE(at, std::string::npos) << line << " in\n" << log;

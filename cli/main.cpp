@@ -1,5 +1,6 @@
 // tarvex-cli: the index engine from the command line.
 //
+//   tarvex-cli --version                    version and commit of this build
 //   tarvex-cli hash NAME...                 hash text of each name
 //   tarvex-cli archives DATA_FOLDER         archive list items, then "total N"
 //   tarvex-cli scan DATA_FOLDER ARCHIVE     one row per entry; writes the .bh file
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "base/build_version.h"
 #include "cli/example.h"
 #include "cli/format_commands.h"
 #include "cli/players_command.h"
@@ -31,7 +33,8 @@ namespace tarvex {
 namespace {
 
 constexpr char kUsage[] =
-    "usage: tarvex-cli hash NAME...\n"
+    "usage: tarvex-cli --version\n"
+    "       tarvex-cli hash NAME...\n"
     "       tarvex-cli archives DATA_FOLDER\n"
     "       tarvex-cli scan DATA_FOLDER ARCHIVE\n"
     "       tarvex-cli qfat DATA_FOLDER ARCHIVE...\n"
@@ -173,6 +176,10 @@ int Example(FileSystem& fs, const std::string& data, const std::vector<std::stri
 
 int Main(const std::vector<std::string>& args) {
   if (args.empty()) return Usage();
+  if (args.size() == 1 && args[0] == "--version") {
+    std::cout << "tarvex-cli " << BuildVersionText() << "\n";
+    return 0;
+  }
   if (int code = RunFormatCommand(args); code >= 0) return code == 2 ? Usage() : code;
   if (int code = RunPlayersCommand(args); code >= 0) return code == 2 ? Usage() : code;
   if (int code = RunRecoveryCommand(args); code >= 0) return code == 2 ? Usage() : code;

@@ -1,5 +1,6 @@
 #include "recovery/run_log.h"
 
+#include "base/build_version.h"
 #include "platform/system_clock.h"
 
 namespace tarvex {
@@ -68,7 +69,9 @@ RunLog::RunLog(FileSystem& fs, std::string path, std::function<std::string()> no
 RunLog::RunLog(FileSystem& fs, std::string path, Clock& clock)
     : RunLog(fs, std::move(path), [&clock] { return UtcText(clock.UtcSeconds()); }) {}
 
-void RunLog::Begin(const std::string& what) { Append(std::string(kRunMark) + now_() + " " + what); }
+void RunLog::Begin(const std::string& what) {
+  Append(std::string(kRunMark) + now_() + " " + what + ", Tarvex " + BuildVersionText());
+}
 
 void RunLog::Line(const std::string& text) {
   // Only Begin starts a run.

@@ -1,8 +1,8 @@
 // QUOR\BOOT\tarvex.log: what each import and restore did, in lines of text.
 //
-// A run begins with a line "== <time> <what>"; the lines after it, up to
-// the next such line, are the run's: each tool's command line, each stage's
-// duration, each check's outcome and the message shown. A line is appended
+// A run begins with a line "== <time> <what>, Tarvex <version> (commit
+// <commit>)"; the lines after it, up to the next such line, are the run's:
+// each tool's command line, each stage's duration, each check's outcome and the message shown. A line is appended
 // whole in one write, so a crash can at most cut the last line short. When
 // the log would grow past kLogLimit, the oldest runs are dropped until a
 // quarter of it is free, through a temporary file renamed over the log.
@@ -48,7 +48,8 @@ class RunLog {
   // The run's first line takes the UTC time of `clock`.
   RunLog(FileSystem& fs, std::string path, Clock& clock);
 
-  // Starts a run: "== <time> <what>". Trims the log first when needed.
+  // Starts a run: "== <time> <what>, Tarvex <version> (commit <commit>)".
+  // Trims the log first when needed.
   void Begin(const std::string& what);
   // One line (line breaks inside become blanks). A log that cannot be
   // written never stops an import: failures are dropped.

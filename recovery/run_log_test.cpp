@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
+#include "base/build_version.h"
 #include "platform/testing/memory_files.h"
 #include "platform/testing/port_recorders.h"
 
@@ -9,6 +12,8 @@ namespace tarvex {
 namespace {
 
 const std::string kLog = "C:\\Game\\QUOR\\BOOT\\tarvex.log";
+// What every run's first line ends with: the build's version and commit.
+const std::string kBuild = ", Tarvex " + BuildVersionText();
 
 TEST(RunLog, RunsSplitAtTheirFirstLineOnly) {
   const std::string log = "left over\r\n== t1 import 175\r\nstage 1\r\n== t2 restore\r\n x == y\r\n";
@@ -47,7 +52,7 @@ TEST(RunLog, LinesAppendWholeAndTheLogStaysUnderItsLimit) {
   log.Begin("import 175 300");
   log.Line("gfxpak -r t20__175.fsh\r\n..\\texture\\175.png clet");
   log.Line("== not a run");
-  EXPECT_EQ(fs.GetText(kLog), "== T import 175 300\r\ngfxpak -r t20__175.fsh  ..\\texture\\175.png clet\r\n == not a run\r\n");
+  EXPECT_EQ(fs.GetText(kLog), "== T import 175 300" + kBuild + "\r\ngfxpak -r t20__175.fsh  ..\\texture\\175.png clet\r\n == not a run\r\n");
 
   const std::string filler(1000, 'x');
   int rewrites = 0;
@@ -62,7 +67,7 @@ TEST(RunLog, LinesAppendWholeAndTheLogStaysUnderItsLimit) {
   EXPECT_LT(text.size(), kLogLimit);
   EXPECT_GT(text.size(), kLogLimit / 2) << "only the oldest runs are dropped";
   EXPECT_EQ(text.substr(0, 3), "== ");
-  EXPECT_NE(text.find("== T import 1199\r\n"), std::string::npos);
+  EXPECT_NE(text.find("== T import 1199" + kBuild + "\r\n"), std::string::npos);
 }
 
 TEST(RunLog, ARunBeginsWithTheUtcTimeOfItsClock) {
@@ -74,7 +79,18 @@ TEST(RunLog, ARunBeginsWithTheUtcTimeOfItsClock) {
   log.Begin("import 175");
   clock.utcSeconds += 61;
   log.Begin("restore");
-  EXPECT_EQ(fs.GetText(kLog), "== 2026-12-15 18:34:18Z import 175\r\n== 2026-12-15 18:35:19Z restore\r\n");
+  EXPECT_EQ(fs.GetText(kLog),
+            "== 2026-12-15 18:34:18Z import 175" + kBuild + "\r\n== 2026-12-15 18:35:19Z restore" + kBuild + "\r\n");
+}
+
+TEST(RunLog, ARunNamesTheVersionAndCommitItRanWith) {
+  MemoryFileSystem fs;
+  fs.AddFolder("C:\\Game\\QUOR\\BOOT");
+  RunLog log(fs, kLog, [] { return std::string("T"); });
+  log.Begin("repair");
+  const std::string text = fs.GetText(kLog);
+  EXPECT_TRUE(std::regex_match(text, std::regex(R"(== T repair, Tarvex [0-9]+\.[0-9]+\.[0-9]+ \(commit ([0-9a-f]{12}|unknown)\)\r\n)")))
+      << text;
 }
 
 TEST(RunLog, ToolsAppendTheirReasonToAnExistingLogOnly) {

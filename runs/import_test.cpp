@@ -454,7 +454,7 @@ TEST_F(ImportTest, OriginalsKeptAndTheImportRecordedAroundTheArchiveStep) {
 
   const std::string log = fs.GetText(kTool + "\\tarvex.log");
   const std::string expected[] = {
-      "== 2026-12-15 18:34:18Z import 175 187\r\n",
+      "== 2026-12-15 18:34:18Z import 175 187, Tarvex ",
       "check game files: free to write\r\n",
       "check textures: all 2 readable\r\n",
       "start " + kTool + "\\gfxpak.exe -r t20__175.fsh " + kTool + "\\texture\\175.png clet (in " + kBoots + ")\r\n",

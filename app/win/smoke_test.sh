@@ -200,8 +200,31 @@ both_rotated() {
 wait_until 30 "both banner strips to show another banner" both_rotated ||
   fail "the banner strips did not rotate (left ${LEFT_MOVED:-still}, right ${RIGHT_MOVED:-still})"
 cp "$BOTTOM-2.png" "$SHOTS/tarvex-banners-2.png"
+# The guide's picture of a rotation is the same in every run, although the
+# banners come in random order: the first rotation shows one of the left
+# strip's two other banners (the right strip's other one is certain), so
+# the left strip is watched until it has shown both, and the picture shows
+# the one whose pixels' checksum sorts first. Every strip in it is one the
+# screen showed; no time goes into the files.
+LEFT_AREA=200x20+8+28
+SECOND_LEFT=$(convert "$BOTTOM-2.png" -crop "$LEFT_AREA" +repage rgb:- | md5sum | cut -c1-32)
+convert "$BOTTOM-2.png" -crop "$LEFT_AREA" +repage "PNG24:$WORK/left-$SECOND_LEFT.png"
+THIRD_LEFT=""
+third_left() {
+  still_bottom || return 1
+  local left
+  read -r left _ < <(strips "$BOTTOM-2.png")
+  [ "$left" != "$LEFT_BEFORE" ] && [ "$left" != "$SECOND_LEFT" ] || return 1
+  THIRD_LEFT=$left
+  convert "$BOTTOM-2.png" -crop "$LEFT_AREA" +repage "PNG24:$WORK/left-$THIRD_LEFT.png"
+}
+wait_until 20 "the left banner strip to show its third banner" third_left ||
+  fail "the left banner strip did not show its third banner"
+FIRST_IN_ORDER=$(printf '%s\n' "$SECOND_LEFT" "$THIRD_LEFT" | LC_ALL=C sort | head -n 1)
+convert "$SHOTS/tarvex-banners-2.png" "$WORK/left-$FIRST_IN_ORDER.png" -geometry +8+28 -composite \
+  -define png:exclude-chunks=date,time "PNG24:$SHOTS/tarvex-banners-2.png"
 convert "$SHOTS/tarvex-banners-1.png" -size 927x6 xc:white "$SHOTS/tarvex-banners-2.png" -append +repage \
-  "$SHOTS/tarvex-banners.png"
+  -define png:exclude-chunks=date,time "$SHOTS/tarvex-banners.png"
 echo "screenshots: $SHOTS/tarvex-banners-1.png, -2.png and both in tarvex-banners.png"
 
 # ---- hover and restore: a button keeps its hover picture when the pointer

@@ -37,6 +37,17 @@ if ((${#missing[@]})); then
   fail "pictures missing in $images: ${missing[*]} (the screenshots are taken by app/win/smoke_test.sh)"
 fi
 
+# The same PDF from the same source and pictures: ReportLab's invariant mode
+# (a fixed document ID), and as the PDF's dates the time of the last commit
+# that changed the guide's source (not the checkout's last commit, which a
+# guide left unchanged by ./run test would not follow).
+export RL_invariant=1
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+  SOURCE_DATE_EPOCH=$(git -C "$src" log -1 --format=%ct -- . 2>/dev/null || true)
+  SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-946684800}
+fi
+export SOURCE_DATE_EPOCH
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$src"/*.rst "$src"/*.yaml "$work"/
