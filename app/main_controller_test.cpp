@@ -1,5 +1,7 @@
 #include "app/main_controller.h"
 
+#include "base/build_version.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -131,7 +133,7 @@ TEST(MainControllerInstallationCheck, FirstMissingFileEndsTheProgram) {
     EXPECT_TRUE(r.wsView.list.empty());  // the window never shows its boots
     // The log says why Tarvex ended, where its folder is.
     if (c.tool == kTool) {
-      EXPECT_NE(r.fs.GetText(kFiles.LogPath()).find(" installation check\r\nshown: Missing " + c.missing + "\r\nshown: " +
+      EXPECT_NE(r.fs.GetText(kFiles.LogPath()).find(" installation check, Tarvex " + BuildVersionText() + "\r\nshown: Missing " + c.missing + "\r\nshown: " +
                                                      kReinstallText + "\r\nTarvex ends\r\n"),
                 std::string::npos)
           << r.fs.GetText(kFiles.LogPath());
@@ -284,14 +286,14 @@ TEST(MainControllerDrops, OneFileOnASlotIsTakenAnythingElseRefused) {
   // Each refusal is in the log, the path byte for byte; one during the
   // import is a line of the import's run.
   const std::string log = r.fs.GetText(kFiles.LogPath());
-  const std::string refused = "\r\nrefused: ";
+  const std::string refused = ", Tarvex " + BuildVersionText() + "\r\nrefused: ";
   for (const std::string& lines :
        {" drop" + refused + kDropNotOnSlotText + "\r\n", " drop on boot 175" + refused + kDropSeveralFilesText + "\r\n",
         " drop on boot 175 from " + gone + refused + "There is no file " + gone + ". Choose a picture that is there.\r\n",
-        std::string(" import 175\r\n")})
+        " import 175, Tarvex " + BuildVersionText() + "\r\n"})
     EXPECT_NE(log.find(lines), std::string::npos) << lines << "\nin\n" << log;
-  const std::size_t importRun = log.find(" import 175\r\n");
-  EXPECT_NE(log.find(refused + kImportRunningText + "\r\n" + "refused: " + kImportRunningText, importRun), std::string::npos)
+  const std::size_t importRun = log.find(" import 175, Tarvex ");
+  EXPECT_NE(log.find("\r\nrefused: " + std::string(kImportRunningText) + "\r\n" + "refused: " + kImportRunningText, importRun), std::string::npos)
       << log;
 }
 

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "base/build_version.h"
 #include "formats/big/big_builder.h"
 #include "formats/fsh/fsh.h"
 #include "formats/pictures/picture_codec.h"
@@ -481,7 +482,9 @@ TEST_F(ImportTest, ALongBootListIsCutInTheLogsRunLine) {
   }
   Import();
   const std::string log = fs.GetText(kTool + "\\tarvex.log");
-  EXPECT_EQ(log.rfind("== 2026-12-15 18:34:18Z import 1 2 3 4 5 6 7 8 9 10 and 5 more\r\n", 0), 0u) << log;
+  EXPECT_EQ(log.rfind("== 2026-12-15 18:34:18Z import 1 2 3 4 5 6 7 8 9 10 and 5 more, Tarvex " + BuildVersionText() + "\r\n", 0),
+            0u)
+      << log;
 }
 
 // A tool's own reason reaches the player: the tools append it to the log.
