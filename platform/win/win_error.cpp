@@ -1,12 +1,18 @@
 #include "platform/win/win_error.h"
 
+#include <iterator>
+
+#include "platform/win/wide_text.h"
+
 namespace tarvex {
 
 std::string Win32ErrorText(DWORD code) {
-  char buffer[512] = {};
-  DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
-                           buffer, sizeof buffer, nullptr);
-  std::string text(buffer, n);
+  // Wide, so that a system text in another alphabet reaches the UTF-8
+  // messages whole.
+  wchar_t buffer[512] = {};
+  DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+                           buffer, static_cast<DWORD>(std::size(buffer)), nullptr);
+  std::string text = Utf8FromWide(std::wstring_view(buffer, n));
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
   if (text.empty()) text = "system error " + std::to_string(code);
   return text;
@@ -18,14 +24,6 @@ Error LastWin32Error(ErrorKind kind, const std::string& what, const std::string&
   const DWORD code = GetLastError();
   return MakeError(IsMissingFileCode(code) ? ErrorKind::NotFound : kind,
                    what + " " + path + ": " + Win32ErrorText(code));
-}
-
-std::wstring WideFromAnsi(const std::string& text) {
-  if (text.empty()) return {};
-  int n = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
-  return out;
 }
 
 }  // namespace tarvex
