@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The end-to-end import and the giving back again, in a game folder named in
+# Cyrillic and Chinese letters, with the pictures picked from a folder and
+# under names in other alphabets too, on Wine's Western code page (1252),
+# where the ANSI calls cannot name such a folder: everything must end as in
+# the ASCII folder, with the independent archive and index checks passing.
+# The log shows the paths as Windows named them: it must hold the real ones.
+#   wine_any_folder_test.sh ROOT
+# Under ./run the display and the Wine session are the run's; alone, the
+# script starts its own.
+set -euo pipefail
+ROOT=$(cd "$1" && pwd)
+HERE=$(cd "$(dirname "$0")" && pwd)
+# Wine reads Linux file names in the locale's character set: UTF-8 here, so
+# that the Windows side sees the letters themselves. Its ANSI code page
+# stays the Western one (C.UTF-8 is a locale of no country).
+export LC_ALL=C.UTF-8
+GAME_NAME="ФИФА 10 国际足联"
+fail() { echo "ANY-FOLDER TEST FAILED: $*" >&2; exit 1; }
+# The run's log names the game's tools by their long paths.
+log_names_the_folder() {  # work folder
+  local log="$1/$GAME_NAME/QUOR/BOOT/tarvex.log"
+  [ -f "$log" ] || fail "no $log"
+  grep -Fq "\\$GAME_NAME\\QUOR\\BOOT\\gfxpak.exe -r t20__175.fsh" "$log" ||
+    fail "$log does not name the game's folder as it is: $(grep -m1 '^start ' "$log")"
+}
+
+# One session for the scripts below and tarvex-cli between them.
+source "$ROOT/tools/testing/wine_session.sh"
+trap end_session EXIT
+join_or_start_session "$ROOT/build/win"
+export TARVEX_SESSION=1
+
+WORK="$ROOT/build/e2e-any-folder"
+win() { printf 'Z:%s' "${1//\//\\}"; }
+TARVEX_E2E_WORK=$WORK TARVEX_E2E_GAME=$GAME_NAME TARVEX_E2E_PICKS="Мои картинки 图片" \
+  TARVEX_E2E_PICK_NAMES="фото.png Łukasz_boot.png бутсы.png" TARVEX_E2E_IMPORT_ONLY=1 \
+  "$HERE/wine_import_test.sh" "$ROOT"
+log_names_the_folder "$WORK"
+# tarvex-cli reads its arguments wide too; its report names the code page
+# the program runs in, which must be the Western one for this test to mean
+# anything.
+BOOT="$WORK/$GAME_NAME/QUOR/BOOT"
+cp "$ROOT"/players/testdata/{players,names}_utf16.txt "$WORK/Мои картинки 图片/"
+REPORT=$(cd "$BOOT" && wine tarvex-cli.exe players "$(win "$WORK/Мои картинки 图片/players_utf16.txt")" \
+  "$(win "$WORK/Мои картинки 图片/names_utf16.txt")" "$(win "$BOOT/id.txt")" 2>&1 | tr -d '\r') ||
+  fail "tarvex-cli players failed: $REPORT"
+[[ "$REPORT" == *"players written to $(win "$BOOT/id.txt") in code page 1252"* ]] ||
+  fail "tarvex-cli players did not write $BOOT/id.txt in code page 1252: $REPORT"
+TARVEX_E2E_WORK="$WORK-restore" TARVEX_E2E_GAME=$GAME_NAME "$HERE/wine_restore_test.sh" "$ROOT"
+log_names_the_folder "$WORK-restore"
+echo "any-folder test passed"
