@@ -49,4 +49,28 @@ REPORT=$(cd "$BOOT" && wine tarvex-cli.exe players "$(win "$WORK/Мои карт
   fail "tarvex-cli players did not write $BOOT/id.txt in code page 1252: $REPORT"
 TARVEX_E2E_WORK="$WORK-restore" TARVEX_E2E_GAME=$GAME_NAME "$HERE/wine_restore_test.sh" "$ROOT"
 log_names_the_folder "$WORK-restore"
+
+# A message that names a path names it as it is: the installation check
+# with the viewer gone.
+GAME="$WORK-restore/$GAME_NAME"
+rm "$GAME/QUOR/ea.exe"
+TARVEX_PROBE="$ROOT/build/win/app/win/tarvex_probe.exe" TARVEX_PROBE_LIST="$WORK/probe.txt"
+TARVEX_PROBE_WAITING="the probe to show"
+shows_text() { probe; grep -Fq -- "$1" "$TARVEX_PROBE_LIST"; }
+shows_no_text() { ! shows_text "$1"; }
+answer_box() {
+  local box
+  box=$(tarvex_window 'w < 800') || fail "no message box to answer"
+  key_to_box "${box%% *}" Return || fail "the message box took no key"
+  wait_until 20 "the message box to close" shows_no_text "\"$1\"" || fail "the message box \"$1\" did not close"
+}
+ended() { ! kill -0 "$1" 2>/dev/null; }
+(cd "$GAME/QUOR/BOOT" && exec wine tarvex.exe >/dev/null 2>&1 </dev/null) &
+TARVEX=$!
+MISSING="Missing $(win "$GAME/QUOR/ea.exe")"
+wait_until 60 "the probe to show \"$MISSING\"" shows_text "\"$MISSING\"" || fail "no \"$MISSING\" message"
+answer_box "$MISSING"
+wait_until 20 "the second message" shows_text '"Missing files ! Please re-install !"' || fail "no second message"
+answer_box "Missing files ! Please re-install !"
+wait_until 30 "tarvex.exe to end" ended "$TARVEX" || fail "tarvex.exe did not end after the two messages"
 echo "any-folder test passed"
