@@ -80,9 +80,9 @@ TEST(Win32FileSystem, HiddenSystemFilesAndFoldersAreNotPlainFiles) {
   ASSERT_TRUE(fs.WriteFile(dir / "plain.txt", B({1})).ok());
   ASSERT_TRUE(fs.WriteFile(dir / "hidden.txt", B({1})).ok());
   ASSERT_TRUE(fs.WriteFile(dir / "system.txt", B({1})).ok());
-  SetFileAttributesA((dir / "hidden.txt").c_str(), FILE_ATTRIBUTE_HIDDEN);
-  SetFileAttributesA((dir / "system.txt").c_str(), FILE_ATTRIBUTE_SYSTEM);
-  CreateDirectoryA((dir / "folder.txt").c_str(), nullptr);
+  SetFileAttributesW(WideFromUtf8((dir / "hidden.txt")).c_str(), FILE_ATTRIBUTE_HIDDEN);
+  SetFileAttributesW(WideFromUtf8((dir / "system.txt")).c_str(), FILE_ATTRIBUTE_SYSTEM);
+  CreateDirectoryW(WideFromUtf8((dir / "folder.txt")).c_str(), nullptr);
 
   EXPECT_TRUE(fs.IsPlainFile(dir / "plain.txt"));
   EXPECT_TRUE(fs.IsPlainFile(dir / "PLAIN.TXT"));
@@ -125,13 +125,13 @@ TEST(Win32FileSystem, WritableSizeFailsForLockedAndMissingFiles) {
 
   // Another program holding it open for reading and writing, as the game and
   // the tools do, does not stop us.
-  HANDLE shared = CreateFileA(f.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+  HANDLE shared = CreateFileW(WideFromUtf8(f).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                               nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(shared, INVALID_HANDLE_VALUE);
   EXPECT_TRUE(fs.WritableFileSize(f).ok());
   CloseHandle(shared);
 
-  HANDLE locked = CreateFileA(f.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE locked = CreateFileW(WideFromUtf8(f).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(locked, INVALID_HANDLE_VALUE);
   EXPECT_FALSE(fs.WritableFileSize(f).ok());
   CloseHandle(locked);
@@ -156,7 +156,7 @@ TEST(Win32FileSystem, CheckWriteAloneSeesOtherProgramsHoldingTheFile) {
       {GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, false},
   };
   for (const Case& c : cases) {
-    HANDLE held = CreateFileA(f.c_str(), c.access, c.share, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE held = CreateFileW(WideFromUtf8(f).c_str(), c.access, c.share, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     Status s = fs.CheckWriteAlone(f);
     CloseHandle(held);
@@ -198,7 +198,7 @@ TEST(Win32FileSystem, AFailureCarriesTheKindOfItsOperation) {
   const std::string locked = dir / "zdata_04.big";
   const std::string missing = dir / "missing.big";
   ASSERT_TRUE(fs.WriteFile(locked, B({1, 2, 3})).ok());
-  HANDLE holder = CreateFileA(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE holder = CreateFileW(WideFromUtf8(locked).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(holder, INVALID_HANDLE_VALUE);
 
   struct Case {
@@ -260,11 +260,11 @@ TEST(Win32FileSystem, MakePlainFileClearsReadOnlyHiddenAndSystem) {
     SCOPED_TRACE(attributes);
     const std::string path = dir / "175.png";
     ASSERT_TRUE(fs.WriteFile(path, B({1})).ok());
-    ASSERT_TRUE(SetFileAttributesA(path.c_str(), attributes));
-    ASSERT_EQ(GetFileAttributesA(path.c_str()) & attributes, attributes);
+    ASSERT_TRUE(SetFileAttributesW(WideFromUtf8(path).c_str(), attributes));
+    ASSERT_EQ(GetFileAttributesW(WideFromUtf8(path).c_str()) & attributes, attributes);
     ASSERT_TRUE(fs.MakePlainFile(path).ok());
     EXPECT_TRUE(fs.IsPlainFile(path));
-    EXPECT_EQ(GetFileAttributesA(path.c_str()) & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN), 0u);
+    EXPECT_EQ(GetFileAttributesW(WideFromUtf8(path).c_str()) & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN), 0u);
     ASSERT_TRUE(fs.WriteFile(path, B({3})).ok());
     EXPECT_EQ(*fs.ReadFile(path), B({3}));
   }
@@ -276,8 +276,8 @@ TEST(Win32FileSystem, ListMatchesLongNamesOnlyWithHiddenFilesAndFolders) {
   Win32FileSystem fs;
   for (const char* name : {"a.jpg", "B.JPG", "page.jpeg", "c.png", "hidden.jpg"})
     ASSERT_TRUE(fs.WriteFile(dir / name, B({})).ok());
-  SetFileAttributesA((dir / "hidden.jpg").c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
-  CreateDirectoryA((dir / "sub.jpg").c_str(), nullptr);
+  SetFileAttributesW(WideFromUtf8((dir / "hidden.jpg")).c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+  CreateDirectoryW(WideFromUtf8((dir / "sub.jpg")).c_str(), nullptr);
 
   std::vector<std::string> names;
   bool subIsFolder = false;
@@ -304,8 +304,8 @@ TEST(Win32Processes, StartDeliversTheExactArgumentTextInTheWorkingFolder) {
   TempFolder dir;
   Win32FileSystem fs;
   std::string work = dir / "boots with blank";
-  CreateDirectoryA(work.c_str(), nullptr);
-  CreateDirectoryA((dir / "texture folder").c_str(), nullptr);
+  CreateDirectoryW(WideFromUtf8(work).c_str(), nullptr);
+  CreateDirectoryW(WideFromUtf8((dir / "texture folder")).c_str(), nullptr);
   ASSERT_TRUE(fs.CopyFile(OwnFolder() + "\\" + TARVEX_ECHO_ARGS, dir / "gfxpak.exe").ok());
 
   Win32Processes processes([] { return nullptr; });
@@ -364,7 +364,7 @@ TEST(Win32Shell, OpensTheProgramWithItsArgumentTextInItsFolder) {
     TempFolder dir;
     Win32FileSystem fs;
     const std::string work = dir / "data folder";
-    CreateDirectoryA(work.c_str(), nullptr);
+    CreateDirectoryW(WideFromUtf8(work).c_str(), nullptr);
     ASSERT_TRUE(fs.CopyFile(OwnFolder() + "\\" + TARVEX_ECHO_ARGS, dir / "ea.exe").ok());
 
     Win32Shell shell([] { return nullptr; }, throughDesktop);
@@ -395,7 +395,7 @@ TEST(Win32Processes, ShortPathsHaveNoBlanksKeepTheBackslashAndAnyLength) {
   TempFolder dir;
   Win32Processes processes(nullptr);
   std::string folder = dir / "a folder with blanks";
-  CreateDirectoryA(folder.c_str(), nullptr);
+  CreateDirectoryW(WideFromUtf8(folder).c_str(), nullptr);
   std::string shortFolder = processes.ShortPath(folder + "\\");
   ASSERT_FALSE(shortFolder.empty());
   EXPECT_EQ(shortFolder.back(), '\\');
@@ -405,7 +405,7 @@ TEST(Win32Processes, ShortPathsHaveNoBlanksKeepTheBackslashAndAnyLength) {
   std::string deep = dir.path();
   while (processes.ShortPath(deep).size() < 200) {
     deep += "\\a b";  // a short name is longer than this long one
-    ASSERT_TRUE(CreateDirectoryA(deep.c_str(), nullptr)) << deep;
+    ASSERT_TRUE(CreateDirectoryW(WideFromUtf8(deep).c_str(), nullptr)) << deep;
   }
   EXPECT_GT(processes.ShortPath(deep + "\\").size(), 200u);
   EXPECT_EQ(processes.ShortPath(dir / "missing folder"), "");
