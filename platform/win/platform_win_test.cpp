@@ -31,9 +31,13 @@ class TempFolder {
     wchar_t base[MAX_PATH + 1] = {};
     GetTempPathW(MAX_PATH + 1, base);
     static int counter = 0;
-    path_ = Utf8FromWide(base) + "tarvex test " + std::to_string(GetCurrentProcessId()) + "-" +
-            std::to_string(++counter);
-    CreateDirectoryW(WideFromUtf8(path_).c_str(), nullptr);
+    // A new folder, never one that is there: Wine gives process ids out
+    // again, and a folder that a started program still had open when its
+    // test ended stays behind.
+    do {
+      path_ = Utf8FromWide(base) + "tarvex test " + std::to_string(GetCurrentProcessId()) + "-" +
+              std::to_string(++counter);
+    } while (!CreateDirectoryW(WideFromUtf8(path_).c_str(), nullptr) && GetLastError() == ERROR_ALREADY_EXISTS);
   }
   ~TempFolder() { Remove(path_); }
   const std::string& path() const { return path_; }
