@@ -83,8 +83,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
   const std::string caption = "ea - " + BaseName(archive) + " (" + std::to_string(rows->size()) + " entries)";
   HWND window = CreateWindowW(windowClass.lpszClassName, WideFromUtf8(caption).c_str(), WS_OVERLAPPEDWINDOW,
                               CW_USEDEFAULT, CW_USEDEFAULT, 760, 480, nullptr, nullptr, instance, nullptr);
-  g_list = CreateWindowW(WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS, 0, 0,
-                         0, 0, window, nullptr, instance, nullptr);
+  g_list = CreateWindowW(WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS, 0,
+                         0, 0, 0, window, nullptr, instance, nullptr);
   SendMessageW(g_list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
   AddColumn(g_list, 0, L"Name", 300, false);
   AddColumn(g_list, 1, L"Offset", 100, true);

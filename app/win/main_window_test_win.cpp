@@ -121,8 +121,8 @@ TEST(MainWindowDrops, NamesOutsideTheCodePageArriveWhole) {
   ASSERT_TRUE(PumpUntil([&] { return GetCursorPos(&now) && now.x == pointer.x && now.y == pointer.y; }));
 
   PostMessageA(hwnd, WM_DROPFILES,
-               reinterpret_cast<WPARAM>(MakeWideDrop({L"C:\\Users\\Łukasz\\Мои картинки\\бутсы 国际.png"},
-                                                     {slot.x + 10, slot.y + 10})),
+               reinterpret_cast<WPARAM>(
+                   MakeWideDrop({L"C:\\Users\\Łukasz\\Мои картинки\\бутсы 国际.png"}, {slot.x + 10, slot.y + 10})),
                0);
   const std::string taken = GameFiles::OfToolFolder(kRigTool).TexturePath("175");
   ASSERT_TRUE(PumpUntil([&] { return r.rig.fs.Exists(taken); })) << "the drop did not name the picture";

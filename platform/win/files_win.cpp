@@ -51,8 +51,8 @@ bool Win32FileSystem::IsPlainFile(const std::string& path) {
 }
 
 Result<std::uint64_t> Win32FileSystem::WritableFileSize(const std::string& path) {
-  Handle f(CreateFileW(WideFromUtf8(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  Handle f(CreateFileW(WideFromUtf8(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!f.valid()) return LastWin32Error(ErrorKind::WriteFailed, "cannot open for writing", path);
   LARGE_INTEGER size{};
   if (!GetFileSizeEx(f.get(), &size))
@@ -73,8 +73,8 @@ Result<FileStamp> Win32FileSystem::Stamp(const std::string& path) {
 
 // Up to `length` bytes from `offset` of the file at `path`.
 static Result<Bytes> ReadPart(const std::string& path, std::uint64_t offset, std::size_t length) {
-  Handle f(CreateFileW(WideFromUtf8(path).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                       nullptr));
+  Handle f(CreateFileW(WideFromUtf8(path).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!f.valid()) return LastWin32Error(ErrorKind::ReadFailed, "cannot open", path);
   LARGE_INTEGER size{};
   if (!GetFileSizeEx(f.get(), &size))
@@ -110,7 +110,8 @@ Result<Bytes> Win32FileSystem::ReadFile(const std::string& path) {
 }
 
 Status Win32FileSystem::WriteFile(const std::string& path, ByteSpan data) {
-  Handle f(CreateFileW(WideFromUtf8(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  Handle f(CreateFileW(WideFromUtf8(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                       nullptr));
   if (!f.valid()) return LastWin32Error(ErrorKind::WriteFailed, "cannot create", path);
   std::size_t done = 0;
   while (done < data.size()) {
@@ -129,8 +130,8 @@ Status Win32FileSystem::WriteFile(const std::string& path, ByteSpan data) {
 // another program has the file open for writing, or open in any way that
 // does not share writing (the game reads its archives so).
 Status Win32FileSystem::CheckWriteAlone(const std::string& path) {
-  Handle f(CreateFileW(WideFromUtf8(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                       nullptr));
+  Handle f(CreateFileW(WideFromUtf8(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr));
   if (f.valid()) return {};
   const DWORD code = GetLastError();
   if (code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION)
@@ -166,8 +167,8 @@ Status Win32FileSystem::MakeFolders(const std::string& folder) {
 }
 
 Status Win32FileSystem::AppendFile(const std::string& path, ByteSpan data) {
-  Handle f(CreateFileW(WideFromUtf8(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                       FILE_ATTRIBUTE_NORMAL, nullptr));
+  Handle f(CreateFileW(WideFromUtf8(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                       OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!f.valid()) return LastWin32Error(ErrorKind::WriteFailed, "cannot open for appending", path);
   DWORD written = 0;
   if (!::WriteFile(f.get(), data.data(), static_cast<DWORD>(data.size()), &written, nullptr) || written != data.size())
@@ -177,7 +178,8 @@ Status Win32FileSystem::AppendFile(const std::string& path, ByteSpan data) {
 }
 
 Status Win32FileSystem::Rename(const std::string& from, const std::string& to) {
-  if (!MoveFileExW(WideFromUtf8(from).c_str(), WideFromUtf8(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+  if (!MoveFileExW(WideFromUtf8(from).c_str(), WideFromUtf8(to).c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return LastWin32Error(ErrorKind::WriteFailed, "cannot rename " + from + " to", to);
   return {};
 }
@@ -278,8 +280,8 @@ class Win32OpenFile final : public RandomAccessFile {
 Result<std::unique_ptr<RandomAccessFile>> Win32FileSystem::Open(const std::string& path, OpenMode mode) {
   const bool write = mode == OpenMode::ReadWrite;
   // Others may go on reading and writing, as the game and the tools do.
-  HANDLE h = CreateFileW(WideFromUtf8(path).c_str(), write ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ, kShareAll, nullptr,
-                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h = CreateFileW(WideFromUtf8(path).c_str(), write ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ, kShareAll,
+                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     const DWORD code = GetLastError();
     const ErrorKind failed = write ? ErrorKind::WriteFailed : ErrorKind::ReadFailed;

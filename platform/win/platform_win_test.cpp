@@ -35,8 +35,8 @@ class TempFolder {
     // again, and a folder that a started program still had open when its
     // test ended stays behind.
     do {
-      path_ = Utf8FromWide(base) + "tarvex test " + std::to_string(GetCurrentProcessId()) + "-" +
-              std::to_string(++counter);
+      path_ =
+          Utf8FromWide(base) + "tarvex test " + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter);
     } while (!CreateDirectoryW(WideFromUtf8(path_).c_str(), nullptr) && GetLastError() == ERROR_ALREADY_EXISTS);
   }
   ~TempFolder() { Remove(path_); }

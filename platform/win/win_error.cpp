@@ -10,8 +10,8 @@ std::string Win32ErrorText(DWORD code) {
   // Wide, so that a system text in another alphabet reaches the UTF-8
   // messages whole.
   wchar_t buffer[512] = {};
-  DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
-                           buffer, static_cast<DWORD>(std::size(buffer)), nullptr);
+  DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, buffer,
+                           static_cast<DWORD>(std::size(buffer)), nullptr);
   std::string text = Utf8FromWide(std::wstring_view(buffer, n));
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
   if (text.empty()) text = "system error " + std::to_string(code);

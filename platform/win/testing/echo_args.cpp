@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
   HANDLE f = CreateFileW(L"args.txt.new", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (f == INVALID_HANDLE_VALUE) return 1;
   DWORD written = 0;
-  const bool ok = WriteFile(f, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) && written == text.size();
+  const bool ok =
+      WriteFile(f, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) && written == text.size();
   if (!CloseHandle(f) || !ok) return 1;
   return MoveFileExW(L"args.txt.new", L"args.txt", MOVEFILE_REPLACE_EXISTING) ? 0 : 1;
 }
