@@ -494,14 +494,17 @@ TEST(Win32Processes, ToolsInFoldersOutsideTheCodePageGetTheirArgumentsWhole) {
 
   ToolCommand c;
   c.program = tool + "\\gfxpak.exe";
-  c.args = {{"-r", ""}, {"t20__175.fsh", ""}, {"175.png", textures + "\\"}, {"clet", ""}};
+  // The last one a path as a drive without short names leaves it: long, in
+  // other letters.
+  c.args = {{"-r", ""}, {"t20__175.fsh", ""}, {"175.png", textures + "\\"}, {"clet", ""},
+            {"D:\\Игры\\бутсы.png", ""}};
   c.folder = boots + "\\";
   processes.Start(c);
   const auto launch = EchoedLaunch(boots);
   ASSERT_TRUE(launch) << "the started program left no args.txt";
-  EXPECT_TRUE(launch->commandLine.ends_with(" -r t20__175.fsh " + shortTextures + "175.png clet"))
+  EXPECT_TRUE(launch->commandLine.ends_with(" -r t20__175.fsh " + shortTextures + "175.png clet D:\\Игры\\бутсы.png"))
       << launch->commandLine;
-  EXPECT_EQ(launch->arguments, "-r|t20__175.fsh|" + shortTextures + "175.png|clet");
+  EXPECT_EQ(launch->arguments, "-r|t20__175.fsh|" + shortTextures + "175.png|clet|D:\\Игры\\бутсы.png");
   EXPECT_EQ(processes.ShortPath(launch->folder + "\\"), processes.ShortPath(boots + "\\")) << launch->folder;
   EXPECT_TRUE(fs.IsPlainFile(launch->folder + "\\..\\Мои картинки\\175.png")) << launch->folder;
 }
