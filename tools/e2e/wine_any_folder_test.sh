@@ -5,6 +5,9 @@
 # where the ANSI calls cannot name such a folder: everything must end as in
 # the ASCII folder, with the independent archive and index checks passing.
 # The log shows the paths as Windows named them: it must hold the real ones.
+# Then tarvex-cli writes the player list there, VIEW opens the archive
+# viewer in the data folder, and the missing-file message names the path
+# as it is.
 #   wine_any_folder_test.sh ROOT
 # Under ./run the display and the Wine session are the run's; alone, the
 # script starts its own.
@@ -50,12 +53,31 @@ REPORT=$(cd "$BOOT" && wine tarvex-cli.exe players "$(win "$WORK/Мои карт
 TARVEX_E2E_WORK="$WORK-restore" TARVEX_E2E_GAME=$GAME_NAME "$HERE/wine_restore_test.sh" "$ROOT"
 log_names_the_folder "$WORK-restore"
 
-# A message that names a path names it as it is: the installation check
-# with the viewer gone.
 GAME="$WORK-restore/$GAME_NAME"
-rm "$GAME/QUOR/ea.exe"
+ended() { ! kill -0 "$1" 2>/dev/null; }
 TARVEX_PROBE="$ROOT/build/win/app/win/tarvex_probe.exe" TARVEX_PROBE_LIST="$WORK/probe.txt"
 TARVEX_PROBE_WAITING="the probe to show"
+
+# VIEW opens the archive viewer in the data folder through the shell: it
+# lists zdata_04.big.
+viewer() { xdotool search --onlyvisible --name '^ea - zdata_04\.big \([0-9]+ entries\)$' 2>/dev/null | head -n 1 | grep .; }
+no_viewer() { ! viewer >/dev/null; }
+(cd "$GAME/QUOR/BOOT" && exec wine tarvex.exe >/dev/null 2>&1 </dev/null) &
+TARVEX=$!
+wait_until 60 "the Tarvex window" tarvex_window 'w == 927 && h == 667' >/dev/null || fail "no Tarvex window"
+read -r _ WX WY < <(tarvex_window 'w == 927 && h == 667')
+wait_for '    items 54 selected 0' 30 || fail "the boot list was not filled"
+xdotool mousemove $((WX + 158)) $((WY + 333)) click 1
+wait_until 30 "the archive viewer" viewer >/dev/null || fail "VIEW did not open the archive viewer on zdata_04.big"
+VIEWER=$(viewer)
+timeout 10 xdotool windowfocus --sync "$VIEWER" && xdotool key alt+F4
+wait_until 20 "the archive viewer to close" no_viewer || fail "the archive viewer did not close"
+xdotool mousemove $((WX + 910)) $((WY + 15)) click 1
+wait_until 30 "tarvex.exe to end" ended "$TARVEX" || fail "the close button did not end tarvex.exe"
+
+# A message that names a path names it as it is: the installation check
+# with the viewer gone.
+rm "$GAME/QUOR/ea.exe"
 shows_text() { probe; grep -Fq -- "$1" "$TARVEX_PROBE_LIST"; }
 shows_no_text() { ! shows_text "$1"; }
 answer_box() {
@@ -64,7 +86,6 @@ answer_box() {
   key_to_box "${box%% *}" Return || fail "the message box took no key"
   wait_until 20 "the message box to close" shows_no_text "\"$1\"" || fail "the message box \"$1\" did not close"
 }
-ended() { ! kill -0 "$1" 2>/dev/null; }
 (cd "$GAME/QUOR/BOOT" && exec wine tarvex.exe >/dev/null 2>&1 </dev/null) &
 TARVEX=$!
 MISSING="Missing $(win "$GAME/QUOR/ea.exe")"
