@@ -27,6 +27,7 @@
 #include "index/name_hash.h"
 #include "index/quick_build.h"
 #include "base/path_text.h"
+#include "platform/arguments.h"
 #include "platform/system_files.h"
 
 namespace tarvex {
@@ -203,6 +204,6 @@ int Main(const std::vector<std::string>& args) {
 }  // namespace tarvex
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  return tarvex::Main(args);
+  // UTF-8 paths whatever the code page, as everywhere in the program.
+  return tarvex::Main(tarvex::ProgramArguments(argc, argv));
 }

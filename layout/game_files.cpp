@@ -50,8 +50,15 @@ std::vector<std::string> PackageNames(const std::vector<std::string>& boots) {
 std::optional<std::string> GameRootOfToolFolder(std::string_view toolFolder) {
   std::string withSlash(toolFolder);
   withSlash += '\\';
-  if (withSlash.size() < kToolFolderUnderRoot.size()) return std::nullopt;
-  return withSlash.substr(0, withSlash.size() - kToolFolderUnderRoot.size());
+  // Characters, not bytes: the path is UTF-8, and a letter of "Игры" is two
+  // bytes (a UTF-8 continuation byte is 10xxxxxx).
+  std::size_t end = withSlash.size();
+  for (std::size_t cut = 0; cut < kToolFolderUnderRoot.size(); ++cut) {
+    if (end == 0) return std::nullopt;
+    do --end;
+    while (end > 0 && (static_cast<unsigned char>(withSlash[end]) & 0xC0) == 0x80);
+  }
+  return withSlash.substr(0, end);
 }
 
 GameFiles::GameFiles(std::string gameRoot, std::string toolFolder)

@@ -73,9 +73,10 @@ std::string TextureName(std::string_view boot);
 // The package names of `boots`, in their order.
 std::vector<std::string> PackageNames(const std::vector<std::string>& boots);
 
-// The game root of a tool folder: the tool folder and "\" less the length
-// of "QUOR\BOOT\" (only its length counts, whatever the two folders are
-// called). Nothing when the tool folder is too short.
+// The game root of a tool folder: the tool folder and "\" less as many
+// characters (of its UTF-8) as "QUOR\BOOT\" has (only its length counts,
+// whatever the two folders are called). Nothing when the tool folder is too
+// short.
 std::optional<std::string> GameRootOfToolFolder(std::string_view toolFolder);
 
 class GameFiles {

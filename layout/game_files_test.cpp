@@ -23,6 +23,11 @@ TEST(GameFilesTest, GameRootIsTheToolFolderLessTenCharacters) {
   EXPECT_EQ(GameRootOfToolFolder("D:\\X\\TOOLS\\BOOT2"), "D:\\X\\TO");
   EXPECT_EQ(GameRootOfToolFolder("QUOR\\BOOT"), "");
   EXPECT_EQ(GameRootOfToolFolder("C:\\BOOT"), std::nullopt);
+  // UTF-8 paths: characters are cut, not bytes.
+  EXPECT_EQ(GameRootOfToolFolder("C:\\ФИФА 10\\QUOR\\BOOT"), "C:\\ФИФА 10\\");
+  EXPECT_EQ(GameRootOfToolFolder("D:\\X\\Игры\\БУТС"), "D:\\X\\");
+  EXPECT_EQ(GameRootOfToolFolder("D:\\国际足联\\工具\\靴子2"), "D:\\国际");
+  EXPECT_EQ(GameRootOfToolFolder("Игры\\БУТ"), std::nullopt);
 }
 
 TEST(GameFilesTest, PathsOfAnInstallation) {

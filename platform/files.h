@@ -1,7 +1,10 @@
 // File operations the program needs, as a port: the Win32 and POSIX layers
 // implement it for real, tests use MemoryFileSystem.
 //
-// Paths are written the Windows way ("C:\Games\FIFA 10\data\fifa.fat"); the
+// Paths are written the Windows way ("C:\Games\FIFA 10\data\fifa.fat") and
+// are UTF-8, whatever the system's ANSI code page: the Win32 layer hands
+// them to the wide calls as UTF-16 and gives names back as UTF-8, so a
+// folder named "ФИФА 10" or "国际足联 10" works on a Western system too. The
 // POSIX layer reads every backslash as a slash.
 #pragma once
 

@@ -35,18 +35,4 @@ std::vector<std::string> ArgumentList(const ToolCommand& command) {
   return list;
 }
 
-std::string ShortPathFromCall(const std::string& path, const ShortPathCall& call) {
-  // Start with the classic MAX_PATH buffer and grow to what the call asks
-  // for; the path may change in between, so try a few times.
-  std::string buffer(260, '\0');
-  for (int attempt = 0; attempt < 4; ++attempt) {
-    const std::uint32_t size = static_cast<std::uint32_t>(buffer.size());
-    const std::uint32_t r = call(path.c_str(), buffer.data(), size);
-    if (r == 0) return {};
-    if (r < size) return buffer.substr(0, r);
-    buffer.assign(r, '\0');
-  }
-  return {};
-}
-
 }  // namespace tarvex

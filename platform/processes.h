@@ -53,12 +53,25 @@ std::string ArgumentText(const ToolCommand& command, const ShortPathFn& shortPat
 // unquoted: the folder (with "\" read as "/") joined with the text.
 std::vector<std::string> ArgumentList(const ToolCommand& command);
 
-// The short path the way GetShortPathNameA gives it, whatever its length.
-// `call(path, buffer, size)` behaves like that function: it returns the
-// length copied (without the terminating zero), the buffer size needed
-// (with the zero) when the buffer is too small, or 0 on failure.
-using ShortPathCall = std::function<std::uint32_t(const char* path, char* buffer, std::uint32_t size)>;
-std::string ShortPathFromCall(const std::string& path, const ShortPathCall& call);
+// The short path the way GetShortPathNameW gives it, whatever its length,
+// in the call's own characters (wide on Windows). `call(path, buffer, size)`
+// behaves like that function: it returns the length copied (without the
+// terminating zero), the buffer size needed (with the zero) when the buffer
+// is too small, or 0 on failure.
+template <typename Char, typename Call>
+std::basic_string<Char> ShortPathFromCall(const std::basic_string<Char>& path, Call&& call) {
+  // Start with the classic MAX_PATH buffer and grow to what the call asks
+  // for; the path may change in between, so try a few times.
+  std::basic_string<Char> buffer(260, Char{});
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    const std::uint32_t size = static_cast<std::uint32_t>(buffer.size());
+    const std::uint32_t r = call(path.c_str(), buffer.data(), size);
+    if (r == 0) return {};
+    if (r < size) return buffer.substr(0, r);
+    buffer.assign(r, Char{});
+  }
+  return {};
+}
 
 struct ProcessInfo {
   std::string imageName;  // e.g. "gfxpak.exe"
@@ -80,7 +93,7 @@ class Processes {
   // The image names and ids of all running processes, in the system's order.
   virtual std::vector<ProcessInfo> Snapshot() = 0;
   // The short (8.3) form of an existing path, whatever its length (on
-  // Windows: ShortPathFromCall over GetShortPathNameA); empty when there is
+  // Windows: ShortPathFromCall over GetShortPathNameW); empty when there is
   // none.
   virtual std::string ShortPath(const std::string& path) = 0;
   // Whether process `id` runs the program file `programPath` (a path as the

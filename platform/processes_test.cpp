@@ -20,7 +20,7 @@ TEST(ArgumentText, BlanksShortFoldersAndNoQuotes) {
             (std::vector<std::string>{"-p", "C:/Games/FIFA 10/data/zdata_04.big", "a.fsh", "b.fsh"}));
 }
 
-// Behaves like GetShortPathNameA for one known long path.
+// Behaves like GetShortPathNameW for one known long path (in 8-bit units).
 struct FakeShortPathApi {
   std::string result;
   std::vector<std::uint32_t> sizesAsked;
@@ -36,10 +36,10 @@ struct FakeShortPathApi {
 TEST(ShortPathFromCall, WholePathWhateverItsLength) {
   for (std::size_t length : {1u, 163u, 164u, 259u, 260u, 700u}) {
     FakeShortPathApi api{std::string(length - 1, 'A') + "\\", {}};
-    EXPECT_EQ(ShortPathFromCall("x", std::ref(api)), api.result) << length;
+    EXPECT_EQ(ShortPathFromCall(std::string("x"), std::ref(api)), api.result) << length;
   }
   FakeShortPathApi failing{"", {}};
-  EXPECT_EQ(ShortPathFromCall("x", std::ref(failing)), "");
+  EXPECT_EQ(ShortPathFromCall(std::string("x"), std::ref(failing)), "");
 }
 
 }  // namespace

@@ -172,6 +172,12 @@ TEST(ToolCommands, WindowsArgumentTexts) {
             " -p ..\\..\\..\\data\\zdata_04.big  t20__175.fsh t20__187.fsh");
   EXPECT_EQ(ArgumentText(PutTextureCommand("D:\\FIFA10\\QUOR\\BOOT", "175"), longPaths),
             " -r t20__175.fsh D:\\FIFA10\\QUOR\\BOOT\\texture\\175.png clet");
+  // The same for folders named outside the code page (UTF-8, which the
+  // tools read wide).
+  EXPECT_EQ(ArgumentText(PutTextureCommand("D:\\Мои игры\\ФИФА 10\\QUOR\\BOOT", "175"), longPaths),
+            " -r t20__175.fsh ..\\texture\\175.png clet");
+  EXPECT_EQ(ArgumentText(PutTextureCommand("D:\\国际足联10\\QUOR\\BOOT", "175"), longPaths),
+            " -r t20__175.fsh D:\\国际足联10\\QUOR\\BOOT\\texture\\175.png clet");
   // No short form at all (the call failed): the relative form as well.
   EXPECT_EQ(ArgumentText(ImportCommand(kRoot, kTool, {"175"}), [](const std::string&) { return std::string(); }),
             " -p ..\\..\\..\\data\\zdata_04.big  t20__175.fsh");

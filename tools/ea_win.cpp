@@ -5,32 +5,41 @@
 #include <commctrl.h>
 
 #include <string>
+#include <vector>
 
 #include "base/path_text.h"
 #include "package_tools/package_tools.h"
+#include "platform/arguments.h"
 #include "platform/system_files.h"
+#include "platform/win/wide_text.h"
 
 namespace {
 
 HWND g_list = nullptr;
 
-void AddColumn(HWND list, int index, const char* title, int width, bool right) {
-  LVCOLUMNA column{};
+// The window speaks UTF-16: the archive's path and its names are UTF-8.
+void AddColumn(HWND list, int index, const wchar_t* title, int width, bool right) {
+  LVCOLUMNW column{};
   column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
   column.fmt = right ? LVCFMT_RIGHT : LVCFMT_LEFT;
   column.cx = width;
-  column.pszText = const_cast<char*>(title);
-  SendMessageA(list, LVM_INSERTCOLUMNA, index, reinterpret_cast<LPARAM>(&column));
+  column.pszText = const_cast<wchar_t*>(title);
+  SendMessageW(list, LVM_INSERTCOLUMNW, index, reinterpret_cast<LPARAM>(&column));
 }
 
 void SetCell(HWND list, int row, int column, const std::string& text) {
-  LVITEMA item{};
+  std::wstring wide = tarvex::WideFromUtf8(text);
+  LVITEMW item{};
   item.mask = LVIF_TEXT;
   item.iItem = row;
   item.iSubItem = column;
-  item.pszText = const_cast<char*>(text.c_str());
-  if (column == 0) SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
-  else SendMessageA(list, LVM_SETITEMTEXTA, row, reinterpret_cast<LPARAM>(&item));
+  item.pszText = wide.data();
+  if (column == 0) SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+  else SendMessageW(list, LVM_SETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
+}
+
+void ShowError(const std::string& text) {
+  MessageBoxW(nullptr, tarvex::WideFromUtf8(text).c_str(), L"ea", MB_ICONERROR | MB_OK);
 }
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -42,7 +51,7 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       PostQuitMessage(0);
       return 0;
     default:
-      return DefWindowProcA(window, message, wParam, lParam);
+      return DefWindowProcW(window, message, wParam, lParam);
   }
 }
 
@@ -50,37 +59,38 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
   using namespace tarvex;
-  if (__argc != 2) {
-    MessageBoxA(nullptr, "usage: ea ARCHIVE", "ea", MB_ICONERROR | MB_OK);
+  const std::vector<std::string> args = ProgramArguments(__argc, __argv);
+  if (args.size() != 1) {
+    ShowError("usage: ea ARCHIVE");
     return 2;
   }
-  const std::string archive = __argv[1];
+  const std::string& archive = args[0];
   auto rows = ListArchive(SystemFiles(), archive);
   if (!rows) {
-    MessageBoxA(nullptr, rows.error().message.c_str(), "ea", MB_ICONERROR | MB_OK);
+    ShowError(rows.error().message);
     return 1;
   }
 
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES};
   InitCommonControlsEx(&controls);
-  WNDCLASSA windowClass{};
+  WNDCLASSW windowClass{};
   windowClass.lpfnWndProc = WindowProc;
   windowClass.hInstance = instance;
   windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-  windowClass.lpszClassName = "TarvexArchiveViewer";
-  RegisterClassA(&windowClass);
+  windowClass.lpszClassName = L"TarvexArchiveViewer";
+  RegisterClassW(&windowClass);
   const std::string caption = "ea - " + BaseName(archive) + " (" + std::to_string(rows->size()) + " entries)";
-  HWND window = CreateWindowA(windowClass.lpszClassName, caption.c_str(), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
-                              760, 480, nullptr, nullptr, instance, nullptr);
-  g_list = CreateWindowA(WC_LISTVIEWA, "", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS, 0, 0, 0, 0,
-                         window, nullptr, instance, nullptr);
-  SendMessageA(g_list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
-  AddColumn(g_list, 0, "Name", 300, false);
-  AddColumn(g_list, 1, "Offset", 100, true);
-  AddColumn(g_list, 2, "Stored size", 100, true);
-  AddColumn(g_list, 3, "Compressed", 90, false);
-  AddColumn(g_list, 4, "Size", 100, true);
+  HWND window = CreateWindowW(windowClass.lpszClassName, WideFromUtf8(caption).c_str(), WS_OVERLAPPEDWINDOW,
+                              CW_USEDEFAULT, CW_USEDEFAULT, 760, 480, nullptr, nullptr, instance, nullptr);
+  g_list = CreateWindowW(WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS, 0,
+                         0, 0, 0, window, nullptr, instance, nullptr);
+  SendMessageW(g_list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+  AddColumn(g_list, 0, L"Name", 300, false);
+  AddColumn(g_list, 1, L"Offset", 100, true);
+  AddColumn(g_list, 2, L"Stored size", 100, true);
+  AddColumn(g_list, 3, L"Compressed", 90, false);
+  AddColumn(g_list, 4, L"Size", 100, true);
   int row = 0;
   for (const auto& r : *rows) {
     SetCell(g_list, row, 0, r.name);
@@ -93,9 +103,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
   ShowWindow(window, show);
   UpdateWindow(window);
   MSG message;
-  while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
     TranslateMessage(&message);
-    DispatchMessageA(&message);
+    DispatchMessageW(&message);
   }
   return 0;
 }

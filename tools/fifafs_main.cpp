@@ -2,9 +2,11 @@
 //   fifafs -compress PATTERN   compress the matching files of the working folder in place (RefPack)
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "layout/game_files.h"
 #include "package_tools/package_tools.h"
+#include "platform/arguments.h"
 #include "platform/system_files.h"
 #include "recovery/run_log.h"
 #include "tools/parent_console.h"
@@ -12,12 +14,13 @@
 int main(int argc, char** argv) {
   using namespace tarvex;
   UseParentConsole();
-  if (argc != 3 || std::string(argv[1]) != "-compress") {
+  const std::vector<std::string> args = ProgramArguments(argc, argv);
+  if (args.size() != 2 || args[0] != "-compress") {
     std::fprintf(stderr, "usage: fifafs -compress PATTERN\n");
     AppendToolFailure(SystemFiles(), kLogFromBootsFolder, "fifafs", "the arguments are not -compress PATTERN");
     return 2;
   }
-  CompressReport report = CompressMatching(SystemFiles(), ".", argv[2]);
+  CompressReport report = CompressMatching(SystemFiles(), ".", args[1]);
   for (const auto& name : report.compressed) std::printf("compressed %s\n", name.c_str());
   for (const auto& name : report.skipped) std::printf("already compressed %s\n", name.c_str());
   for (const auto& error : report.errors) {

@@ -7,6 +7,7 @@
 
 #include "layout/game_files.h"
 #include "package_tools/package_tools.h"
+#include "platform/arguments.h"
 #include "platform/system_files.h"
 #include "recovery/run_log.h"
 #include "tools/parent_console.h"
@@ -26,21 +27,22 @@ int Fail(const std::string& reason, int code) {
 int main(int argc, char** argv) {
   using namespace tarvex;
   UseParentConsole();
-  const std::string mode = argc > 1 ? argv[1] : "";
-  if (mode == "-r" && argc == 5) {
-    if (Status s = PutTexture(SystemFiles(), argv[2], argv[3], argv[4]); !s) return Fail(s.error().message, 1);
+  const std::vector<std::string> args = ProgramArguments(argc, argv);
+  const std::string mode = args.empty() ? "" : args[0];
+  if (mode == "-r" && args.size() == 4) {
+    if (Status s = PutTexture(SystemFiles(), args[1], args[2], args[3]); !s) return Fail(s.error().message, 1);
     return 0;
   }
-  if (mode == "-p" && argc >= 4) {
-    std::vector<std::string> packages(argv + 3, argv + argc);
-    auto plan = StorePackages(SystemFiles(), argv[2], packages);
+  if (mode == "-p" && args.size() >= 3) {
+    std::vector<std::string> packages(args.begin() + 2, args.end());
+    auto plan = StorePackages(SystemFiles(), args[1], packages);
     if (!plan) return Fail(plan.error().message, 1);
-    std::printf("%s: %d replaced, %d added, %zu moved, %llu bytes\n", argv[2], plan->replaced, plan->added,
+    std::printf("%s: %d replaced, %d added, %zu moved, %llu bytes\n", args[1].c_str(), plan->replaced, plan->added,
                 plan->moves.size(), static_cast<unsigned long long>(plan->fileSize));
     return 0;
   }
   std::string given;
-  for (int i = 1; i < argc; ++i) given += std::string(i > 1 ? " " : "") + "[" + argv[i] + "]";
+  for (std::size_t i = 0; i < args.size(); ++i) given += std::string(i > 0 ? " " : "") + "[" + args[i] + "]";
   std::fprintf(stderr,
                "usage: gfxpak -r PACKAGE PICTURE TEXTURE\n"
                "       gfxpak -p ARCHIVE PACKAGE...\n");

@@ -22,15 +22,19 @@
 #include "platform/win/processes_win.h"
 #include "platform/win/shell_win.h"
 #include "platform/win/timers_win.h"
+#include "platform/win/wide_text.h"
 
 namespace tarvex {
 namespace {
 
-// The folder of the program's own executable, without a trailing backslash.
+// The folder of the program's own executable, without a trailing backslash,
+// as UTF-8: asked for wide, so that a folder named outside the system's code
+// page comes whole.
 std::string ToolFolder() {
-  std::string path(32768, '\0');
-  const DWORD n = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
-  path.resize(n);
+  std::wstring wide(32768, L'\0');
+  const DWORD n = GetModuleFileNameW(nullptr, wide.data(), static_cast<DWORD>(wide.size()));
+  wide.resize(n < wide.size() ? n : 0);
+  const std::string path = Utf8FromWide(wide);
   const auto slash = path.find_last_of('\\');
   return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
@@ -87,9 +91,9 @@ void ReportFault(const std::string& what) {
   MSG quit;
   PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
   const std::string line = std::string(kAppTitle) + ": " + what + "\n";
-  OutputDebugStringA(line.c_str());
+  OutputDebugStringW(WideFromUtf8(line).c_str());
   std::fputs(line.c_str(), stderr);
-  MessageBoxA(nullptr, what.c_str(), kAppTitle, MB_OK | MB_ICONERROR);
+  MessageBoxW(nullptr, WideFromUtf8(what).c_str(), WideFromUtf8(kAppTitle).c_str(), MB_OK | MB_ICONERROR);
 }
 
 }  // namespace

@@ -31,6 +31,24 @@ HDROP MakeDrop(const std::vector<std::string>& paths, POINT point) {
   return static_cast<HDROP>(memory);
 }
 
+// The same drop as the file browser of a system in any language hands it
+// over: the names in UTF-16.
+HDROP MakeWideDrop(const std::vector<std::wstring>& paths, POINT point) {
+  std::wstring names;
+  for (const auto& p : paths) names += p + L'\0';
+  names += L'\0';
+  const std::size_t bytes = names.size() * sizeof(wchar_t);
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + bytes);
+  auto* files = static_cast<DROPFILES*>(GlobalLock(memory));
+  files->pFiles = sizeof(DROPFILES);
+  files->pt = point;
+  files->fNC = FALSE;
+  files->fWide = TRUE;
+  std::memcpy(reinterpret_cast<char*>(files) + sizeof(DROPFILES), names.data(), bytes);
+  GlobalUnlock(memory);
+  return static_cast<HDROP>(memory);
+}
+
 // Handles the window's messages until `done` or `ms` milliseconds passed.
 template <typename Done>
 bool PumpUntil(Done done, DWORD ms = 5000) {
@@ -85,6 +103,31 @@ TEST(MainWindowDrops, TheSlotUnderThePointerTakesTheDrop) {
   const std::string taken = GameFiles::OfToolFolder(kRigTool).TexturePath("175");
   EXPECT_TRUE(PumpUntil([&] { return r.rig.fs.Exists(taken); })) << "no drop on the slot under the pointer";
   EXPECT_FALSE(r.rig.fs.Exists(GameFiles::OfToolFolder(kRigTool).TexturePath("-17")));
+}
+
+// A picture named outside the system's code page reaches the controller
+// whole, as UTF-8, and becomes the slot's texture.
+TEST(MainWindowDrops, NamesOutsideTheCodePageArriveWhole) {
+  MainWindow::RegisterClasses(GetModuleHandleA(nullptr));
+  WindowRig r;
+  r.rig.fs.Put("C:\\Users\\Łukasz\\Мои картинки\\бутсы 国际.png", TestPng(256, 256, "a"));
+  HWND hwnd = r.window.hwnd();
+  SetWindowPos(hwnd, nullptr, 120, 70, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const Rect& slot = kSlotPlaces[18].picture;  // boot 175
+  POINT pointer{slot.x + slot.width / 2, slot.y + slot.height / 2};
+  ClientToScreen(hwnd, &pointer);
+  ASSERT_TRUE(SetCursorPos(pointer.x, pointer.y));
+  POINT now{};
+  ASSERT_TRUE(PumpUntil([&] { return GetCursorPos(&now) && now.x == pointer.x && now.y == pointer.y; }));
+
+  PostMessageA(hwnd, WM_DROPFILES,
+               reinterpret_cast<WPARAM>(
+                   MakeWideDrop({L"C:\\Users\\Łukasz\\Мои картинки\\бутсы 国际.png"}, {slot.x + 10, slot.y + 10})),
+               0);
+  const std::string taken = GameFiles::OfToolFolder(kRigTool).TexturePath("175");
+  ASSERT_TRUE(PumpUntil([&] { return r.rig.fs.Exists(taken); })) << "the drop did not name the picture";
+  EXPECT_EQ(*r.rig.fs.Get(taken), TestPng(256, 256, "a"));
+  EXPECT_TRUE(r.rig.dialogs.Texts().empty());
 }
 
 // A key as the keyboard sends it to `control`: the press, the auto-repeats

@@ -7,6 +7,7 @@
 
 #include "app/win/artwork_win.h"
 #include "app/win/window_faults_win.h"
+#include "platform/win/wide_text.h"
 #include "workspace/workspace.h"
 
 namespace tarvex {
@@ -625,13 +626,14 @@ void MainWindow::OnDropFiles(HDROP drop) {
   POINT at{static_cast<short>(LOWORD(position)), static_cast<short>(HIWORD(position))};
   ScreenToClient(hwnd_, &at);
   std::vector<std::string> paths;
-  const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+  const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
   for (UINT i = 0; i < count; ++i) {
-    const UINT length = DragQueryFileA(drop, i, nullptr, 0);
-    std::string path(length + 1, '\0');
-    DragQueryFileA(drop, i, path.data(), length + 1);
+    // Wide, as UTF-8: a name outside the system's code page comes whole.
+    const UINT length = DragQueryFileW(drop, i, nullptr, 0);
+    std::wstring path(length + 1, L'\0');
+    DragQueryFileW(drop, i, path.data(), length + 1);
     path.resize(length);
-    paths.push_back(path);
+    paths.push_back(Utf8FromWide(path));
   }
   DragFinish(drop);
   if (controller_) controller_->OnFilesDropped(SlotAt(at.x, at.y), paths);

@@ -14,6 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/wide_text.h"
+
+using tarvex::WideFromUtf8;
+
 namespace {
 
 // A path the build gives as a Linux path is on drive Z: under Wine.
@@ -48,7 +52,8 @@ int Subsystem(const std::string& path) {
 // The program's manifest (resource 1 of type RT_MANIFEST), read without
 // running it; empty when it has none.
 std::string Manifest(const std::string& path) {
-  HMODULE module = LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  HMODULE module =
+      LoadLibraryExW(WideFromUtf8(path).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
   if (!module) return "(cannot load " + path + ")";
   std::string text;
   if (HRSRC resource = FindResourceA(module, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24))) {
@@ -73,16 +78,16 @@ ToolRun RunWithPipe(const std::string& program, const std::string& arguments) {
   HANDLE readEnd = nullptr, writeEnd = nullptr;
   if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return run;
   SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-  STARTUPINFOA start{};
+  STARTUPINFOW start{};
   start.cb = sizeof start;
   start.dwFlags = STARTF_USESTDHANDLES;
   start.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
   start.hStdOutput = writeEnd;
   start.hStdError = writeEnd;
   PROCESS_INFORMATION process{};
-  std::string commandLine = "\"" + program + "\" " + arguments;
-  const BOOL started = CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                      nullptr, &start, &process);
+  std::wstring commandLine = WideFromUtf8("\"" + program + "\" " + arguments);
+  const BOOL started = CreateProcessW(WideFromUtf8(program).c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
+                                      nullptr, nullptr, &start, &process);
   CloseHandle(writeEnd);
   if (started) {
     char buffer[4096];

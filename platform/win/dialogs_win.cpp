@@ -5,6 +5,8 @@
 #include <commdlg.h>
 // clang-format on
 
+#include "platform/win/wide_text.h"
+
 namespace tarvex {
 
 MessageAnswer Win32Dialogs::Message(const std::string& text, MessageIcon icon, MessageButtons buttons) {
@@ -17,7 +19,9 @@ MessageAnswer Win32Dialogs::Message(const std::string& text, MessageIcon icon, M
   }
   HWND owner = owner_ ? static_cast<HWND>(owner_()) : nullptr;
   if (owner && !IsWindowVisible(owner)) owner = nullptr;  // a hidden owner would hide the box too
-  int answer = MessageBoxA(owner, text.c_str(), kAppCaption, style | MB_SETFOREGROUND);
+  // Wide: a message may name a path outside the system's code page.
+  int answer =
+      MessageBoxW(owner, WideFromUtf8(text).c_str(), WideFromUtf8(kAppCaption).c_str(), style | MB_SETFOREGROUND);
   if (buttons == MessageButtons::Ok) return MessageAnswer::Ok;
   return answer == IDYES ? MessageAnswer::Yes : MessageAnswer::No;
 }
@@ -33,10 +37,11 @@ std::string OpenFileFilter(const std::string& filterName, const std::string& fil
 
 std::optional<std::string> Win32Dialogs::OpenFile(const std::string& title, const std::string& filterName,
                                                   const std::string& filterPattern) {
-  std::string filter = OpenFileFilter(filterName, filterPattern);
-  char path[257] = {};
-  char fileTitle[257] = {};
-  OPENFILENAMEA ofn{};
+  const std::wstring filter = WideFromUtf8(OpenFileFilter(filterName, filterPattern));
+  const std::wstring wideTitle = WideFromUtf8(title);
+  wchar_t path[257] = {};
+  wchar_t fileTitle[257] = {};
+  OPENFILENAMEW ofn{};
   ofn.lStructSize = sizeof ofn;
   ofn.hwndOwner = nullptr;  // no owner window
   ofn.lpstrFilter = filter.c_str();
@@ -45,10 +50,10 @@ std::optional<std::string> Win32Dialogs::OpenFile(const std::string& title, cons
   ofn.nMaxFile = 256;
   ofn.lpstrFileTitle = fileTitle;
   ofn.nMaxFileTitle = 256;
-  ofn.lpstrTitle = title.c_str();
+  ofn.lpstrTitle = wideTitle.c_str();
   ofn.Flags = 0;
-  if (!GetOpenFileNameA(&ofn)) return std::nullopt;
-  return std::string(path);
+  if (!GetOpenFileNameW(&ofn)) return std::nullopt;
+  return Utf8FromWide(path);
 }
 
 }  // namespace tarvex

@@ -21,7 +21,7 @@ class Win32Dialogs final : public Dialogs {
   std::function<void*()> owner_;
 };
 
-// The filter text GetOpenFileNameA takes: name, pattern, each ended by a
+// The filter text GetOpenFileNameW takes (before its conversion to UTF-16): name, pattern, each ended by a
 // zero, and an empty entry to close the list.
 std::string OpenFileFilter(const std::string& filterName, const std::string& filterPattern);
 

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "platform/files.h"
-#include "platform/win/win_error.h"
+#include "platform/win/wide_text.h"
 #include "base/path_text.h"
 
 namespace tarvex {
@@ -27,12 +27,12 @@ GdiplusPictureDecoder::~GdiplusPictureDecoder() {
 Result<PictureRef> GdiplusPictureDecoder::Decode(const std::string& path) {
   auto fail = [&](const char* why) { return MakeError(ErrorKind::NotAPicture, BaseName(path) + ": " + why); };
   if (!token_) return fail("GDI+ did not start");
-  DWORD attributes = GetFileAttributesA(path.c_str());
+  DWORD attributes = GetFileAttributesW(WideFromUtf8(path).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return fail("no such file");
 
   // The bitmap holds the file open while it lives: copy the pixels out and
   // let it go at the end of this function.
-  Gdiplus::Bitmap bitmap(WideFromAnsi(path).c_str());
+  Gdiplus::Bitmap bitmap(WideFromUtf8(path).c_str());
   if (bitmap.GetLastStatus() != Gdiplus::Ok) return fail("not a picture GDI+ decodes");
   int width = static_cast<int>(bitmap.GetWidth());
   int height = static_cast<int>(bitmap.GetHeight());

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "platform/win/processes_win.h"
 #include "platform/win/shell_win.h"
 #include "platform/win/timers_win.h"
+#include "platform/win/wide_text.h"
 #include "platform/win/windows_lean.h"
 
 namespace tarvex {
@@ -28,36 +30,42 @@ namespace {
 class TempFolder {
  public:
   TempFolder() {
-    char base[MAX_PATH] = {};
-    GetTempPathA(MAX_PATH, base);
+    wchar_t base[MAX_PATH + 1] = {};
+    GetTempPathW(MAX_PATH + 1, base);
     static int counter = 0;
-    path_ = std::string(base) + "tarvex test " + std::to_string(GetCurrentProcessId()) + "-" +
-            std::to_string(++counter);
-    CreateDirectoryA(path_.c_str(), nullptr);
+    // A new folder, never one that is there: Wine gives process ids out
+    // again, and a folder that a started program still had open when its
+    // test ended stays behind.
+    do {
+      path_ =
+          Utf8FromWide(base) + "tarvex test " + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter);
+    } while (!CreateDirectoryW(WideFromUtf8(path_).c_str(), nullptr) && GetLastError() == ERROR_ALREADY_EXISTS);
   }
   ~TempFolder() { Remove(path_); }
   const std::string& path() const { return path_; }
   std::string operator/(const std::string& name) const { return path_ + "\\" + name; }
 
  private:
-  static void Remove(const std::string& folder) {
-    WIN32_FIND_DATAA f{};
-    HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &f);
+  // Wide: the tests name files outside the code page too.
+  static void Remove(const std::wstring& folder) {
+    WIN32_FIND_DATAW f{};
+    HANDLE h = FindFirstFileW((folder + L"\\*").c_str(), &f);
     if (h != INVALID_HANDLE_VALUE) {
       do {
-        std::string name = f.cFileName;
-        if (name == "." || name == "..") continue;
-        std::string full = folder + "\\" + name;
-        SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+        const std::wstring name = f.cFileName;
+        if (name == L"." || name == L"..") continue;
+        const std::wstring full = folder + L"\\" + name;
+        SetFileAttributesW(full.c_str(), FILE_ATTRIBUTE_NORMAL);
         if (f.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
           Remove(full);
         else
-          DeleteFileA(full.c_str());
-      } while (FindNextFileA(h, &f));
+          DeleteFileW(full.c_str());
+      } while (FindNextFileW(h, &f));
       FindClose(h);
     }
-    RemoveDirectoryA(folder.c_str());
+    RemoveDirectoryW(folder.c_str());
   }
+  static void Remove(const std::string& folder) { Remove(WideFromUtf8(folder)); }
   std::string path_;
 };
 
@@ -78,9 +86,9 @@ TEST(Win32FileSystem, HiddenSystemFilesAndFoldersAreNotPlainFiles) {
   ASSERT_TRUE(fs.WriteFile(dir / "plain.txt", B({1})).ok());
   ASSERT_TRUE(fs.WriteFile(dir / "hidden.txt", B({1})).ok());
   ASSERT_TRUE(fs.WriteFile(dir / "system.txt", B({1})).ok());
-  SetFileAttributesA((dir / "hidden.txt").c_str(), FILE_ATTRIBUTE_HIDDEN);
-  SetFileAttributesA((dir / "system.txt").c_str(), FILE_ATTRIBUTE_SYSTEM);
-  CreateDirectoryA((dir / "folder.txt").c_str(), nullptr);
+  SetFileAttributesW(WideFromUtf8((dir / "hidden.txt")).c_str(), FILE_ATTRIBUTE_HIDDEN);
+  SetFileAttributesW(WideFromUtf8((dir / "system.txt")).c_str(), FILE_ATTRIBUTE_SYSTEM);
+  CreateDirectoryW(WideFromUtf8((dir / "folder.txt")).c_str(), nullptr);
 
   EXPECT_TRUE(fs.IsPlainFile(dir / "plain.txt"));
   EXPECT_TRUE(fs.IsPlainFile(dir / "PLAIN.TXT"));
@@ -123,13 +131,13 @@ TEST(Win32FileSystem, WritableSizeFailsForLockedAndMissingFiles) {
 
   // Another program holding it open for reading and writing, as the game and
   // the tools do, does not stop us.
-  HANDLE shared = CreateFileA(f.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+  HANDLE shared = CreateFileW(WideFromUtf8(f).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                               nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(shared, INVALID_HANDLE_VALUE);
   EXPECT_TRUE(fs.WritableFileSize(f).ok());
   CloseHandle(shared);
 
-  HANDLE locked = CreateFileA(f.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE locked = CreateFileW(WideFromUtf8(f).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(locked, INVALID_HANDLE_VALUE);
   EXPECT_FALSE(fs.WritableFileSize(f).ok());
   CloseHandle(locked);
@@ -154,7 +162,7 @@ TEST(Win32FileSystem, CheckWriteAloneSeesOtherProgramsHoldingTheFile) {
       {GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, false},
   };
   for (const Case& c : cases) {
-    HANDLE held = CreateFileA(f.c_str(), c.access, c.share, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE held = CreateFileW(WideFromUtf8(f).c_str(), c.access, c.share, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     Status s = fs.CheckWriteAlone(f);
     CloseHandle(held);
@@ -196,7 +204,7 @@ TEST(Win32FileSystem, AFailureCarriesTheKindOfItsOperation) {
   const std::string locked = dir / "zdata_04.big";
   const std::string missing = dir / "missing.big";
   ASSERT_TRUE(fs.WriteFile(locked, B({1, 2, 3})).ok());
-  HANDLE holder = CreateFileA(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE holder = CreateFileW(WideFromUtf8(locked).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(holder, INVALID_HANDLE_VALUE);
 
   struct Case {
@@ -268,11 +276,11 @@ TEST(Win32FileSystem, MakePlainFileClearsReadOnlyHiddenAndSystem) {
     SCOPED_TRACE(attributes);
     const std::string path = dir / "175.png";
     ASSERT_TRUE(fs.WriteFile(path, B({1})).ok());
-    ASSERT_TRUE(SetFileAttributesA(path.c_str(), attributes));
-    ASSERT_EQ(GetFileAttributesA(path.c_str()) & attributes, attributes);
+    ASSERT_TRUE(SetFileAttributesW(WideFromUtf8(path).c_str(), attributes));
+    ASSERT_EQ(GetFileAttributesW(WideFromUtf8(path).c_str()) & attributes, attributes);
     ASSERT_TRUE(fs.MakePlainFile(path).ok());
     EXPECT_TRUE(fs.IsPlainFile(path));
-    EXPECT_EQ(GetFileAttributesA(path.c_str()) & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN), 0u);
+    EXPECT_EQ(GetFileAttributesW(WideFromUtf8(path).c_str()) & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN), 0u);
     ASSERT_TRUE(fs.WriteFile(path, B({3})).ok());
     EXPECT_EQ(*fs.ReadFile(path), B({3}));
   }
@@ -284,8 +292,8 @@ TEST(Win32FileSystem, ListMatchesLongNamesOnlyWithHiddenFilesAndFolders) {
   Win32FileSystem fs;
   for (const char* name : {"a.jpg", "B.JPG", "page.jpeg", "c.png", "hidden.jpg"})
     ASSERT_TRUE(fs.WriteFile(dir / name, B({})).ok());
-  SetFileAttributesA((dir / "hidden.jpg").c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
-  CreateDirectoryA((dir / "sub.jpg").c_str(), nullptr);
+  SetFileAttributesW(WideFromUtf8((dir / "hidden.jpg")).c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+  CreateDirectoryW(WideFromUtf8((dir / "sub.jpg")).c_str(), nullptr);
 
   std::vector<std::string> names;
   bool subIsFolder = false;
@@ -302,9 +310,9 @@ TEST(Win32FileSystem, ListMatchesLongNamesOnlyWithHiddenFilesAndFolders) {
 }
 
 std::string OwnFolder() {
-  char path[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string s = path;
+  wchar_t path[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  const std::string s = Utf8FromWide(path);
   return s.substr(0, s.find_last_of('\\'));
 }
 
@@ -312,8 +320,8 @@ TEST(Win32Processes, StartDeliversTheExactArgumentTextInTheWorkingFolder) {
   TempFolder dir;
   Win32FileSystem fs;
   std::string work = dir / "boots with blank";
-  CreateDirectoryA(work.c_str(), nullptr);
-  CreateDirectoryA((dir / "texture folder").c_str(), nullptr);
+  CreateDirectoryW(WideFromUtf8(work).c_str(), nullptr);
+  CreateDirectoryW(WideFromUtf8((dir / "texture folder")).c_str(), nullptr);
   ASSERT_TRUE(fs.CopyFile(OwnFolder() + "\\" + TARVEX_ECHO_ARGS, dir / "gfxpak.exe").ok());
 
   Win32Processes processes([] { return nullptr; });
@@ -336,35 +344,43 @@ TEST(Win32Processes, StartDeliversTheExactArgumentTextInTheWorkingFolder) {
   EXPECT_EQ(commandLine.substr(commandLine.size() - expected.size()), expected);
   EXPECT_EQ(shortTexture.find(' '), std::string::npos);
   std::string folder = s.substr(s.find('\n') + 1);
-  folder.pop_back();
+  folder = folder.substr(0, folder.find('\n'));
   EXPECT_EQ(processes.ShortPath(folder + "\\"), processes.ShortPath(work + "\\"));
 }
 
-// The argument text and working folder a launch of echo_args delivered, or
-// nothing when it left no args.txt within ten seconds.
-std::optional<std::pair<std::string, std::string>> EchoedLaunch(const std::string& work) {
+// What a launch of echo_args delivered: its command line, its working
+// folder and its arguments as the tools read them (joined by "|").
+struct Echoed {
+  std::string commandLine, folder, arguments;
+};
+
+// What echo_args wrote, or nothing when it left no args.txt within ten
+// seconds.
+std::optional<Echoed> EchoedLaunch(const std::string& work) {
   Win32FileSystem fs;
   const std::string out = work + "\\args.txt";
   for (int i = 0; i < 200 && !fs.IsPlainFile(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   auto text = fs.ReadFile(out);
   if (!text.ok()) return std::nullopt;
   std::string s(text->begin(), text->end());
-  std::string folder = s.substr(s.find('\n') + 1);
-  folder.pop_back();
-  return std::pair{s.substr(0, s.find('\n')), folder};
+  std::vector<std::string> lines;
+  for (std::size_t at = 0, end; (end = s.find('\n', at)) != std::string::npos; at = end + 1)
+    lines.push_back(s.substr(at, end - at));
+  if (lines.size() != 3) return std::nullopt;
+  return Echoed{lines[0], lines[1], lines[2]};
 }
 
 // Both routes deliver the program, its argument text and its working folder:
 // the desktop shell's (Windows' file browser, Wine's desktop), and
-// ShellExecuteA's, which is taken when the desktop's is not there or not
+// ShellExecuteW's, which is taken when the desktop's is not there or not
 // asked for.
 TEST(Win32Shell, OpensTheProgramWithItsArgumentTextInItsFolder) {
   for (bool throughDesktop : {true, false}) {
-    SCOPED_TRACE(throughDesktop ? "through the desktop shell where it is" : "ShellExecuteA");
+    SCOPED_TRACE(throughDesktop ? "through the desktop shell where it is" : "ShellExecuteW");
     TempFolder dir;
     Win32FileSystem fs;
     const std::string work = dir / "data folder";
-    CreateDirectoryA(work.c_str(), nullptr);
+    CreateDirectoryW(WideFromUtf8(work).c_str(), nullptr);
     ASSERT_TRUE(fs.CopyFile(OwnFolder() + "\\" + TARVEX_ECHO_ARGS, dir / "ea.exe").ok());
 
     Win32Shell shell([] { return nullptr; }, throughDesktop);
@@ -373,9 +389,9 @@ TEST(Win32Shell, OpensTheProgramWithItsArgumentTextInItsFolder) {
               throughDesktop ? Win32Shell::Route::DesktopShell : Win32Shell::Route::OwnShellExecute);
     const auto launch = EchoedLaunch(work);
     ASSERT_TRUE(launch) << "the opened program left no args.txt";
-    EXPECT_TRUE(launch->first.ends_with(" zdata_04.big")) << launch->first;
+    EXPECT_TRUE(launch->commandLine.ends_with(" zdata_04.big")) << launch->commandLine;
     Win32Processes processes(nullptr);
-    EXPECT_EQ(processes.ShortPath(launch->second + "\\"), processes.ShortPath(work + "\\"));
+    EXPECT_EQ(processes.ShortPath(launch->folder + "\\"), processes.ShortPath(work + "\\"));
   }
 }
 
@@ -431,7 +447,7 @@ TEST(Win32Processes, ShortPathsHaveNoBlanksKeepTheBackslashAndAnyLength) {
   TempFolder dir;
   Win32Processes processes(nullptr);
   std::string folder = dir / "a folder with blanks";
-  CreateDirectoryA(folder.c_str(), nullptr);
+  CreateDirectoryW(WideFromUtf8(folder).c_str(), nullptr);
   std::string shortFolder = processes.ShortPath(folder + "\\");
   ASSERT_FALSE(shortFolder.empty());
   EXPECT_EQ(shortFolder.back(), '\\');
@@ -441,10 +457,104 @@ TEST(Win32Processes, ShortPathsHaveNoBlanksKeepTheBackslashAndAnyLength) {
   std::string deep = dir.path();
   while (processes.ShortPath(deep).size() < 200) {
     deep += "\\a b";  // a short name is longer than this long one
-    ASSERT_TRUE(CreateDirectoryA(deep.c_str(), nullptr)) << deep;
+    ASSERT_TRUE(CreateDirectoryW(WideFromUtf8(deep).c_str(), nullptr)) << deep;
   }
   EXPECT_GT(processes.ShortPath(deep + "\\").size(), 200u);
   EXPECT_EQ(processes.ShortPath(dir / "missing folder"), "");
+}
+
+// Paths are UTF-8 and reach the wide calls whole: a game folder named in
+// Cyrillic and Chinese and pictures named in Polish and Russian work on a
+// Western system (the tests run in Wine's 1252) as in an ASCII folder.
+TEST(Win32FileSystem, NamesOutsideTheCodePageThroughEveryCall) {
+  TempFolder dir;
+  Win32FileSystem fs;
+  const std::string game = dir / "ФИФА 10 国际足联";
+  const std::string data = game + "\\data", pictures = game + "\\Мои картинки";
+  ASSERT_TRUE(fs.MakeFolders(data).ok());
+  ASSERT_TRUE(fs.MakeFolders(pictures).ok());
+  const std::string index = data + "\\fifa.fat";
+  ASSERT_TRUE(fs.WriteFile(index, B({1, 2, 3})).ok());
+  // The names on the disk are the real ones, not "????".
+  const std::wstring wideIndex = WideFromUtf8(dir.path()) + L"\\ФИФА 10 国际足联\\data\\fifa.fat";
+  EXPECT_NE(GetFileAttributesW(wideIndex.c_str()), INVALID_FILE_ATTRIBUTES);
+
+  EXPECT_TRUE(fs.IsPlainFile(index));
+  EXPECT_EQ(*fs.FileSize(index), 3u);
+  EXPECT_EQ(*fs.WritableFileSize(index), 3u);
+  EXPECT_TRUE(fs.CheckWriteAlone(index).ok());
+  EXPECT_TRUE(fs.FreeSpace(data).ok());
+  ASSERT_TRUE(fs.AppendFile(index, B({4})).ok());
+  {
+    auto file = fs.Open(index, OpenMode::ReadWrite);
+    ASSERT_TRUE(file.ok());
+    ASSERT_TRUE((*file)->WriteAt(4, B({5})).ok());
+  }
+  EXPECT_EQ(*fs.ReadFile(index), B({1, 2, 3, 4, 5}));
+
+  const std::string picked = pictures + "\\Łukasz_boot.png", texture = pictures + "\\бутсы.png";
+  PutBytes(fs, picked, kPng3x2);
+  ASSERT_TRUE(fs.CopyFile(picked, texture + ".tmp~").ok());
+  ASSERT_TRUE(fs.Rename(texture + ".tmp~", texture).ok());
+  ASSERT_TRUE(SetFileAttributesW(WideFromUtf8(texture).c_str(), FILE_ATTRIBUTE_READONLY));
+  ASSERT_TRUE(fs.MakePlainFile(texture).ok());
+  EXPECT_EQ(GetFileAttributesW(WideFromUtf8(texture).c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+  std::vector<std::string> names;
+  for (const auto& e : fs.List(pictures, "*.PNG")) names.push_back(e.name);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Łukasz_boot.png", "бутсы.png"}));
+  ASSERT_EQ(fs.List(dir.path(), "*").size(), 1u);
+  EXPECT_EQ(fs.List(dir.path(), "*")[0].name, "ФИФА 10 国际足联");
+
+  GdiplusPictureDecoder decoder;
+  auto decoded = decoder.Decode(texture);
+  ASSERT_TRUE(decoded) << decoded.error().message;
+  EXPECT_EQ((*decoded)->width, 3);
+
+  ASSERT_TRUE(fs.DeleteFile(picked).ok());
+  EXPECT_FALSE(fs.IsPlainFile(picked));
+  // A failure names the path as it is.
+  const auto missing = fs.ReadFile(pictures + "\\нет.png");
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error().kind, ErrorKind::NotFound);
+  EXPECT_NE(missing.error().message.find("Мои картинки\\нет.png"), std::string::npos) << missing.error().message;
+}
+
+// A tool started in a folder named outside the code page gets its working
+// folder and its arguments whole: the short form of such a folder has no
+// blank and names the same folder, and the tool reads its arguments (wide,
+// as UTF-8) as paths that open.
+TEST(Win32Processes, ToolsInFoldersOutsideTheCodePageGetTheirArgumentsWhole) {
+  TempFolder dir;
+  Win32FileSystem fs;
+  const std::string tool = dir / "ФИФА 10 国际足联\\QUOR\\BOOT";
+  const std::string boots = tool + "\\boots", textures = tool + "\\Мои картинки";
+  ASSERT_TRUE(fs.MakeFolders(boots).ok());
+  ASSERT_TRUE(fs.MakeFolders(textures).ok());
+  PutBytes(fs, textures + "\\175.png", kPng3x2);
+  ASSERT_TRUE(fs.CopyFile(OwnFolder() + "\\" + TARVEX_ECHO_ARGS, tool + "\\gfxpak.exe").ok());
+
+  Win32Processes processes(nullptr);
+  const std::string shortTextures = processes.ShortPath(textures + "\\");
+  ASSERT_FALSE(shortTextures.empty());
+  EXPECT_EQ(shortTextures.find(' '), std::string::npos) << shortTextures;
+  EXPECT_TRUE(fs.IsPlainFile(shortTextures + "175.png")) << shortTextures;
+
+  ToolCommand c;
+  c.program = tool + "\\gfxpak.exe";
+  // The last one a path as a drive without short names leaves it: long, in
+  // other letters.
+  c.args = {{"-r", ""}, {"t20__175.fsh", ""}, {"175.png", textures + "\\"}, {"clet", ""},
+            {"D:\\Игры\\бутсы.png", ""}};
+  c.folder = boots + "\\";
+  processes.Start(c);
+  const auto launch = EchoedLaunch(boots);
+  ASSERT_TRUE(launch) << "the started program left no args.txt";
+  EXPECT_TRUE(launch->commandLine.ends_with(" -r t20__175.fsh " + shortTextures + "175.png clet D:\\Игры\\бутсы.png"))
+      << launch->commandLine;
+  EXPECT_EQ(launch->arguments, "-r|t20__175.fsh|" + shortTextures + "175.png|clet|D:\\Игры\\бутсы.png");
+  EXPECT_EQ(processes.ShortPath(launch->folder + "\\"), processes.ShortPath(boots + "\\")) << launch->folder;
+  EXPECT_TRUE(fs.IsPlainFile(launch->folder + "\\..\\Мои картинки\\175.png")) << launch->folder;
 }
 
 TEST(GdiplusPictureDecoder, DecodesPngBmpJpegByContent) {

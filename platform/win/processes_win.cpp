@@ -8,32 +8,35 @@
 #include <tlhelp32.h>
 // clang-format on
 
+#include "platform/win/wide_text.h"
+
 namespace tarvex {
 
 std::string Win32ShortPath(const std::string& path) {
-  return ShortPathFromCall(path, [](const char* p, char* buffer, std::uint32_t size) {
-    return static_cast<std::uint32_t>(GetShortPathNameA(p, buffer, size));
-  });
+  return Utf8FromWide(ShortPathFromCall(WideFromUtf8(path), [](const wchar_t* p, wchar_t* buffer, std::uint32_t size) {
+    return static_cast<std::uint32_t>(GetShortPathNameW(p, buffer, size));
+  }));
 }
 
 void Win32Processes::Start(const ToolCommand& command) {
-  std::string arguments = ArgumentText(command, Win32ShortPath);
+  const std::wstring program = WideFromUtf8(command.program);
+  const std::wstring arguments = WideFromUtf8(ArgumentText(command, Win32ShortPath));
+  const std::wstring folder = WideFromUtf8(command.folder);
   HWND owner = owner_ ? static_cast<HWND>(owner_()) : nullptr;
-  ShellExecuteA(owner, nullptr, command.program.c_str(), arguments.empty() ? nullptr : arguments.c_str(),
-                command.folder.empty() ? nullptr : command.folder.c_str(),
-                command.show == ShowMode::Hidden ? SW_HIDE : SW_SHOWNORMAL);
+  ShellExecuteW(owner, nullptr, program.c_str(), arguments.empty() ? nullptr : arguments.c_str(),
+                folder.empty() ? nullptr : folder.c_str(), command.show == ShowMode::Hidden ? SW_HIDE : SW_SHOWNORMAL);
 }
 
 std::vector<ProcessInfo> Win32Processes::Snapshot() {
   std::vector<ProcessInfo> out;
   HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPALL, 0);
   if (snap == INVALID_HANDLE_VALUE) return out;
-  PROCESSENTRY32 entry{};
+  PROCESSENTRY32W entry{};
   entry.dwSize = sizeof entry;
   // The first record comes from Process32First; the list then goes on with
   // Process32Next until it reports no more.
-  for (BOOL more = Process32First(snap, &entry); more; more = Process32Next(snap, &entry))
-    out.push_back({entry.szExeFile, entry.th32ProcessID});
+  for (BOOL more = Process32FirstW(snap, &entry); more; more = Process32NextW(snap, &entry))
+    out.push_back({Utf8FromWide(entry.szExeFile), entry.th32ProcessID});
   CloseHandle(snap);
   return out;
 }

@@ -21,7 +21,8 @@ class Win32Processes final : public Processes {
   std::function<void*()> owner_;
 };
 
-// GetShortPathNameA whatever the short path's length; empty on failure.
+// GetShortPathNameW whatever the short path's length, as UTF-8; empty on
+// failure.
 std::string Win32ShortPath(const std::string& path);
 
 }  // namespace tarvex

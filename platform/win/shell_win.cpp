@@ -14,6 +14,8 @@
 
 #include <string>
 
+#include "platform/win/wide_text.h"
+
 namespace tarvex {
 
 namespace {
@@ -46,19 +48,10 @@ struct Variant {
   Variant& operator=(const Variant&) = delete;
 };
 
-// The text in UTF-16, from the system's ANSI code page the ports speak.
-std::wstring Wide(const std::string& text) {
-  if (text.empty()) return {};
-  const int n = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
-  if (n > 0) MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
-  return out;
-}
-
 // A BSTR variant of `text` (empty text: an empty variant, "not given").
 void SetText(Variant& variant, const std::string& text) {
   if (text.empty()) return;
-  const std::wstring wide = Wide(text);
+  const std::wstring wide = WideFromUtf8(text);
   variant.v.vt = VT_BSTR;
   variant.v.bstrVal = SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
 }
@@ -96,7 +89,7 @@ bool OpenThroughDesktop(const std::string& target, const std::string& argumentTe
   Com<IShellDispatch2> shell;
   if (FAILED(application->QueryInterface(IID_IShellDispatch2, shell.put_void()))) return false;
 
-  const std::wstring wideTarget = Wide(target);
+  const std::wstring wideTarget = WideFromUtf8(target);
   BSTR file = SysAllocStringLen(wideTarget.data(), static_cast<UINT>(wideTarget.size()));
   Variant arguments, directory, verb, showCommand;
   SetText(arguments, argumentText);
@@ -126,8 +119,10 @@ void Win32Shell::Open(const std::string& target, const std::string& argumentText
   lastRoute_ = Route::OwnShellExecute;
   HWND owner = owner_ ? static_cast<HWND>(owner_()) : nullptr;
   // Default verb; the result is not examined.
-  ShellExecuteA(owner, nullptr, target.c_str(), argumentText.empty() ? nullptr : argumentText.c_str(),
-                folder.empty() ? nullptr : folder.c_str(), showCommand);
+  const std::wstring wideTarget = WideFromUtf8(target), arguments = WideFromUtf8(argumentText),
+                     wideFolder = WideFromUtf8(folder);
+  ShellExecuteW(owner, nullptr, wideTarget.c_str(), arguments.empty() ? nullptr : arguments.c_str(),
+                wideFolder.empty() ? nullptr : wideFolder.c_str(), showCommand);
 }
 
 }  // namespace tarvex

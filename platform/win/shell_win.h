@@ -6,7 +6,7 @@
 // draws the desktop, which runs as the desktop's ordinary user) to open
 // them: the shell window of the desktop, its folder view and that view's
 // IShellDispatch2::ShellExecute. Where that route is not there (no desktop
-// shell, as on a server core or under Wine), ShellExecuteA opens them
+// shell, as on a server core or under Wine), ShellExecuteW opens them
 // itself.
 #pragma once
 
@@ -21,7 +21,7 @@ class Win32Shell final : public Shell {
   enum class Route { DesktopShell, OwnShellExecute };
 
   // `owner` gives the window that owns the launches (may return null).
-  // Without `throughDesktop` every launch takes ShellExecuteA.
+  // Without `throughDesktop` every launch takes ShellExecuteW.
   explicit Win32Shell(std::function<void*()> owner, bool throughDesktop = true)
       : owner_(std::move(owner)), throughDesktop_(throughDesktop) {}
   void Open(const std::string& target, const std::string& argumentText, const std::string& folder,

@@ -21,7 +21,4 @@ bool IsMissingFileCode(DWORD code);
 // the system says the file or its folder is not there.
 Error LastWin32Error(ErrorKind kind, const std::string& what, const std::string& path);
 
-// The ANSI code page text as UTF-16, for the wide-only APIs (GDI+).
-std::wstring WideFromAnsi(const std::string& text);
-
 }  // namespace tarvex

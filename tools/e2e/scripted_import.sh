@@ -9,8 +9,8 @@
 # input again. With --ends instead, tarvex.exe must end during the import
 # (a tool that ends it, as a crash or a power cut would).
 # With TARVEX_PICKS naming a file, textures are picked in the open dialog
-# first, one line each: "SLOT BOOT PICTURE [MESSAGE]", PICTURE a Linux
-# path without blanks. Without MESSAGE the pick must become the boot's
+# first, one line each: "SLOT BOOT PICTURE [MESSAGE]", the fields separated
+# by tabs, PICTURE a Linux path. Without MESSAGE the pick must become the boot's
 # texture file, byte for byte, and a writable one; with it, the message box
 # must say MESSAGE (matched as a fixed string) and the texture file must
 # stay as it was.
@@ -51,13 +51,35 @@ pick() {  # slot, Linux path of the picture
   timeout 10 xdotool windowfocus --sync "$dialog" || { echo "scripted import: the open dialog took no X focus" >&2; exit 1; }
   wait_until 10 "a control of the open dialog to have the focus" has_focus '^window "Open File" ' '^  focus ' || exit 1
   # Wine's drive Z: is the Linux root.
-  xdotool type --delay 20 "Z:${2//\//\\}"
+  local path="Z:${2//\//\\}"
+  if LC_ALL=C grep -q '[^ -~]' <<<"$path"; then
+    paste_text "$path"
+  else
+    xdotool type --delay 20 "$path"
+  fi
   xdotool key Return
   wait_until 20 "the open dialog to close" open_dialog_gone
+  stop_clipboard
+}
+# xdotool types a letter that the keyboard map lacks through a key it maps
+# for that letter alone, and Wine may read the key before or after the map
+# changes: a name in other alphabets goes through the clipboard instead
+# (UTF-8, which Wine pastes whole). xclip holds the text until stopped.
+CLIPBOARD_PID=""
+clipboard_holds() { [ "$(xclip -o -selection clipboard 2>/dev/null)" = "$1" ]; }
+paste_text() {
+  printf '%s' "$1" | xclip -selection clipboard -quiet >/dev/null 2>&1 &
+  CLIPBOARD_PID=$!
+  wait_until 10 "the clipboard to hold $1" clipboard_holds "$1" || exit 1
+  xdotool key ctrl+v
+}
+stop_clipboard() {
+  if [ -n "$CLIPBOARD_PID" ]; then kill "$CLIPBOARD_PID" 2>/dev/null || true; fi
+  CLIPBOARD_PID=""
 }
 picks() {
   local slot boot picture message texture before="$LOG.before"
-  while read -r slot boot picture message; do
+  while IFS=$'\t' read -r slot boot picture message; do
     texture="$BOOT/texture/$boot.png"
     rm -f "$before"
     [ -f "$texture" ] && cp "$texture" "$before"
@@ -98,7 +120,7 @@ type_into() {  # x, y, text, expected field line: replaces the field's text
 TARVEX=$!
 # A wait that timed out ends the script: the probe's last listing follows
 # its message.
-trap 'status=$?; kill $TARVEX 2>/dev/null || true; ((status == 0)) || cat "$LOG" >&2; rm -f "$LOG"' EXIT
+trap 'status=$?; kill $TARVEX 2>/dev/null || true; stop_clipboard; ((status == 0)) || cat "$LOG" >&2; rm -f "$LOG"' EXIT
 wait_until 60 "the Tarvex window" main_window >/dev/null || { echo "scripted import: no Tarvex window" >&2; exit 1; }
 read -r _ WX WY < <(main_window)
 wait_for '    items 54 selected 0' 30  # the boot list is filled

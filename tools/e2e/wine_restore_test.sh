@@ -13,6 +13,8 @@
 #      start says that it repaired fifa.fat, the record is gone and fifa.fat
 #      describes the archive as it is.
 #   wine_restore_test.sh ROOT
+# TARVEX_E2E_WORK and TARVEX_E2E_GAME name the work folder and the game's
+# folder in it (by default build/e2e-restore and "FIFA 10").
 # Under ./run the display and the Wine session are the run's; alone, the
 # script starts its own.
 set -euo pipefail
@@ -23,8 +25,8 @@ KILLER="$ROOT/build/win/tools/tarvex_archive_then_kill.exe"
 for f in "$ROOT/dist/win/QUOR/BOOT/tarvex.exe" "$PROBE" "$KILLER"; do
   [ -f "$f" ] || { echo "RESTORE TEST FAILED: $f is missing (build the Windows program first)" >&2; exit 1; }
 done
-WORK="$ROOT/build/e2e-restore"
-GAME="$WORK/FIFA 10"
+WORK=${TARVEX_E2E_WORK:-$ROOT/build/e2e-restore}
+GAME="$WORK/${TARVEX_E2E_GAME:-FIFA 10}"
 BOOT="$GAME/QUOR/BOOT"
 rm -rf "$WORK"
 mkdir -p "$WORK/pictures"

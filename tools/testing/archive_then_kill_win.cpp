@@ -15,29 +15,30 @@
 
 namespace {
 
-// The arguments of this program's command line, as written.
-std::string Arguments() {
-  const char* line = GetCommandLineA();
+// The arguments of this program's command line, as written (wide: the
+// game's folder may be named outside the code page).
+std::wstring Arguments() {
+  const wchar_t* line = GetCommandLineW();
   bool quoted = false;
-  for (; *line && (quoted || (*line != ' ' && *line != '\t')); ++line)
-    if (*line == '"') quoted = !quoted;
+  for (; *line && (quoted || (*line != L' ' && *line != L'\t')); ++line)
+    if (*line == L'"') quoted = !quoted;
   return line;  // with its leading blank
 }
 
-std::string OwnFolder() {
-  char path[MAX_PATH] = {};
-  const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string p(path, n);
-  return p.substr(0, p.find_last_of('\\'));
+std::wstring OwnFolder() {
+  std::wstring path(32768, L'\0');
+  const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+  path.resize(n < path.size() ? n : 0);
+  return path.substr(0, path.find_last_of(L'\\'));
 }
 
 bool RunRealTool() {
-  std::string program = OwnFolder() + "\\gfxpak_archive.exe";
-  std::string line = "\"" + program + "\"" + Arguments();
-  STARTUPINFOA si{};
+  std::wstring program = OwnFolder() + L"\\gfxpak_archive.exe";
+  std::wstring line = L"\"" + program + L"\"" + Arguments();
+  STARTUPINFOW si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
-  if (!CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+  if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
     return false;
   WaitForSingleObject(pi.hProcess, INFINITE);
   CloseHandle(pi.hThread);

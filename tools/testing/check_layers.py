@@ -17,6 +17,11 @@ that reaches the system (OS_CALLS: files, folders, processes, clocks, the
 environment, message boxes, and #if branches on _WIN32), looked for in the
 code with its comments and quoted text left out.
 
+Paths are UTF-8 inside and UTF-16 at the Win32 boundary: the ANSI forms
+of the calls that take or give a path, or show a text that may hold one
+(ANSI_CALLS), cannot name a folder outside the system's code page, and are
+refused in every file, the platform's included.
+
 The one allowance (CALL_ALLOWANCE) names files, each with its reason,
 where such calls stay: test fixtures read from the source tree by the
 lowest layer, which has no file port, and benchmark set-ups that make
@@ -74,6 +79,15 @@ OS_CALLS = [
         ("an #if on _WIN32", r"^[ \t]*#[ \t]*(?:if|ifdef|ifndef|elif)\b.*\b_WIN32\b"),
     ]
 ]
+# The ANSI forms of the Win32 calls that take or give paths (or show texts
+# that may hold one); their wide forms take UTF-16.
+ANSI_CALLS = re.compile(
+    r"\b((?:CreateFile|FindFirstFile|FindFirstFileEx|FindNextFile|GetFileAttributes|GetFileAttributesEx|"
+    r"SetFileAttributes|CopyFile|CopyFileEx|MoveFile|MoveFileEx|DeleteFile|CreateDirectory|RemoveDirectory|"
+    r"GetDiskFreeSpaceEx|GetModuleFileName|GetShortPathName|GetLongPathName|GetFullPathName|"
+    r"GetCurrentDirectory|SetCurrentDirectory|GetTempPath|ShellExecute|ShellExecuteEx|CreateProcess|"
+    r"GetOpenFileName|GetSaveFileName|DragQueryFile|MessageBox|FormatMessage|GetCommandLine|LoadLibrary|"
+    r"LoadLibraryEx)A)\s*\(")
 # The plain names of OS_CALLS, which a file may give a function of its own.
 LOCAL_NAMES = ("open", "unlink", "rename", "system")
 # Files, relative to the root, where calls of OS_CALLS stay, and why.
@@ -138,6 +152,13 @@ def os_calls(text):
     return found
 
 
+def ansi_calls(text):
+    """(name, line) of each ANSI call of ANSI_CALLS in `text`, outside
+    comments and quoted text."""
+    code = code_of(text)
+    return [(m.group(1), code.count("\n", 0, m.start()) + 1) for m in ANSI_CALLS.finditer(code)]
+
+
 def main(root):
     root = pathlib.Path(root)
     layer = {folder: i for i, folders in enumerate(LAYERS) for folder in folders}
@@ -161,6 +182,8 @@ def main(root):
         stem = path.stem
         if own != "platform" and OS_HEADERS.search(text) and not (stem.endswith("_win") or stem.endswith("_posix")):
             faults.append(f"{rel}: operating-system header outside platform/ and *_win/*_posix files")
+        for name, line in ansi_calls(text):
+            faults.append(f"{rel}:{line}: {name} cannot name a path outside the code page: use {name[:-1]}W")
         if own != "platform" and not stem.endswith(("_win", "_posix")) and rel.as_posix() not in CALL_ALLOWANCE:
             for name, line in os_calls(text):
                 faults.append(f"{rel}:{line}: {name} call outside platform/ and *_win/*_posix files")

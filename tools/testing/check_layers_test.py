@@ -105,12 +105,12 @@ class CheckLayersTest(unittest.TestCase):
     def test_refuses_calls_to_the_system_outside_the_platform(self):
         calls = {
             "CreateFile": "HANDLE h = CreateFileW(path, GENERIC_READ, 0, 0, OPEN_EXISTING, 0, 0);",
-            "GetModuleFileName": "GetModuleFileNameA(nullptr, buffer, sizeof buffer);",
+            "GetModuleFileName": "GetModuleFileNameW(nullptr, buffer, MAX_PATH);",
             "GetTickCount": "auto t = GetTickCount64();",
             "GetEnvironmentVariable": "GetEnvironmentVariableA(\"TEMP\", buffer, 260);",
             "Sleep": "Sleep (50);",
             "MessageBox": "MessageBoxW(nullptr, L\"x\", L\"y\", MB_OK);",
-            "ShellExecute": "ShellExecuteA(nullptr, \"open\", target, nullptr, nullptr, 1);",
+            "ShellExecute": "ShellExecuteW(nullptr, L\"open\", target, nullptr, nullptr, 1);",
             "gmtime": "gmtime_r(&now, &utc);",
             "localtime": "localtime_s(&local, &now);",
             "a system clock": "auto now = std::chrono::steady_clock::now();",
@@ -137,7 +137,7 @@ class CheckLayersTest(unittest.TestCase):
             "calls in the platform and in _win and _posix files": {
                 "platform/posix/files_posix.cpp": "int fd = ::open(p, O_RDONLY);\n",
                 "platform/clock.cpp": "auto now = std::chrono::system_clock::now();\n",
-                "tools/ea_win.cpp": "MessageBoxA(nullptr, text, title, MB_OK);\n",
+                "tools/ea_win.cpp": "MessageBoxW(nullptr, text, title, MB_OK);\n",
                 "app/win/main_win.cpp": "#ifdef _WIN32\n#endif\nSleep(10);\n",
                 "tools/parent_console_posix.cpp": "if (getenv(\"TERM\")) {}\n",
                 "platform/win/platform_win_test.cpp": "std::filesystem::create_directories(dir);\n",
@@ -163,6 +163,19 @@ class CheckLayersTest(unittest.TestCase):
         for name, files in cases.items():
             with self.subTest(name):
                 self.assertEqual(check(files), (0, []))
+
+    def test_refuses_the_ansi_calls_of_paths_everywhere(self):
+        status, faults = check({
+            "platform/win/files_win.cpp": "DWORD a = GetFileAttributesA(p);\nHANDLE h = CreateFileW(w, 0, 0, 0, 0, 0, 0);\n",
+            "app/win/main_window_win.cpp": "// DragQueryFileA(drop, 0, 0, 0) was the old way.\n"
+                                           "UINT n = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);\n",
+            "tools/testing/kill_win.cpp": "const char* line = GetCommandLineA();\nSetWindowTextA(h, \"ok\");\n",
+        })
+        self.assertEqual((status, faults), (1, [
+            "app/win/main_window_win.cpp:2: DragQueryFileA cannot name a path outside the code page: use DragQueryFileW",
+            "platform/win/files_win.cpp:1: GetFileAttributesA cannot name a path outside the code page: use GetFileAttributesW",
+            "tools/testing/kill_win.cpp:1: GetCommandLineA cannot name a path outside the code page: use GetCommandLineW",
+        ]))
 
     def test_a_call_through_a_namespace_alias(self):
         status, faults = check({"tools/a.cpp": "namespace fs = std::filesystem;\nvoid F() {\n  fs::create_directories(d);\n}\n"})
