@@ -36,7 +36,12 @@ std::vector<std::string> Components(const std::string& path) {
 std::string RelativeFolder(const std::string& from, const std::string& to) {
   const std::vector<std::string> a = Components(from), b = Components(to);
   std::size_t common = 0;
-  while (common < a.size() && common < b.size() && AnsiEqualNoCase(a[common], b[common])) ++common;
+  // Paths are UTF-8: only ASCII letters fold here. Folding other bytes by
+  // a code page would take different letters for one ("Њ" and "К" differ
+  // in a byte that Windows-1252 folds), and a folder thought common that
+  // is not would give a wrong path; a letter case that differs only costs
+  // a longer relative path.
+  while (common < a.size() && common < b.size() && AsciiLowerText(a[common]) == AsciiLowerText(b[common])) ++common;
   if (common == 0) return {};  // another drive, or no root in common
   std::string relative;
   for (std::size_t i = common; i < a.size(); ++i) relative += "..\\";

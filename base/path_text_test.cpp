@@ -32,6 +32,9 @@ TEST(PathText, RelativeFolder) {
       {"D:\\Games\\FIFA 10\\data", boots, "..\\QUOR\\BOOT\\boots\\"},
       {"D:\\FIFA\\", "D:\\FIFA 10\\", "..\\FIFA 10\\"},                 // whole components only
       {boots, "C:\\Games\\FIFA 10\\data\\", ""},                       // another drive
+      // UTF-8 folders: "Њ" (D0 8A) and "К" (D0 9A) are different folders
+      {"D:\\Игры\\Њ\\boots\\", "D:\\Игры\\К\\data\\", "..\\..\\К\\data\\"},
+      {"D:\\Игры\\FIFA\\", "d:\\Игры\\fifa\\data\\", "data\\"},
   };
   for (const auto& c : cases) EXPECT_EQ(RelativeFolder(c.from, c.to), c.relative) << c.from << " -> " << c.to;
 }
