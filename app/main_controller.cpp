@@ -62,6 +62,9 @@ void MainController::Load() {
   runs_.RepairAtStartUp();
   workspace_.SetTextureSize(kTextureSide, kTextureSide);
   workspace_.FillDefaults();
+  // IMPORT takes only the list's boots: textures waiting for others are
+  // counted where the player looks before importing.
+  if (const std::size_t waiting = workspace_.TexturesNotListed()) views_.runs.SetStatus(TexturesNotListedText(waiting));
   // A template that cannot be read stays empty; IMPORT then says so.
   if (auto bytes = ports_.fs.ReadFile(GameFiles{gameRoot_, toolFolder_}.TemplatePath()))
     packageTemplate_ = std::move(*bytes);

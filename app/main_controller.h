@@ -142,8 +142,9 @@ class MainController {
   Focus FocusToRestore() const { return keyboard_.FocusToRestore(); }
   // Files dropped from the file browser on slot `slot` (-1: anywhere else):
   // one PNG or BMP file on a slot is taken as if picked in the open dialog;
-  // anything else, and every drop while an import runs, is refused (false)
-  // with one message saying why (Workspace::OnFilesDropped).
+  // several files, a folder or a file elsewhere go by their names; every
+  // drop while an import runs is refused with one message saying why
+  // (Workspace::OnFilesDropped). False when nothing was taken.
   bool OnFilesDropped(int slot, const std::vector<std::string>& paths);
   // The slot menu of slot i, opened by a right click at `at`.
   void OnSlotMenu(int slot, WindowPoint at);

@@ -190,7 +190,7 @@ TEST(MainControllerKeyboard, SpaceOrEnterRunsTheCommandOnceItsKeyIsUp) {
   // Enter held on IMPORT: one question, asked after the key is up.
   r.dialogs.answers.push_back(MessageAnswer::No);
   Stroke(c, Focus::Import, Key::Enter, 15);
-  EXPECT_EQ(r.dialogs.Texts(), std::vector<std::string>{kConfirmImportText});
+  EXPECT_EQ(r.dialogs.Texts(), std::vector<std::string>{ConfirmImportText({"175"})});
   EXPECT_EQ(c.runs().stage(), RunStage::Idle);
   // The release that answered it runs nothing.
   EXPECT_TRUE(c.OnKey(Focus::Import, Key::Enter, false, KeyStroke::Release).handled);
@@ -201,7 +201,7 @@ TEST(MainControllerKeyboard, SpaceOrEnterRunsTheCommandOnceItsKeyIsUp) {
   Stroke(c, Focus::View, Key::Space);
   EXPECT_EQ(r.shell.launches.size(), 1u);
   Stroke(c, Focus::Import, Key::Enter);
-  EXPECT_EQ(r.dialogs.Texts(), (std::vector<std::string>{kConfirmImportText, kMissingTextureText}));
+  EXPECT_EQ(r.dialogs.Texts(), (std::vector<std::string>{ConfirmImportText({"175"}), kMissingTextureText}));
 }
 
 TEST(MainControllerKeyboard, EnterOnTheFocusedSlotPicksItsTexture) {
@@ -243,16 +243,22 @@ TEST(MainControllerKeyboard, FocusComesBackWithoutEmptyingTheSearch) {
   EXPECT_EQ(r.playerView.searchText, "");
 }
 
-TEST(MainControllerDrops, OneFileOnASlotIsTakenAnythingElseRefused) {
+TEST(MainControllerDrops, OneFileOnASlotIsTakenForItsBootSeveralByTheirNames) {
   MainRig r;
+  r.fs.Put(kFiles.TexturePath("300"), TestPng(256, 256, "waiting"));
   r.controller().Load();
+  // A texture waits for a boot outside the list: the status line says so.
+  EXPECT_EQ(r.view.statuses, std::vector<std::string>{TexturesNotListedText(1)});
   r.fs.Put("D:\\pics\\a.png", TestPng(256, 256, "a"));
   r.fs.Put("D:\\pics\\b.bmp", TestBmp(256, 256, 0x102030));
+  r.fs.Put("D:\\pics\\176.png", TestPng(256, 256, "176"));
   const std::string texture175 = kFiles.TexturePath("175");
-  EXPECT_FALSE(r.controller().OnFilesDropped(-1, {"D:\\pics\\a.png"}));                    // not on a slot
-  EXPECT_FALSE(r.controller().OnFilesDropped(18, {"D:\\pics\\a.png", "D:\\pics\\b.bmp"}));  // two files
+  EXPECT_FALSE(r.controller().OnFilesDropped(18, {"D:\\pics\\a.png", "D:\\pics\\b.bmp"}));  // no boots in the names
+  EXPECT_TRUE(r.controller().OnFilesDropped(18, {"D:\\pics\\a.png", "D:\\pics\\176.png"}));
   EXPECT_FALSE(r.fs.Exists(texture175));
-  EXPECT_EQ(r.dialogs.Texts(), (std::vector<std::string>{kDropNotOnSlotText, kDropSeveralFilesText}));
+  EXPECT_EQ(*r.fs.Get(kFiles.TexturePath("176")), TestPng(256, 256, "176"));
+  ASSERT_EQ(r.dialogs.messages.size(), 2u);
+  EXPECT_TRUE(r.dialogs.messages[1].text.starts_with("1 of 2 files taken, for boots 176.")) << r.dialogs.messages[1].text;
   r.dialogs.messages.clear();
   EXPECT_TRUE(r.controller().OnFilesDropped(18, {"D:\\pics\\a.png"}));  // slot 18: boot 175
   EXPECT_EQ(*r.fs.Get(texture175), TestPng(256, 256, "a"));

@@ -1,5 +1,7 @@
 #include "runs/run_messages.h"
 
+#include "base/message_text.h"
+
 namespace tarvex {
 
 namespace {
@@ -199,6 +201,10 @@ std::string RepairedMessage(RunKind recorded) {
 std::string ShortTemplateMessage(std::size_t size, std::size_t needed) {
   return "The package template temp.btm has " + std::to_string(size) + " bytes; it needs at least " +
          std::to_string(needed) + " bytes. Please re-install !";
+}
+
+std::string ConfirmImportText(const std::vector<std::string>& boots) {
+  return std::string(kConfirmImportText) + "\n\n" + ListForMessage(boots);
 }
 
 }  // namespace tarvex

@@ -1,8 +1,12 @@
 #include "workspace/workspace.h"
 
+#include <algorithm>
 #include <charconv>
+#include <map>
 #include <optional>
+#include <set>
 
+#include "base/path_text.h"
 #include "base/text_match.h"
 #include "formats/pictures/picture_codec.h"
 
@@ -38,6 +42,10 @@ std::vector<std::string> DefaultBootNumbers() {
 
 std::string InGameTooltip(const std::string& package) {
   return "In the game now: " + package + ". Click to replace it.";
+}
+
+std::string TexturesNotListedText(std::size_t count) {
+  return std::to_string(count) + (count == 1 ? " texture" : " textures") + " not in list";
 }
 
 std::string DimensionText(int width, int height) {
@@ -139,8 +147,9 @@ void Workspace::DrawSlots(bool withLabels) {
     if (inGame[k].picture) view_.DrawGameTexture(unpicked[k], inGame[k].picture, InGameTooltip(inGame[k].package));
 }
 
-std::optional<std::string> Workspace::AskForPicture() {
-  return ports_.dialogs.OpenFile("Open File", "PNG or BMP file (*.png;*.bmp)", "*.png;*.bmp");
+std::vector<std::string> Workspace::AskForPictures() {
+  return ports_.dialogs.OpenFiles("Open File", {{"PNG or BMP file (*.png;*.bmp)", "*.png;*.bmp"},
+                                                {"Boot package (*.fsh)", "*.fsh"}});
 }
 
 bool Workspace::RightSize(const Picture& picture) const {
@@ -176,13 +185,20 @@ void Workspace::OnSlotClick(int slot) {
   }
   // The open dialog has no owner, so the main window takes clicks while it
   // is open: an import may have begun before the pick comes back.
-  auto picked = AskForPicture();
-  if (!picked) return;
+  const std::vector<std::string> picked = AskForPictures();
+  if (picked.empty()) return;
   if (ImportRunning()) {
     Tell(kImportRunningText);
     return;
   }
-  LoadPicked(slot, boot, *picked);
+  // One file goes to this slot, whatever its name; several by their names.
+  if (picked.size() > 1) {
+    TakeByName(picked);
+  } else if (KindOfFileName(BaseName(picked[0])) == TextureFileKind::Package) {
+    LoadPackage(slot, boot, picked[0]);
+  } else {
+    LoadPicked(slot, boot, picked[0]);
+  }
 }
 
 bool Workspace::OnFilesDropped(int slot, const std::vector<std::string>& paths) {
@@ -191,22 +207,165 @@ bool Workspace::OnFilesDropped(int slot, const std::vector<std::string>& paths) 
     return false;
   }
   const std::string boot = BootOfSlot(slot);
-  if (boot.empty()) {
-    Tell(kDropNotOnSlotText);
+  if (boot.empty() || paths.size() != 1 || !ports_.fs.IsPlainFile(paths[0])) return TakeByName(paths);
+  // One file on a slot with a boot: that boot's, whatever its name.
+  switch (KindOfFileName(BaseName(paths[0]))) {
+    case TextureFileKind::Picture: return LoadPicked(slot, boot, paths[0]);
+    case TextureFileKind::Package: return LoadPackage(slot, boot, paths[0]);
+    case TextureFileKind::Other: break;
+  }
+  Tell(kDropNotPngOrBmpText);
+  return false;
+}
+
+Result<PictureFile> Workspace::TextureOfFile(const std::string& path, TextureFileKind kind) {
+  if (kind == TextureFileKind::Picture) {
+    // Read once, decoded as the packer decodes it: what the slot shows is
+    // what the import takes.
+    auto file = ReadPictureFile(ports_.fs, path);
+    if (!file || !RightSize(*file->picture)) return MakeError(DimensionText(textureWidth_, textureHeight_));
+    return file;
+  }
+  auto size = ports_.fs.FileSize(path);
+  if (!size) return MakeError(NotPackageReason(size.error().message));
+  if (*size > kMaxPackageFileBytes)
+    return MakeError(NotPackageReason("more than " + std::to_string(kMaxPackageFileBytes) + " bytes"));
+  auto bytes = ports_.fs.ReadFile(path);
+  if (!bytes) return MakeError(NotPackageReason(bytes.error().message));
+  auto package = PictureOfPackage(*bytes);
+  if (!package) return MakeError(NotPackageReason(package.error().message));
+  if (!RightSize(*package->picture)) return MakeError(DimensionText(textureWidth_, textureHeight_));
+  return PictureFile{std::move(package->png), package->picture};
+}
+
+Status Workspace::StoreTexture(const std::string& boot, ByteSpan bytes) {
+  // The texture is a plain file whatever the picked file's attributes: a
+  // read-only one would refuse the next pick, a hidden one the import.
+  // Written whole beside it first, so a failed write keeps the old one.
+  const std::string texture = files_.TexturePath(boot);
+  Status stored = ports_.fs.MakePlainFile(texture);
+  if (stored) stored = ReplaceFile(ports_.fs, texture, bytes);
+  return stored;
+}
+
+bool Workspace::TakeByName(const std::vector<std::string>& paths) {
+  TakenFiles taken;
+  // The files to look at: those dropped or picked, and those directly in a
+  // dropped folder.
+  std::vector<std::string> files;
+  for (const std::string& dropped : paths) {
+    std::string path = dropped;
+    while (path.size() > 1 && (path.back() == '\\' || path.back() == '/') && path[path.size() - 2] != ':')
+      path.pop_back();
+    if (ports_.fs.IsPlainFile(path)) {
+      files.push_back(path);
+      continue;
+    }
+    const std::size_t cut = path.find_last_of("\\/");
+    const std::string parent = cut == std::string::npos ? std::string() : path.substr(0, cut);
+    const std::string name = BaseName(path);
+    const std::vector<DirEntry> found = name.empty() ? std::vector<DirEntry>{} : ports_.fs.List(parent, name);
+    const bool folder = std::any_of(found.begin(), found.end(), [](const DirEntry& e) { return e.isFolder; });
+    if (!folder) {
+      // A hidden or system file is no texture; a missing path is none.
+      if (!found.empty() || ports_.fs.FileSize(path)) files.push_back(path);
+      else taken.refused.emplace_back(name.empty() ? path : name, kNotFoundReason);
+      continue;
+    }
+    for (const DirEntry& entry : ports_.fs.List(path, "*")) {
+      if (entry.isFolder)
+        taken.refused.emplace_back(entry.name, kFolderInFolderReason);
+      else
+        files.push_back(JoinPath(path, entry.name));
+    }
+  }
+  // In the order of their names, so that which of two files for one boot
+  // is taken does not hang on the order of a folder's listing.
+  std::stable_sort(files.begin(), files.end(),
+                   [](const std::string& a, const std::string& b) { return AnsiLessNoCase(BaseName(a), BaseName(b)); });
+  taken.files = files.size() + taken.refused.size();
+  if (taken.files == 0) {
+    Tell(kNothingDroppedText);
     return false;
   }
-  if (paths.size() != 1) {
-    Tell(kDropSeveralFilesText);
-    return false;
+
+  std::set<std::string> listed(bootList_.begin(), bootList_.end());
+  std::map<std::string, std::string> fileOfBoot;
+  for (const std::string& path : files) {
+    const std::string name = BaseName(path);
+    const TextureFileKind kind = KindOfFileName(name);
+    if (kind == TextureFileKind::Other) {
+      taken.refused.emplace_back(name, kNotTextureFileReason);
+      continue;
+    }
+    const std::optional<std::string> boot = BootOfFileName(name);
+    if (!boot) {
+      taken.refused.emplace_back(name, kNoBootInNameReason);
+      continue;
+    }
+    if (auto other = fileOfBoot.find(*boot); other != fileOfBoot.end()) {
+      taken.refused.emplace_back(name, SameBootReason(*boot, other->second));
+      continue;
+    }
+    const bool isNew = listed.count(*boot) == 0;
+    if (isNew && taken.added.size() >= static_cast<std::size_t>(kMaxNumbersPerAdd)) {
+      taken.refused.emplace_back(name, TooManyNewBootsReason(static_cast<std::size_t>(kMaxNumbersPerAdd)));
+      continue;
+    }
+    auto texture = TextureOfFile(path, kind);
+    if (!texture) {
+      taken.refused.emplace_back(name, texture.error().message);
+      continue;
+    }
+    if (Status stored = StoreTexture(*boot, texture->bytes); !stored) {
+      taken.refused.emplace_back(name, "not saved: " + stored.error().message);
+      continue;
+    }
+    fileOfBoot[*boot] = name;
+    taken.boots.push_back(*boot);
+    if (HasTransparency(*texture->picture)) ++taken.transparent;
+    if (isNew) {
+      taken.added.push_back(*boot);
+      listed.insert(*boot);
+    }
   }
-  // What the open dialog offers: PNG or BMP files by their names.
-  const std::string name = AnsiLowerText(paths[0]);
-  if (!name.ends_with(".png") && !name.ends_with(".bmp")) {
-    Tell(kDropNotPngOrBmpText);
-    return false;
+
+  if (!taken.added.empty()) {
+    bootList_.insert(bootList_.end(), taken.added.begin(), taken.added.end());
+    view_.SetBootList(bootList_);
   }
-  LoadPicked(slot, boot, paths[0]);
-  return true;
+  if (!taken.boots.empty()) {
+    // The page shows what was taken: it stays where it is when the first
+    // boot taken is on it, else it starts at that boot.
+    const std::string& first = taken.boots.front();
+    int position = selected_;
+    bool onPage = false;
+    for (int i = 0; position >= 0 && i < kSlotCount; ++i) {
+      const std::size_t at = std::size_t(position) + std::size_t(i);
+      if (at < bootList_.size() && bootList_[at] == first) onPage = true;
+    }
+    if (!onPage) position = static_cast<int>(std::find(bootList_.begin(), bootList_.end(), first) - bootList_.begin());
+    Select(position);
+  } else if (!taken.added.empty()) {
+    Select(selected_ < 0 ? 0 : selected_);
+  }
+  const MessageIcon icon = taken.boots.empty()      ? MessageIcon::Error
+                           : taken.refused.empty() ? MessageIcon::Information
+                                                   : MessageIcon::Warning;
+  Tell(TakenFilesText(taken), icon);
+  return !taken.boots.empty();
+}
+
+std::size_t Workspace::TexturesNotListed() {
+  const std::set<std::string> listed(bootList_.begin(), bootList_.end());
+  std::size_t count = 0;
+  for (const DirEntry& entry : ports_.fs.List(files_.TextureFolder(), "*.png")) {
+    if (entry.isFolder) continue;
+    // Only the name the import reads: texture\B.png.
+    const std::optional<std::string> boot = BootOfFileName(entry.name);
+    if (boot && entry.name == TextureName(*boot) && listed.count(*boot) == 0) ++count;
+  }
+  return count;
 }
 
 bool Workspace::DrawTexture(int slot, const PictureRef& picture) {
@@ -218,32 +377,41 @@ bool Workspace::DrawTexture(int slot, const PictureRef& picture) {
   return true;
 }
 
-void Workspace::LoadPicked(int slot, const std::string& boot, const std::string& pickedPath) {
+bool Workspace::LoadPicked(int slot, const std::string& boot, const std::string& pickedPath) {
   // The dialog's answer may come with blanks around the path.
   const auto b = pickedPath.find_first_not_of(' ');
   const std::string path =
       b == std::string::npos ? std::string() : pickedPath.substr(b, pickedPath.find_last_not_of(' ') - b + 1);
-  // One reading of the file is checked, shown and stored, decoded as the
-  // packer decodes it: what the slot shows is what the import takes.
-  auto file = ReadPictureFile(ports_.fs, path);
-  if (!file || !RightSize(*file->picture)) {
-    Tell(DimensionText(textureWidth_, textureHeight_));
-    return;
+  // One reading of the file is checked, shown and stored.
+  auto file = TextureOfFile(path, TextureFileKind::Picture);
+  if (!file) {
+    Tell(file.error().message);
+    return false;
   }
-  // The texture is a plain file whatever the picked file's attributes: a
-  // read-only one would refuse the next pick, a hidden one the import.
-  // Written whole beside it first, so a failed write keeps the old one.
-  const std::string texture = files_.TexturePath(boot);
-  Status stored = ports_.fs.MakePlainFile(texture);
-  if (stored) stored = ReplaceFile(ports_.fs, texture, file->bytes);
   // A texture that was not stored must not look stored: say why and keep
   // the slot as it was.
-  if (!stored) {
+  if (Status stored = StoreTexture(boot, file->bytes); !stored) {
     Tell("The texture of boot " + boot + " was not saved: " + stored.error().message);
-    return;
+    return false;
   }
   view_.ClearSlot(slot);
   if (DrawTexture(slot, file->picture)) Tell(kTransparencyText, MessageIcon::Warning);
+  return true;
+}
+
+bool Workspace::LoadPackage(int slot, const std::string& boot, const std::string& path) {
+  auto texture = TextureOfFile(path, TextureFileKind::Package);
+  if (!texture) {
+    Tell(BaseName(path) + ": " + texture.error().message);
+    return false;
+  }
+  if (Status stored = StoreTexture(boot, texture->bytes); !stored) {
+    Tell("The texture of boot " + boot + " was not saved: " + stored.error().message);
+    return false;
+  }
+  view_.ClearSlot(slot);
+  if (DrawTexture(slot, texture->picture)) Tell(kTransparencyText, MessageIcon::Warning);
+  return true;
 }
 
 void Workspace::Add() {
