@@ -484,5 +484,21 @@ TEST(Win32Timers, TicksArriveOnTheWindowThreadUntilStopped) {
   DestroyWindow(hwnd);
 }
 
+TEST(Win32Dialogs, TheOpenDialogsAnswerGivesEveryPickedPath) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string answer;
+    std::vector<std::string> paths;
+  } cases[] = {
+      {"C:\\pack\\175.png\0\0"s, {"C:\\pack\\175.png"}},
+      {"C:\\boot pack\0175.png\0t20__300.fsh\0\0"s, {"C:\\boot pack\\175.png", "C:\\boot pack\\t20__300.fsh"}},
+      {"C:\\\0a.png\0b.bmp\0\0"s, {"C:\\a.png", "C:\\b.bmp"}},  // a drive's root ends in its backslash
+      {"\0\0"s, {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PickedFiles(c.answer), c.paths) << c.answer;
+  EXPECT_EQ(OpenFileFilter({{"PNG or BMP file (*.png;*.bmp)", "*.png;*.bmp"}, {"Boot package (*.fsh)", "*.fsh"}}),
+            "PNG or BMP file (*.png;*.bmp)\0*.png;*.bmp\0Boot package (*.fsh)\0*.fsh\0\0"s);
+}
+
 }  // namespace
 }  // namespace tarvex
