@@ -44,6 +44,10 @@ std::string InGameTooltip(const std::string& package) {
   return "In the game now: " + package + ". Click to replace it.";
 }
 
+std::string ImportedTooltip(const std::string& package) {
+  return "This texture is in the game: " + package + ". Click to replace it.";
+}
+
 std::string TexturesNotListedText(std::size_t count) {
   return std::to_string(count) + (count == 1 ? " texture" : " textures") + " not in list";
 }
@@ -126,6 +130,9 @@ void Workspace::DrawSlots(bool withLabels) {
   // Slots whose boot has no texture file, for the game's own textures.
   std::vector<int> unpicked;
   std::vector<std::string> unpickedBoots;
+  // Slots with a picked texture, to be told whether the game has it.
+  std::vector<int> picked;
+  std::vector<PictureFile> pickedFiles;
   for (int i = 0; i < kSlotCount; ++i) {
     const std::string& boot = labels_[static_cast<std::size_t>(i)];
     view_.ClearSlot(i);
@@ -133,7 +140,8 @@ void Workspace::DrawSlots(bool withLabels) {
     if (!boot.empty()) {
       const std::string texture = files_.TexturePath(boot);
       if (auto file = ReadPictureFile(ports_.fs, texture)) {
-        DrawTexture(i, file->picture);
+        picked.push_back(i);
+        pickedFiles.push_back(std::move(*file));
       } else if (!ports_.fs.FileSize(texture)) {
         unpicked.push_back(i);
         unpickedBoots.push_back(boot);
@@ -141,10 +149,27 @@ void Workspace::DrawSlots(bool withLabels) {
     }
     if (withLabels) view_.SetSlotLabel(i, boot);
   }
+  std::vector<bool> inGame(picked.size(), false);
+  if (ports_.gameTextures && !picked.empty()) {
+    std::vector<PickedTexture> asked;
+    for (std::size_t k = 0; k < picked.size(); ++k)
+      asked.push_back({labels_[static_cast<std::size_t>(picked[k])], pickedFiles[k].bytes, pickedFiles[k].picture.get()});
+    inGame = ports_.gameTextures->HoldPicked(asked);
+  }
+  for (std::size_t k = 0; k < picked.size(); ++k) {
+    const PictureRef& picture = pickedFiles[k].picture;
+    // The warning that the game loses its transparency goes first.
+    if (inGame[k] && !HasTransparency(*picture))
+      view_.DrawTaggedSlot(picked[k], picture, kInGameTag,
+                           ImportedTooltip(PackageName(labels_[static_cast<std::size_t>(picked[k])])));
+    else
+      DrawTexture(picked[k], picture);
+  }
   if (!ports_.gameTextures || unpicked.empty()) return;
-  const std::vector<GameTexture> inGame = ports_.gameTextures->ForBoots(unpickedBoots);
+  const std::vector<GameTexture> fromGame = ports_.gameTextures->ForBoots(unpickedBoots);
   for (std::size_t k = 0; k < unpicked.size(); ++k)
-    if (inGame[k].picture) view_.DrawGameTexture(unpicked[k], inGame[k].picture, InGameTooltip(inGame[k].package));
+    if (fromGame[k].picture)
+      view_.DrawGameTexture(unpicked[k], fromGame[k].picture, InGameTooltip(fromGame[k].package));
 }
 
 std::vector<std::string> Workspace::AskForPictures() {

@@ -46,6 +46,10 @@ inline constexpr const char* kAddLimitText = "At most 10000 numbers can be added
 
 // The tooltip of a slot that shows the game's own texture of its boot.
 std::string InGameTooltip(const std::string& package);
+// A picked texture that the game's package of its boot holds (imported) is
+// tagged as the game's own are, not dimmed, with this tooltip.
+inline constexpr const char* kInGameTag = "in game";
+std::string ImportedTooltip(const std::string& package);
 
 // A texture file or dropped file that the packer cannot take, or a picture
 // that is not the texture size: "The dimension must be 256x256" for 256

@@ -141,6 +141,11 @@ wait_for_line 'Do you want to MAKE & IMPORT these boots ?'
 wait_for_line '-12, 175, 176, 303, 304, 305, 306, 300, 301, 302 and 1 more'
 answer_box
 wait_for 'Boot Imported' 240
+# The slots of imported textures say that the game has them.
+for slot in "727 61 -12" "631 285 175" "728 285 176"; do
+  read -r x y b <<<"$slot"
+  wait_for "TarvexControl $x $y 88 88 visible \"This texture is in the game: t20__$b.fsh. Click to replace it.\"" 20
+done
 import -display "$DISPLAY" -window root "$WORK/imported.png"
 /usr/bin/python3 "$HERE/check_import.py" --min-psnr=47.0 "$GAME" "$WORK/before" "$WORK/pictures" -12 175 176 300 301 302 303 304 305 306 310
 echo "drop test passed"
