@@ -219,10 +219,11 @@ void Workspace::OnSlotClick(int slot) {
   // One file goes to this slot, whatever its name; several by their names.
   if (picked.size() > 1) {
     TakeByName(picked);
-  } else if (KindOfFileName(BaseName(picked[0])) == TextureFileKind::Package) {
-    LoadPackage(slot, boot, picked[0]);
   } else {
-    LoadPicked(slot, boot, picked[0]);
+    // Anything but a package is read as a picture, as the dialog's filter
+    // "*.*" typed by hand may bring any file.
+    const bool package = KindOfFileName(BaseName(picked[0])) == TextureFileKind::Package;
+    LoadFile(slot, boot, picked[0], package ? TextureFileKind::Package : TextureFileKind::Picture);
   }
 }
 
@@ -235,8 +236,8 @@ bool Workspace::OnFilesDropped(int slot, const std::vector<std::string>& paths) 
   if (boot.empty() || paths.size() != 1 || !ports_.fs.IsPlainFile(paths[0])) return TakeByName(paths);
   // One file on a slot with a boot: that boot's, whatever its name.
   switch (KindOfFileName(BaseName(paths[0]))) {
-    case TextureFileKind::Picture: return LoadPicked(slot, boot, paths[0]);
-    case TextureFileKind::Package: return LoadPackage(slot, boot, paths[0]);
+    case TextureFileKind::Picture: return LoadFile(slot, boot, paths[0], TextureFileKind::Picture);
+    case TextureFileKind::Package: return LoadFile(slot, boot, paths[0], TextureFileKind::Package);
     case TextureFileKind::Other: break;
   }
   Tell(kDropNotPngOrBmpText);
@@ -402,15 +403,16 @@ bool Workspace::DrawTexture(int slot, const PictureRef& picture) {
   return true;
 }
 
-bool Workspace::LoadPicked(int slot, const std::string& boot, const std::string& pickedPath) {
+bool Workspace::LoadFile(int slot, const std::string& boot, const std::string& pickedPath, TextureFileKind kind) {
   // The dialog's answer may come with blanks around the path.
   const auto b = pickedPath.find_first_not_of(' ');
   const std::string path =
       b == std::string::npos ? std::string() : pickedPath.substr(b, pickedPath.find_last_not_of(' ') - b + 1);
-  // One reading of the file is checked, shown and stored.
-  auto file = TextureOfFile(path, TextureFileKind::Picture);
+  // One reading of the file is checked, shown and stored. A picture's
+  // refusal is the written one; a package's names the file.
+  auto file = TextureOfFile(path, kind);
   if (!file) {
-    Tell(file.error().message);
+    Tell(kind == TextureFileKind::Package ? BaseName(path) + ": " + file.error().message : file.error().message);
     return false;
   }
   // A texture that was not stored must not look stored: say why and keep
@@ -421,21 +423,6 @@ bool Workspace::LoadPicked(int slot, const std::string& boot, const std::string&
   }
   view_.ClearSlot(slot);
   if (DrawTexture(slot, file->picture)) Tell(kTransparencyText, MessageIcon::Warning);
-  return true;
-}
-
-bool Workspace::LoadPackage(int slot, const std::string& boot, const std::string& path) {
-  auto texture = TextureOfFile(path, TextureFileKind::Package);
-  if (!texture) {
-    Tell(BaseName(path) + ": " + texture.error().message);
-    return false;
-  }
-  if (Status stored = StoreTexture(boot, texture->bytes); !stored) {
-    Tell("The texture of boot " + boot + " was not saved: " + stored.error().message);
-    return false;
-  }
-  view_.ClearSlot(slot);
-  if (DrawTexture(slot, texture->picture)) Tell(kTransparencyText, MessageIcon::Warning);
   return true;
 }
 

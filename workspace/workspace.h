@@ -167,11 +167,9 @@ class Workspace {
   bool DrawTexture(int slot, const PictureRef& picture);
   void Tell(const std::string& text, MessageIcon icon = MessageIcon::Error);
   // The picked or dropped file (its path without leading and trailing
-  // blanks) becomes the texture of the slot's boot.
-  // False when it was refused.
-  bool LoadPicked(int slot, const std::string& boot, const std::string& pickedPath);
-  // A package dropped or picked for the slot's boot.
-  bool LoadPackage(int slot, const std::string& boot, const std::string& path);
+  // blanks), a picture or a package, becomes the texture of the slot's
+  // boot. False when it was refused.
+  bool LoadFile(int slot, const std::string& boot, const std::string& pickedPath, TextureFileKind kind);
   // Writes boot B's texture file whole, as a plain file.
   Status StoreTexture(const std::string& boot, ByteSpan bytes);
   // The picture and the bytes for texture\B.png of a picture or a

@@ -491,7 +491,8 @@ TEST(Win32Dialogs, TheOpenDialogsAnswerGivesEveryPickedPath) {
     std::vector<std::string> paths;
   } cases[] = {
       {"C:\\pack\\175.png\0\0"s, {"C:\\pack\\175.png"}},
-      {"C:\\boot pack\0175.png\0t20__300.fsh\0\0"s, {"C:\\boot pack\\175.png", "C:\\boot pack\\t20__300.fsh"}},
+      // "\0" "1" apart: "\01" would be one octal escape.
+      {"C:\\boot pack\0" "175.png\0t20__300.fsh\0\0"s, {"C:\\boot pack\\175.png", "C:\\boot pack\\t20__300.fsh"}},
       {"C:\\\0a.png\0b.bmp\0\0"s, {"C:\\a.png", "C:\\b.bmp"}},  // a drive's root ends in its backslash
       {"\0\0"s, {}},
   };
