@@ -33,7 +33,8 @@ MainController::MainController(MainPorts ports, MainViews views, std::string too
       workspace_({ports.fs, ports.dialogs, &gameTextures_,
                   [this] { return runs_.Busy(); }},
                  views_.workspace, toolFolder_),
-      runs_({ports.fs, &ports.processes, &ports.dialogs, ports.timers, ports.clock}, views_.runs,
+      status_(views_.runs),
+      runs_({ports.fs, &ports.processes, &ports.dialogs, ports.timers, ports.clock}, status_,
             RunSetup{GameFiles{gameRoot_, toolFolder_}, FrontDoor::Window, &workspace_.bootList(), &packageTemplate_,
                      [this] { return CheckInstallation(); }, std::move(quickBuild),
                      // The archive and the texture files changed: the slots
@@ -45,7 +46,7 @@ MainController::MainController(MainPorts ports, MainViews views, std::string too
       banners_(views_.leftBanner, views_.rightBanner, ports.fs, decoder_, ports.timers, ports.shell, random_,
                gameRoot_, toolFolder_),
       about_(ports.shell, views_.makeAboutView),
-      keyboard_({[this](int command) { OnButtonClick(command); }, [this](int slot) { workspace_.OnSlotClick(slot); }}) {}
+      keyboard_({[this](int command) { OnButtonClick(command); }, [this](int slot) { OnSlotClick(slot); }}) {}
 
 void MainController::Load() {
   version_ = kVersion;
@@ -62,9 +63,7 @@ void MainController::Load() {
   runs_.RepairAtStartUp();
   workspace_.SetTextureSize(kTextureSide, kTextureSide);
   workspace_.FillDefaults();
-  // IMPORT takes only the list's boots: textures waiting for others are
-  // counted where the player looks before importing.
-  if (const std::size_t waiting = workspace_.TexturesNotListed()) views_.runs.SetStatus(TexturesNotListedText(waiting));
+  ShowTexturesNotListed(true);
   // A template that cannot be read stays empty; IMPORT then says so.
   if (auto bytes = ports_.fs.ReadFile(GameFiles{gameRoot_, toolFolder_}.TemplatePath()))
     packageTemplate_ = std::move(*bytes);
@@ -98,6 +97,16 @@ void MainController::PrepareCommandBar() {
   for (int i = 0; i < kLinkCount; ++i) views_.window.SetLinkColour(i, kLinkNormal);
   hoveredButtons_.clear();
   hoveredLinks_.clear();
+}
+
+void MainController::ShowTexturesNotListed(bool atStartUp) {
+  // IMPORT takes only the list's boots: textures waiting for others are
+  // counted where the player looks before importing.
+  if (!atStartUp && (notListedShown_.empty() || status_.text() != notListedShown_)) return;
+  const std::size_t waiting = workspace_.TexturesNotListed();
+  if (waiting == 0 && notListedShown_.empty()) return;
+  notListedShown_ = waiting ? TexturesNotListedText(waiting) : std::string();
+  status_.SetStatus(waiting ? notListedShown_ : std::string(kInitialStatusText));
 }
 
 void MainController::OnButtonHover(int id) {
@@ -135,9 +144,18 @@ void MainController::OnButtonClick(int id) {
     case kImportButton: StartImport(runs_); break;
     case kViewButton: View(); break;
     case kBootIdButton: players_.Load(); break;
-    case kAddButton: workspace_.Add(); break;
-    case kResetButton: workspace_.Reset(); break;
-    case kClearButton: workspace_.Clear(); break;
+    case kAddButton:
+      workspace_.Add();
+      ShowTexturesNotListed(false);
+      break;
+    case kResetButton:
+      workspace_.Reset();
+      ShowTexturesNotListed(false);
+      break;
+    case kClearButton:
+      workspace_.Clear();
+      ShowTexturesNotListed(false);
+      break;
     case kMinimiseButton: views_.window.Minimise(); break;
     default: break;
   }
@@ -157,7 +175,10 @@ void MainController::View() {
 
 void MainController::OnBootSelected(int position) { workspace_.OnBootSelected(position); }
 
-void MainController::OnSlotClick(int slot) { workspace_.OnSlotClick(slot); }
+void MainController::OnSlotClick(int slot) {
+  workspace_.OnSlotClick(slot);
+  ShowTexturesNotListed(false);  // several files picked may add boots
+}
 
 void MainController::OnPlayerNameChosen(int index) { players_.OnNameChosen(index); }
 
@@ -188,7 +209,9 @@ void MainController::OnFocus(Focus control, bool restored) {
 
 bool MainController::OnFilesDropped(int slot, const std::vector<std::string>& paths) {
   if (ended_) return false;
-  return workspace_.OnFilesDropped(slot, paths);
+  const bool taken = workspace_.OnFilesDropped(slot, paths);
+  ShowTexturesNotListed(false);
+  return taken;
 }
 
 void MainController::OnSlotMenu(int slot, WindowPoint at) {

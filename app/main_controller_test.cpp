@@ -246,9 +246,24 @@ TEST(MainControllerKeyboard, FocusComesBackWithoutEmptyingTheSearch) {
 TEST(MainControllerDrops, OneFileOnASlotIsTakenForItsBootSeveralByTheirNames) {
   MainRig r;
   r.fs.Put(kFiles.TexturePath("300"), TestPng(256, 256, "waiting"));
+  r.fs.Put(kFiles.TexturePath("301"), TestPng(256, 256, "waiting"));
   r.controller().Load();
-  // A texture waits for a boot outside the list: the status line says so.
-  EXPECT_EQ(r.view.statuses, std::vector<std::string>{TexturesNotListedText(1)});
+  // Textures wait for boots outside the list: the status line says so, and
+  // keeps count while it shows that count.
+  EXPECT_EQ(r.view.statuses, std::vector<std::string>{TexturesNotListedText(2)});
+  r.fs.Put("D:\\pics\\300.png", TestPng(256, 256, "300"));
+  EXPECT_TRUE(r.controller().OnFilesDropped(-1, {"D:\\pics\\300.png"}));  // boot 300 added
+  EXPECT_EQ(r.view.statuses.back(), TexturesNotListedText(1));
+  r.controller().OnButtonClick(kResetButton);  // 300 out again
+  EXPECT_EQ(r.view.statuses.back(), TexturesNotListedText(2));
+  r.wsView.fromText = r.wsView.toText = "301";
+  r.controller().OnButtonClick(kAddButton);
+  r.wsView.fromText = r.wsView.toText = "300";
+  r.controller().OnButtonClick(kAddButton);
+  EXPECT_EQ(r.view.statuses.back(), "Status");
+  r.controller().OnButtonClick(kResetButton);  // no longer kept up to date
+  EXPECT_EQ(r.view.statuses.size(), 5u);
+  r.dialogs.messages.clear();
   r.fs.Put("D:\\pics\\a.png", TestPng(256, 256, "a"));
   r.fs.Put("D:\\pics\\b.bmp", TestBmp(256, 256, 0x102030));
   r.fs.Put("D:\\pics\\176.png", TestPng(256, 256, "176"));
@@ -274,6 +289,7 @@ TEST(MainControllerDrops, OneFileOnASlotIsTakenForItsBootSeveralByTheirNames) {
   r.controller().OnSlotClick(18);
   EXPECT_EQ(r.dialogs.Texts(), std::vector<std::string>(2, kImportRunningText));
   EXPECT_EQ(*r.fs.Get(texture175), TestPng(256, 256, "a"));
+  EXPECT_EQ(r.view.statuses.back(), "Making boots...");  // the run's status stays
 }
 
 TEST(MainControllerCommandBar, DragOnlyWithTheLeftButtonOnAFreeSpot) {
