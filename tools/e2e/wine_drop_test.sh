@@ -8,7 +8,9 @@
 # from the list are added, and the one message says so. Then IMPORT, whose
 # question lists the boots, stores all 11, and check_import.py checks the
 # archive and fifa.fat against its own derivation and the stored textures
-# with Pillow.
+# with Pillow; the imported slots must say "in game". Last, a picture and
+# a package chosen together in a slot's open dialog must go to the boots
+# of their names.
 #   wine_drop_test.sh ROOT
 # Under ./run the display and the Wine session are the run's; alone, the
 # script starts its own.
@@ -147,5 +149,31 @@ for slot in "727 61 -12" "631 285 175" "728 285 176"; do
   wait_for "TarvexControl $x $y 88 88 visible \"This texture is in the game: t20__$b.fsh. Click to replace it.\"" 20
 done
 import -display "$DISPLAY" -window root "$WORK/imported.png"
+# Two files chosen at once in a slot's open dialog go by their names too:
+# the folder typed first, then both names.
+PICKS="$WORK/picks"
+mkdir -p "$PICKS"
+cp "$WORK/pictures/310.png" "$PICKS/320.png"
+cp "$PACK/t20__310.fsh" "$PICKS/t20__321.fsh"
+open_dialog() { xdotool search --onlyvisible --name '^Open File$' 2>/dev/null | head -n 1 | grep .; }
+open_dialog_gone() { ! open_dialog >/dev/null; }
+xdotool mousemove $((WX + 245 + 44)) $((WY + 61 + 44)) click 1  # slot 0
+wait_until 20 "the open dialog" open_dialog >/dev/null || fail "no open dialog"
+timeout 10 xdotool windowfocus --sync "$(open_dialog)" || fail "the open dialog took no X focus"
+wait_until 10 "a control of the open dialog to have the focus" has_focus '^window "Open File" ' '^  focus ' || exit 1
+xdotool type --delay 20 "Z:${PICKS//\//\\}"
+xdotool key Return
+wait_for '^  control ComboBox [0-9]+ [0-9]+ [0-9]+ [0-9]+ visible "picks"$' 20
+xdotool type --delay 20 '"320.png" "t20__321.fsh"'
+xdotool key Return
+wait_until 20 "the open dialog to close" open_dialog_gone
+wait_for_line '2 of 2 files taken, for boots 320, 321.'
+answer_box
+cmp -s "$PICKS/320.png" "$BOOT/texture/320.png" || fail "texture\\320.png is not the picked 320.png"
+[ -f "$BOOT/texture/321.png" ] || fail "the picked package gave boot 321 no texture"
+[ ! -e "$BOOT/texture/-17.png" ] || fail "the files picked for slot 0 went to its boot -17"
+# 320 was not on the page: the page starts at it.
+wait_for '    items 64 selected 62' 20
+
 /usr/bin/python3 "$HERE/check_import.py" --min-psnr=47.0 "$GAME" "$WORK/before" "$WORK/pictures" -12 175 176 300 301 302 303 304 305 306 310
 echo "drop test passed"
