@@ -152,6 +152,11 @@ TEST_F(ManyFilesTest, OneFileOnASlotGoesToThatSlotAndOtherwiseByItsName) {
   EXPECT_TRUE(dialogs.messages[0].text.starts_with("junk.fsh: not a boot texture package (")) << dialogs.messages[0].text;
   EXPECT_FALSE(fs.Exists(Texture("176")));
   dialogs.messages.clear();
+  // A hidden picture is a file too: it goes to the slot.
+  fs.Put("D:\\cover.png", TestPng(256, 256, "hidden"), /*hidden=*/true);
+  EXPECT_TRUE(ws.OnFilesDropped(20, {"D:\\cover.png"}));
+  EXPECT_EQ(*fs.Get(Texture("177")), TestPng(256, 256, "hidden"));
+  EXPECT_TRUE(dialogs.messages.empty());
 
   // On the boot list: by its name, boot 300 added.
   EXPECT_TRUE(ws.OnFilesDropped(-1, {"D:\\t20__300.fsh"}));

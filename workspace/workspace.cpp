@@ -233,7 +233,7 @@ bool Workspace::OnFilesDropped(int slot, const std::vector<std::string>& paths) 
     return false;
   }
   const std::string boot = BootOfSlot(slot);
-  if (boot.empty() || paths.size() != 1 || !ports_.fs.IsPlainFile(paths[0])) return TakeByName(paths);
+  if (boot.empty() || paths.size() != 1 || IsFolder(paths[0])) return TakeByName(paths);
   // One file on a slot with a boot: that boot's, whatever its name.
   switch (KindOfFileName(BaseName(paths[0]))) {
     case TextureFileKind::Picture: return LoadFile(slot, boot, paths[0], TextureFileKind::Picture);
@@ -241,6 +241,18 @@ bool Workspace::OnFilesDropped(int slot, const std::vector<std::string>& paths) 
     case TextureFileKind::Other: break;
   }
   Tell(kDropNotPngOrBmpText);
+  return false;
+}
+
+bool Workspace::IsFolder(const std::string& path) {
+  // The file port tells folders apart only in a listing: the entry of the
+  // path's name in the folder above it.
+  const std::size_t cut = path.find_last_of("\\/");
+  const std::string name = BaseName(path);
+  if (cut == std::string::npos) return false;
+  if (name.empty()) return path.size() == cut + 1 && cut > 0 && path[cut - 1] == ':';  // a drive's root
+  for (const DirEntry& entry : ports_.fs.List(path.substr(0, cut), name))
+    if (entry.isFolder) return true;
   return false;
 }
 
@@ -283,19 +295,12 @@ bool Workspace::TakeByName(const std::vector<std::string>& paths) {
     std::string path = dropped;
     while (path.size() > 1 && (path.back() == '\\' || path.back() == '/') && path[path.size() - 2] != ':')
       path.pop_back();
-    if (ports_.fs.IsPlainFile(path)) {
-      files.push_back(path);
-      continue;
-    }
-    const std::size_t cut = path.find_last_of("\\/");
-    const std::string parent = cut == std::string::npos ? std::string() : path.substr(0, cut);
-    const std::string name = BaseName(path);
-    const std::vector<DirEntry> found = name.empty() ? std::vector<DirEntry>{} : ports_.fs.List(parent, name);
-    const bool folder = std::any_of(found.begin(), found.end(), [](const DirEntry& e) { return e.isFolder; });
-    if (!folder) {
-      // A hidden or system file is no texture; a missing path is none.
-      if (!found.empty() || ports_.fs.FileSize(path)) files.push_back(path);
-      else taken.refused.emplace_back(name.empty() ? path : name, kNotFoundReason);
+    if (!IsFolder(path)) {
+      // A file, whatever its attributes; a missing path is none.
+      if (ports_.fs.FileSize(path))
+        files.push_back(path);
+      else
+        taken.refused.emplace_back(BaseName(path).empty() ? path : BaseName(path), kNotFoundReason);
       continue;
     }
     for (const DirEntry& entry : ports_.fs.List(path, "*")) {

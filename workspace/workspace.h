@@ -170,6 +170,7 @@ class Workspace {
   // blanks), a picture or a package, becomes the texture of the slot's
   // boot. False when it was refused.
   bool LoadFile(int slot, const std::string& boot, const std::string& pickedPath, TextureFileKind kind);
+  bool IsFolder(const std::string& path);
   // Writes boot B's texture file whole, as a plain file.
   Status StoreTexture(const std::string& boot, ByteSpan bytes);
   // The picture and the bytes for texture\B.png of a picture or a
