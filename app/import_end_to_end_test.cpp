@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "app/testing/main_rig.h"
+#include "formats/pictures/testing/picture_fixtures.h"
 #include "index/name_hash.h"
+#include "package_tools/package_tools.h"
 #include "index/synthetic_game.h"
 
 namespace tarvex {
@@ -55,6 +57,25 @@ struct Game : MainRig {
   bool breakArchive = false;
   int indexReplacements = 0;
 };
+
+// Once the game holds the picked texture, its slot says so.
+TEST(ImportEndToEnd, TheSlotOfAnImportedTextureIsTaggedInGame) {
+  Game g;
+  g.fs.Put(kTool + "\\texture\\175.png", TestPng(256, 256, "opaque"));  // no "no alpha" tag
+  // The packer puts the picture in as the real one does.
+  g.processes.onStart = [&g, archiveTool = g.processes.onStart](const ToolCommand& c) {
+    if (c.program == kTool + "\\gfxpak.exe")
+      EXPECT_TRUE(PutTexture(g.fs, c.folder + c.args[1].text, c.args[2].shortFolder + c.args[2].text, "clet").ok());
+    else
+      archiveTool(c);
+  };
+  g.controller().Load();
+  EXPECT_EQ(g.wsView.tags[18], "");  // boot 175: picked, not imported yet
+  g.Import();
+  ASSERT_EQ(g.view.statuses.back(), "Boot Imported");
+  EXPECT_EQ(g.wsView.tags[18], kInGameTag);
+  EXPECT_EQ(g.wsView.tagTooltips[18], ImportedTooltip("t20__175.fsh"));
+}
 
 TEST(ImportEndToEnd, PackagesReachTheIndexThroughTheQuickBuild) {
   Game g;

@@ -78,6 +78,7 @@ inline constexpr Rect kBootListPlace{14, 73, 126, 196};
 inline constexpr Rect kFromPlace{167, 93, 57, 25};   // FROM, initial text "1"
 inline constexpr Rect kToPlace{167, 144, 57, 22};    // TO, initial text "101"
 inline constexpr Rect kStatusPlace{44, 289, 169, 17};  // the status line: bold, centred, transparent, "Status"
+inline constexpr const char* kInitialStatusText = "Status";
 inline constexpr Rgb kStatusColour{200, 255, 0};
 inline constexpr Rect kLeftBannerPlace{kLeftStripGeometry.x, kLeftStripGeometry.y, kLeftStripGeometry.width,
                                        kLeftStripGeometry.height};

@@ -38,7 +38,8 @@ MainController::MainController(MainPorts ports, MainViews views, std::string too
                     runs_.log().Line("refused: " + message);
                   }},
                  views_.workspace, toolFolder_),
-      runs_({ports.fs, &ports.processes, &ports.dialogs, ports.timers, ports.clock}, views_.runs,
+      status_(views_.runs),
+      runs_({ports.fs, &ports.processes, &ports.dialogs, ports.timers, ports.clock}, status_,
             RunSetup{GameFiles{gameRoot_, toolFolder_}, FrontDoor::Window, &workspace_.bootList(), &packageTemplate_,
                      [this] { return CheckInstallation(); }, std::move(quickBuild),
                      // The archive and the texture files changed: the slots
@@ -51,7 +52,7 @@ MainController::MainController(MainPorts ports, MainViews views, std::string too
       banners_(views_.leftBanner, views_.rightBanner, ports.fs, decoder_, ports.timers, ports.shell, random_,
                gameRoot_, toolFolder_),
       about_(ports.shell, views_.makeAboutView),
-      keyboard_({[this](int command) { OnButtonClick(command); }, [this](int slot) { workspace_.OnSlotClick(slot); }}) {}
+      keyboard_({[this](int command) { OnButtonClick(command); }, [this](int slot) { OnSlotClick(slot); }}) {}
 
 void MainController::Load() {
   version_ = kVersion;
@@ -74,6 +75,7 @@ void MainController::Load() {
   }
   workspace_.SetTextureSize(kTextureSide, kTextureSide);
   workspace_.FillDefaults();
+  ShowTexturesNotListed(true);
   // A template that cannot be read stays empty; IMPORT then says so.
   if (auto bytes = ports_.fs.ReadFile(GameFiles{gameRoot_, toolFolder_}.TemplatePath()))
     packageTemplate_ = std::move(*bytes);
@@ -114,6 +116,16 @@ void MainController::PrepareCommandBar() {
   hoveredLinks_.clear();
 }
 
+void MainController::ShowTexturesNotListed(bool atStartUp) {
+  // IMPORT takes only the list's boots: textures waiting for others are
+  // counted where the player looks before importing.
+  if (!atStartUp && (notListedShown_.empty() || status_.text() != notListedShown_)) return;
+  const std::size_t waiting = workspace_.TexturesNotListed();
+  if (waiting == 0 && notListedShown_.empty()) return;
+  notListedShown_ = waiting ? TexturesNotListedText(waiting) : std::string();
+  status_.SetStatus(waiting ? notListedShown_ : std::string(kInitialStatusText));
+}
+
 void MainController::OnButtonHover(int id) {
   if (ended_ || !IsButton(id)) return;
   views_.window.ShowButtonPicture(id, ButtonPicture::Hover);
@@ -149,9 +161,18 @@ void MainController::OnButtonClick(int id) {
     case kImportButton: StartImport(runs_); break;
     case kViewButton: View(); break;
     case kBootIdButton: players_.Load(); break;
-    case kAddButton: workspace_.Add(); break;
-    case kResetButton: workspace_.Reset(); break;
-    case kClearButton: workspace_.Clear(); break;
+    case kAddButton:
+      workspace_.Add();
+      ShowTexturesNotListed(false);
+      break;
+    case kResetButton:
+      workspace_.Reset();
+      ShowTexturesNotListed(false);
+      break;
+    case kClearButton:
+      workspace_.Clear();
+      ShowTexturesNotListed(false);
+      break;
     case kMinimiseButton: views_.window.Minimise(); break;
     default: break;
   }
@@ -171,7 +192,10 @@ void MainController::View() {
 
 void MainController::OnBootSelected(int position) { workspace_.OnBootSelected(position); }
 
-void MainController::OnSlotClick(int slot) { workspace_.OnSlotClick(slot); }
+void MainController::OnSlotClick(int slot) {
+  workspace_.OnSlotClick(slot);
+  ShowTexturesNotListed(false);  // several files picked may add boots
+}
 
 void MainController::OnPlayerNameChosen(int index) { players_.OnNameChosen(index); }
 
@@ -202,7 +226,9 @@ void MainController::OnFocus(Focus control, bool restored) {
 
 bool MainController::OnFilesDropped(int slot, const std::vector<std::string>& paths) {
   if (ended_) return false;
-  return workspace_.OnFilesDropped(slot, paths);
+  const bool taken = workspace_.OnFilesDropped(slot, paths);
+  ShowTexturesNotListed(false);
+  return taken;
 }
 
 void MainController::OnSlotMenu(int slot, WindowPoint at) {

@@ -84,6 +84,22 @@ struct MainViews {
   AboutBoxSlot::ViewFactory makeAboutView;  // a fresh about box window
 };
 
+// The status line as the runs and start-up set it, with its text.
+class StatusLine final : public RunView {
+ public:
+  explicit StatusLine(RunView& window) : window_(window) {}
+  void SetStatus(const std::string& text) override {
+    text_ = text;
+    window_.SetStatus(text);
+  }
+  void SetWindowEnabled(bool enabled) override { window_.SetWindowEnabled(enabled); }
+  const std::string& text() const { return text_; }
+
+ private:
+  RunView& window_;
+  std::string text_ = kInitialStatusText;
+};
+
 class MainController {
  public:
   // Without `quickBuild` the import runs the index engine on the game's
@@ -145,8 +161,9 @@ class MainController {
   Focus FocusToRestore() const { return keyboard_.FocusToRestore(); }
   // Files dropped from the file browser on slot `slot` (-1: anywhere else):
   // one PNG or BMP file on a slot is taken as if picked in the open dialog;
-  // anything else, and every drop while an import runs, is refused (false)
-  // with one message saying why (Workspace::OnFilesDropped).
+  // several files, a folder or a file elsewhere go by their names; every
+  // drop while an import runs is refused with one message saying why
+  // (Workspace::OnFilesDropped). False when nothing was taken.
   bool OnFilesDropped(int slot, const std::vector<std::string>& paths);
   // The slot menu of slot i, opened by a right click at `at`.
   void OnSlotMenu(int slot, WindowPoint at);
@@ -169,6 +186,10 @@ class MainController {
 
  private:
   void PrepareCommandBar();
+  // The count of textures waiting for boots outside the list, in the status
+  // line at start-up; kept up to date while the status line still shows it
+  // (a run's status stays).
+  void ShowTexturesNotListed(bool atStartUp);
   void Close();
   void End();
   static bool IsButton(int id);
@@ -187,6 +208,8 @@ class MainController {
   HeaderCheckedPictureDecoder decoder_;
   GameTextures gameTextures_;
   Workspace workspace_;
+  StatusLine status_;
+  std::string notListedShown_;  // the count's text while the status line shows it
   RunDriver runs_;
   SlotMenu slotMenu_;
   PlayerPanel players_;

@@ -199,7 +199,7 @@ TEST(MainControllerKeyboard, SpaceOrEnterRunsTheCommandOnceItsKeyIsUp) {
   // Enter held on IMPORT: one question, asked after the key is up.
   r.dialogs.answers.push_back(MessageAnswer::No);
   Stroke(c, Focus::Import, Key::Enter, 15);
-  EXPECT_EQ(r.dialogs.Texts(), std::vector<std::string>{kConfirmImportText});
+  EXPECT_EQ(r.dialogs.Texts(), std::vector<std::string>{ConfirmImportText({"175"})});
   EXPECT_EQ(c.runs().stage(), RunStage::Idle);
   // The release that answered it runs nothing.
   EXPECT_TRUE(c.OnKey(Focus::Import, Key::Enter, false, KeyStroke::Release).handled);
@@ -210,7 +210,7 @@ TEST(MainControllerKeyboard, SpaceOrEnterRunsTheCommandOnceItsKeyIsUp) {
   Stroke(c, Focus::View, Key::Space);
   EXPECT_EQ(r.shell.launches.size(), 1u);
   Stroke(c, Focus::Import, Key::Enter);
-  EXPECT_EQ(r.dialogs.Texts(), (std::vector<std::string>{kConfirmImportText, kMissingTextureText}));
+  EXPECT_EQ(r.dialogs.Texts(), (std::vector<std::string>{ConfirmImportText({"175"}), kMissingTextureText}));
 }
 
 TEST(MainControllerKeyboard, EnterOnTheFocusedSlotPicksItsTexture) {
@@ -252,20 +252,41 @@ TEST(MainControllerKeyboard, FocusComesBackWithoutEmptyingTheSearch) {
   EXPECT_EQ(r.playerView.searchText, "");
 }
 
-TEST(MainControllerDrops, OneFileOnASlotIsTakenAnythingElseRefused) {
+TEST(MainControllerDrops, OneFileOnASlotIsTakenForItsBootSeveralByTheirNames) {
   MainRig r;
+  r.fs.Put(kFiles.TexturePath("300"), TestPng(256, 256, "waiting"));
+  r.fs.Put(kFiles.TexturePath("301"), TestPng(256, 256, "waiting"));
   r.controller().Load();
+  // Textures wait for boots outside the list: the status line says so, and
+  // keeps count while it shows that count.
+  EXPECT_EQ(r.view.statuses, std::vector<std::string>{TexturesNotListedText(2)});
+  r.fs.Put("D:\\pics\\300.png", TestPng(256, 256, "300"));
+  EXPECT_TRUE(r.controller().OnFilesDropped(-1, {"D:\\pics\\300.png"}));  // boot 300 added
+  EXPECT_EQ(r.view.statuses.back(), TexturesNotListedText(1));
+  r.controller().OnButtonClick(kResetButton);  // 300 out again
+  EXPECT_EQ(r.view.statuses.back(), TexturesNotListedText(2));
+  r.wsView.fromText = r.wsView.toText = "301";
+  r.controller().OnButtonClick(kAddButton);
+  r.wsView.fromText = r.wsView.toText = "300";
+  r.controller().OnButtonClick(kAddButton);
+  EXPECT_EQ(r.view.statuses.back(), "Status");
+  r.controller().OnButtonClick(kResetButton);  // no longer kept up to date
+  EXPECT_EQ(r.view.statuses.size(), 5u);
+  r.dialogs.messages.clear();
   r.fs.Put("D:\\pics\\a.png", TestPng(256, 256, "a"));
   r.fs.Put("D:\\pics\\b.bmp", TestBmp(256, 256, 0x102030));
+  r.fs.Put("D:\\pics\\176.png", TestPng(256, 256, "176"));
   const std::string texture175 = kFiles.TexturePath("175");
-  EXPECT_FALSE(r.controller().OnFilesDropped(-1, {"D:\\pics\\a.png"}));                    // not on a slot
-  EXPECT_FALSE(r.controller().OnFilesDropped(18, {"D:\\pics\\a.png", "D:\\pics\\b.bmp"}));  // two files
+  EXPECT_FALSE(r.controller().OnFilesDropped(18, {"D:\\pics\\a.png", "D:\\pics\\b.bmp"}));  // no boots in the names
+  EXPECT_TRUE(r.controller().OnFilesDropped(18, {"D:\\pics\\a.png", "D:\\pics\\176.png"}));
   EXPECT_FALSE(r.fs.Exists(texture175));
-  EXPECT_EQ(r.dialogs.Texts(), (std::vector<std::string>{kDropNotOnSlotText, kDropSeveralFilesText}));
+  EXPECT_EQ(*r.fs.Get(kFiles.TexturePath("176")), TestPng(256, 256, "176"));
+  ASSERT_EQ(r.dialogs.messages.size(), 2u);
+  EXPECT_TRUE(r.dialogs.messages[1].text.starts_with("1 of 2 files taken, for boots 176.")) << r.dialogs.messages[1].text;
   r.dialogs.messages.clear();
   // A picture that is not there, by a name in another alphabet (UTF-8).
   const std::string gone = "D:\\\xD0\x9C\xD0\xBE\xD0\xB8\\\xC5\x81ukasz.png";
-  EXPECT_TRUE(r.controller().OnFilesDropped(18, {gone}));
+  EXPECT_FALSE(r.controller().OnFilesDropped(18, {gone}));
   EXPECT_EQ(r.dialogs.Texts(), std::vector<std::string>{"There is no file " + gone + ". Choose a picture that is there."});
   r.dialogs.messages.clear();
   EXPECT_TRUE(r.controller().OnFilesDropped(18, {"D:\\pics\\a.png"}));  // slot 18: boot 175
@@ -288,13 +309,14 @@ TEST(MainControllerDrops, OneFileOnASlotIsTakenAnythingElseRefused) {
   const std::string log = r.fs.GetText(kFiles.LogPath());
   const std::string refused = ", Tarvex " + BuildVersionText() + "\r\nrefused: ";
   for (const std::string& lines :
-       {" drop" + refused + kDropNotOnSlotText + "\r\n", " drop on boot 175" + refused + kDropSeveralFilesText + "\r\n",
+       {" drop on boot 175 of 2 files" + refused + "0 of 2 files taken",
         " drop on boot 175 from " + gone + refused + "There is no file " + gone + ". Choose a picture that is there.\r\n",
-        " import 175, Tarvex " + BuildVersionText() + "\r\n"})
+        " import 175 176, Tarvex " + BuildVersionText() + "\r\n"})
     EXPECT_NE(log.find(lines), std::string::npos) << lines << "\nin\n" << log;
-  const std::size_t importRun = log.find(" import 175, Tarvex ");
+  const std::size_t importRun = log.find(" import 175 176, Tarvex ");
   EXPECT_NE(log.find("\r\nrefused: " + std::string(kImportRunningText) + "\r\n" + "refused: " + kImportRunningText, importRun), std::string::npos)
       << log;
+  EXPECT_EQ(r.view.statuses.back(), "Making boots...");  // the run's status stays
 }
 
 TEST(MainControllerCommandBar, DragOnlyWithTheLeftButtonOnAFreeSpot) {

@@ -14,6 +14,7 @@
 #include "base/testing/fixture_files.h"
 #include "players/player_panel.h"
 #include "runs/run_messages.h"
+#include "workspace/texture_files.h"
 #include "workspace/workspace.h"
 
 namespace tarvex {
@@ -97,13 +98,23 @@ std::vector<std::string> ProgramMessages() {
       // The player panel.
       kMissingPlayerListText, kLoadPlayersFirstText, kLoneLineFeedText,
       // The slots.
-      kTransparencyText, kImportRunningText, kDropNotOnSlotText, kDropSeveralFilesText, kDropNotPngOrBmpText,
+      kTransparencyText, kImportRunningText, kDropNotPngOrBmpText, kNothingDroppedText,
+      "t20__175.fsh: " + NotPackageReason("the reason"), TexturesNotListedText(3),
       TextureNotSavedText("175", denied), TextureNotSavedText("175", held), kEnterNumberText, kAddLimitText,
       // The slot menu.
       ConfirmRemoveText("175"), ConfirmRestoreText("175"), kConfirmRestoreAllText, TextureNotRemovedText("175", held),
       // The runs.
-      kMissingTextureText, kConfirmImportText, ShortTemplateMessage(100, 32982), RepairedMessage(RunKind::Import),
+      kMissingTextureText, ConfirmImportText({"175", "300"}), ShortTemplateMessage(100, 32982), RepairedMessage(RunKind::Import),
       RepairedMessage(RunKind::Restore), kNothingToPutBackText};
+  // The end of a drop or a choice of several files.
+  TakenFiles taken;
+  taken.files = 3;
+  taken.boots = {"175"};
+  taken.added = {"175"};
+  taken.refused = {{"a.png", kNoBootInNameReason}, {"b.txt", kNotTextureFileReason}};
+  shown.push_back(TakenFilesText(taken));
+  taken.boots = taken.added = {};
+  shown.push_back(TakenFilesText(taken));
   for (auto why : {PictureRefusal::Missing, PictureRefusal::Unreadable, PictureRefusal::NotPngOrBmp,
                    PictureRefusal::Damaged, PictureRefusal::WrongSize})
     shown.push_back(PictureRefusedText(why, "D:\\pics\\boot.png", Error{"boot.png: the reason", ErrorKind::General}, 256, 256));

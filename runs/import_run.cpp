@@ -248,7 +248,7 @@ void StartImport(RunDriver& driver) {
                              MessageIcon::Error, MessageButtons::Ok);
     return;
   }
-  if (driver.dialogs().Message(kConfirmImportText, MessageIcon::Question, MessageButtons::YesNo) !=
+  if (driver.dialogs().Message(ConfirmImportText(boots), MessageIcon::Question, MessageButtons::YesNo) !=
       MessageAnswer::Yes)
     return;
   auto run = std::make_unique<ImportRun>(driver, std::move(boots));

@@ -195,7 +195,8 @@ TEST_F(ImportTest, PackagesForEachTexturedBootOnceInListOrder) {
   fs.PutText(kBoots + "keep.txt", "not a package");
   Import();
 
-  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{kConfirmImportText});
+  // The question names the boots it will import, each once.
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Do you want to MAKE & IMPORT these boots ?\n\n187, 175"});
   EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Question);
   EXPECT_EQ(dialogs.messages[0].buttons, MessageButtons::YesNo);
   EXPECT_FALSE(fs.Exists(kBoots + "old.fsh"));
@@ -631,6 +632,15 @@ TEST_F(ImportTest, EveryImportRunsOneQuickBuild) {
   }
 }
 
+TEST_F(ImportTest, TheQuestionListsTenBootsThenCountsTheRest) {
+  dialogs.answers.push_back(MessageAnswer::No);
+  for (int k = 188; k <= 198; ++k) fs.Put(kTool + "\\texture\\" + std::to_string(k) + ".png", BootPicture());
+  Import();
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Do you want to MAKE & IMPORT these boots ?\n\n"
+                                                      "175, 187, 188, 189, 190, 191, 192, 193, 194, 195 and 3 more"});
+  EXPECT_TRUE(processes.started.empty());
+}
+
 TEST_F(ImportTest, RefusalsWriteNothing) {
   struct Case {
     const char* name;
@@ -638,7 +648,8 @@ TEST_F(ImportTest, RefusalsWriteNothing) {
     std::vector<std::string> messages;
   } cases[] = {
       {"no texture", [](ImportRig& t) { t.boots = {"1", "2"}; }, {kMissingTextureText}},
-      {"answer no", [](ImportRig& t) { t.dialogs.answers.push_back(MessageAnswer::No); }, {kConfirmImportText}},
+      {"answer no", [](ImportRig& t) { t.dialogs.answers.push_back(MessageAnswer::No); },
+       {ConfirmImportText({"175", "187"})}},
       {"check failed", [](ImportRig& t) { t.installed = false; }, {}},
       {"template one byte short", [](ImportRig& t) { t.btm = Template(kMinTemplateSize - 1); },
        {"The package template temp.btm has 32981 bytes; it needs at least 32982 bytes. Please re-install !"}},

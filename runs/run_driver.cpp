@@ -173,7 +173,7 @@ void RunDriver::RebuildAfterStop(const IndexedTable* table, RunError& error) {
 void RunDriver::End() {
   Enter(RunStage::Idle);
   view_.SetWindowEnabled(true);
-  if (kind_ == RunKind::Restore && setup_.afterRestore) setup_.afterRestore();
+  if (setup_.afterRun) setup_.afterRun();
 }
 
 std::optional<RunError> RunDriver::CheckGameFiles() {

@@ -86,8 +86,9 @@ struct RunSetup {
   std::function<bool()> checkInstallation;
   // The import's quick build; empty: the index engine (QuickBuildIn).
   QuickBuildFn quickBuild;
-  // After a restore ends, either way: the archive and the textures changed.
-  std::function<void()> afterRestore;
+  // After an import or a restore ends, either way: the archive and the
+  // textures may have changed.
+  std::function<void()> afterRun;
 };
 
 // How the last run ended.

@@ -219,4 +219,8 @@ std::string ShortTemplateMessage(std::size_t size, std::size_t needed) {
          std::to_string(needed) + " bytes. Please re-install !";
 }
 
+std::string ConfirmImportText(const std::vector<std::string>& boots) {
+  return std::string(kConfirmImportText) + "\n\n" + ListForMessage(boots);
+}
+
 }  // namespace tarvex

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "runs/run_failure.h"
 
@@ -35,6 +36,9 @@ inline constexpr const char* kIndexPutBackText =
 
 inline constexpr const char* kMissingTextureText = "Missing texture !";
 inline constexpr const char* kConfirmImportText = "Do you want to MAKE & IMPORT these boots ?";
+// The question with the boots it will import below it ("...boots ?\n\n175,
+// 300"; past ten, the first ten "and N more").
+std::string ConfirmImportText(const std::vector<std::string>& boots);
 inline constexpr const char* kRepairedText =
     "The last import did not finish. fifa.fat was rebuilt for zdata_04.big; the game is consistent again.";
 

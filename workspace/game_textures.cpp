@@ -1,8 +1,11 @@
 #include "workspace/game_textures.h"
 
 #include <algorithm>
+#include <functional>
+#include <string_view>
 
 #include "formats/fsh/boot_package.h"
+#include "formats/fsh/fsh.h"
 
 namespace tarvex {
 
@@ -35,6 +38,27 @@ Result<PictureRef> GameTextureFromPackage(ByteSpan stored, const std::string& wh
   return PictureRef(std::move(picture));
 }
 
+bool PackageHoldsPicture(ByteSpan stored, const Picture& picture) {
+  auto package = UnwrapRefPack(stored, "package", kMaxGamePackageUnpacked);
+  if (!package) return false;
+  auto fsh = ParseFsh(package->content, "package");
+  if (!fsh) return false;
+  const FshEntry* entry = fsh->Find(kBootTextureName);
+  if (!entry || entry->problem || entry->compressed || entry->pixelBytes == 0 || entry->width != picture.width ||
+      entry->height != picture.height)
+    return false;
+  RgbaImage image{picture.width, picture.height, {}};
+  image.rgba.reserve(picture.pixels.size() * 4);
+  for (std::uint32_t argb : picture.pixels)
+    image.rgba.insert(image.rgba.end(), {static_cast<std::uint8_t>(argb >> 16), static_cast<std::uint8_t>(argb >> 8),
+                                         static_cast<std::uint8_t>(argb), static_cast<std::uint8_t>(argb >> 24)});
+  const Bytes pixels = EncodeFshPixels(entry->format, image, entry->mipmaps);
+  const Bytes& content = package->content;
+  return pixels.size() == entry->pixelBytes && entry->pixelOffset <= content.size() &&
+         content.size() - entry->pixelOffset >= pixels.size() &&
+         std::equal(pixels.begin(), pixels.end(), content.begin() + entry->pixelOffset);
+}
+
 GameTextures::GameTextures(FileSystem& fs, std::string archivePath) : fs_(fs), archivePath_(std::move(archivePath)) {}
 
 bool GameTextures::TableIsCurrent() {
@@ -43,12 +67,14 @@ bool GameTextures::TableIsCurrent() {
     stamp_.reset();
     table_.clear();
     page_.clear();
+    held_.clear();
     return false;
   }
   if (stamp_ == *stamp) return true;
   stamp_ = *stamp;
   table_.clear();
   page_.clear();
+  held_.clear();
   // A table that cannot be read stands for an archive without boots, until
   // the archive changes.
   if (auto table = ReadBigTable(fs_, archivePath_)) table_ = std::move(table->entries);
@@ -84,6 +110,34 @@ std::vector<GameTexture> GameTextures::ForBoots(const std::vector<std::string>& 
     out.push_back(std::move(texture));
   }
   page_ = std::move(page);
+  return out;
+}
+
+std::vector<bool> GameTextures::HoldPicked(const std::vector<PickedTexture>& picked) {
+  std::vector<bool> out(picked.size(), false);
+  if (!TableIsCurrent()) return out;
+  std::unique_ptr<RandomAccessFile> archive;  // opened at the first package read
+  for (std::size_t k = 0; k < picked.size(); ++k) {
+    const PickedTexture& texture = picked[k];
+    if (!texture.picture) continue;
+    const std::string_view bytes(reinterpret_cast<const char*>(texture.bytes.data()), texture.bytes.size());
+    const auto key = std::make_pair(texture.boot, std::hash<std::string_view>{}(bytes));
+    if (auto known = held_.find(key); known != held_.end()) {
+      out[k] = known->second;
+      continue;
+    }
+    bool held = false;
+    const std::vector<std::size_t> found = FindEntries(table_, PackageName(texture.boot));
+    const BigEntry* entry = found.empty() ? nullptr : &table_[found.front()];
+    if (entry && entry->size <= kMaxGamePackageBytes) {
+      if (!archive)
+        if (auto opened = fs_.Open(archivePath_, OpenMode::ReadOnly)) archive = std::move(*opened);
+      auto stored = archive ? ReadUpTo(*archive, entry->offset, entry->size) : Result<Bytes>(Bytes{});
+      held = stored && stored->size() == entry->size && PackageHoldsPicture(*stored, *texture.picture);
+    }
+    held_[key] = held;
+    out[k] = held;
+  }
   return out;
 }
 

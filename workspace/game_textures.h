@@ -42,6 +42,19 @@ struct GameTexture {
 // kGameTextureShownSide), or why there is none.
 Result<PictureRef> GameTextureFromPackage(ByteSpan stored, const std::string& what);
 
+// A picked texture whose place in the game is asked: its boot, the bytes
+// of texture\B.png and their picture.
+struct PickedTexture {
+  std::string boot;
+  ByteSpan bytes;
+  const Picture* picture = nullptr;
+};
+
+// Whether a package as stored holds in its texture "clet" exactly the
+// pixels the packer makes of `picture` (the picture encoded in the
+// texture's own format, with its mipmaps).
+bool PackageHoldsPicture(ByteSpan stored, const Picture& picture);
+
 class GameTextures {
  public:
   // `archivePath`: the game's data folder + "\zdata_04.big".
@@ -49,6 +62,10 @@ class GameTextures {
 
   // For each boot, in order, its package name and the game's texture of it.
   std::vector<GameTexture> ForBoots(const std::vector<std::string>& boots);
+  // For each picked texture, in order, whether the game's package of its
+  // boot holds it (PackageHoldsPicture): an imported one. Answers are kept
+  // for each boot and texture until the archive changes.
+  std::vector<bool> HoldPicked(const std::vector<PickedTexture>& picked);
 
  private:
   // Whether `table_` is the table of the archive as it is now; reads it
@@ -60,6 +77,7 @@ class GameTextures {
   std::optional<FileStamp> stamp_;                // of the archive the table and page came from
   std::vector<BigEntry> table_;
   std::map<std::string, PictureRef> page_;        // the last page's boots
+  std::map<std::pair<std::string, std::size_t>, bool> held_;  // (boot, hash of the texture's bytes)
 };
 
 }  // namespace tarvex

@@ -5,6 +5,7 @@
 #include "formats/big/big_builder.h"
 #include "formats/fsh/fsh.h"
 #include "formats/refpack/refpack.h"
+#include "formats/pictures/picture_codec.h"
 #include "formats/pictures/testing/picture_fixtures.h"
 #include "platform/testing/memory_files.h"
 #include "platform/testing/port_recorders.h"
@@ -184,6 +185,44 @@ TEST_F(SlotsWithGameTextures, APickedTextureWinsAndTheGamesIsMarked) {
   EXPECT_EQ(*fs.Get(kFiles.TexturePath("-17")), TestPng(256, 256, "mine"));
   ws.OnBootSelected(0);
   EXPECT_EQ(view.gameTooltips[0], "");
+}
+
+// After an import the game's package holds the picked picture: its slot
+// says so, as the game's own do; a different picture, or one the archive
+// does not hold yet, is not tagged.
+TEST_F(SlotsWithGameTextures, APickedTextureTheGameHoldsIsTaggedInGame) {
+  const Bytes mine = TestPng(256, 256, "mine", 0xFF3366CC), other = TestPng(256, 256, "other", 0xFF994411);
+  auto PackageOf = [](const Bytes& png) {
+    auto image = DecodePicture(png, "picture");
+    EXPECT_TRUE(image.ok());
+    auto fsh = WriteFsh("G264", {{"clet", kFshDxt1, *image, 0, {"stamp"}}});
+    EXPECT_TRUE(fsh.ok());
+    return *fsh;
+  };
+  fs.Put(kFiles.TexturePath("-14"), mine);
+  fs.Put(kFiles.TexturePath("-13"), other);
+  fs.Put(kArchive, synth::MakeArchive({{PackageName("-14"), Packed(PackageOf(mine))},
+                                       {PackageName("-13"), PackageOf(mine)},  // stored plain
+                                       {PackageName("-12"), Packed(Package(kRed))}}));
+  ws.FillDefaults();
+  EXPECT_EQ(view.tags[3], kInGameTag);
+  EXPECT_EQ(view.tagTooltips[3], "This texture is in the game: t20__-14.fsh. Click to replace it.");
+  EXPECT_NE(view.slots[3], nullptr);
+  EXPECT_EQ(view.gameTooltips[3], "");  // not the game's own: not dimmed
+  EXPECT_EQ(view.tags[4], "");          // the game holds another picture
+  EXPECT_NE(view.slots[4], nullptr);
+
+  // The archive changes (an import of -13): the slots are told anew.
+  fs.Put(kArchive, synth::MakeArchive({{PackageName("-14"), Packed(PackageOf(mine))},
+                                       {PackageName("-13"), Packed(PackageOf(other))}}));
+  ws.RedrawSlots();
+  EXPECT_EQ(view.tags[3], kInGameTag);
+  EXPECT_EQ(view.tags[4], kInGameTag);
+  // The texture changes: no longer the game's.
+  fs.Put(kFiles.TexturePath("-14"), other);
+  ws.RedrawSlots();
+  EXPECT_EQ(view.tags[3], "");
+  EXPECT_EQ(view.tags[4], kInGameTag);
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include "workspace/workspace.h"
 
+#include <algorithm>
 #include <charconv>
+#include <map>
 #include <optional>
+#include <set>
 
 #include "base/message_text.h"
 #include "base/path_text.h"
@@ -40,6 +43,14 @@ std::vector<std::string> DefaultBootNumbers() {
 
 std::string InGameTooltip(const std::string& package) {
   return "In the game now: " + package + ". Click to replace it.";
+}
+
+std::string ImportedTooltip(const std::string& package) {
+  return "This texture is in the game: " + package + ". Click to replace it.";
+}
+
+std::string TexturesNotListedText(std::size_t count) {
+  return std::to_string(count) + (count == 1 ? " texture" : " textures") + " not in list";
 }
 
 std::string DimensionText(int width, int height) {
@@ -154,6 +165,9 @@ void Workspace::DrawSlots(bool withLabels) {
   // Slots whose boot has no texture file, for the game's own textures.
   std::vector<int> unpicked;
   std::vector<std::string> unpickedBoots;
+  // Slots with a picked texture, to be told whether the game has it.
+  std::vector<int> picked;
+  std::vector<PictureFile> pickedFiles;
   for (int i = 0; i < kSlotCount; ++i) {
     const std::string& boot = labels_[static_cast<std::size_t>(i)];
     view_.ClearSlot(i);
@@ -161,7 +175,8 @@ void Workspace::DrawSlots(bool withLabels) {
     if (!boot.empty()) {
       const std::string texture = files_.TexturePath(boot);
       if (auto file = ReadPictureFile(ports_.fs, texture)) {
-        DrawTexture(i, file->picture);
+        picked.push_back(i);
+        pickedFiles.push_back(std::move(*file));
       } else if (!ports_.fs.FileSize(texture)) {
         unpicked.push_back(i);
         unpickedBoots.push_back(boot);
@@ -169,14 +184,32 @@ void Workspace::DrawSlots(bool withLabels) {
     }
     if (withLabels) view_.SetSlotLabel(i, boot);
   }
+  std::vector<bool> inGame(picked.size(), false);
+  if (ports_.gameTextures && !picked.empty()) {
+    std::vector<PickedTexture> asked;
+    for (std::size_t k = 0; k < picked.size(); ++k)
+      asked.push_back({labels_[static_cast<std::size_t>(picked[k])], pickedFiles[k].bytes, pickedFiles[k].picture.get()});
+    inGame = ports_.gameTextures->HoldPicked(asked);
+  }
+  for (std::size_t k = 0; k < picked.size(); ++k) {
+    const PictureRef& picture = pickedFiles[k].picture;
+    // The warning that the game loses its transparency goes first.
+    if (inGame[k] && !HasTransparency(*picture))
+      view_.DrawTaggedSlot(picked[k], picture, kInGameTag,
+                           ImportedTooltip(PackageName(labels_[static_cast<std::size_t>(picked[k])])));
+    else
+      DrawTexture(picked[k], picture);
+  }
   if (!ports_.gameTextures || unpicked.empty()) return;
-  const std::vector<GameTexture> inGame = ports_.gameTextures->ForBoots(unpickedBoots);
+  const std::vector<GameTexture> fromGame = ports_.gameTextures->ForBoots(unpickedBoots);
   for (std::size_t k = 0; k < unpicked.size(); ++k)
-    if (inGame[k].picture) view_.DrawGameTexture(unpicked[k], inGame[k].picture, InGameTooltip(inGame[k].package));
+    if (fromGame[k].picture)
+      view_.DrawGameTexture(unpicked[k], fromGame[k].picture, InGameTooltip(fromGame[k].package));
 }
 
-std::optional<std::string> Workspace::AskForPicture() {
-  return ports_.dialogs.OpenFile("Open File", "PNG or BMP file (*.png;*.bmp)", "*.png;*.bmp");
+std::vector<std::string> Workspace::AskForPictures() {
+  return ports_.dialogs.OpenFiles("Open File", {{"PNG or BMP file (*.png;*.bmp)", "*.png;*.bmp"},
+                                                {"Boot package (*.fsh)", "*.fsh"}});
 }
 
 bool Workspace::RightSize(const Picture& picture) const {
@@ -218,13 +251,21 @@ void Workspace::OnSlotClick(int slot) {
   }
   // The open dialog has no owner, so the main window takes clicks while it
   // is open: an import may have begun before the pick comes back.
-  auto picked = AskForPicture();
-  if (!picked) return;
+  const std::vector<std::string> picked = AskForPictures();
+  if (picked.empty()) return;
   if (ImportRunning()) {
     Refuse(pick, kImportRunningText);
     return;
   }
-  LoadPicked(slot, boot, *picked, pick);
+  // One file goes to this slot, whatever its name; several by their names.
+  if (picked.size() > 1) {
+    TakeByName(picked, pick);
+  } else {
+    // Anything but a package is read as a picture, as the dialog's filter
+    // "*.*" typed by hand may bring any file.
+    const bool package = KindOfFileName(BaseName(picked[0])) == TextureFileKind::Package;
+    LoadFile(slot, boot, picked[0], package ? TextureFileKind::Package : TextureFileKind::Picture, pick);
+  }
 }
 
 bool Workspace::OnFilesDropped(int slot, const std::vector<std::string>& paths) {
@@ -234,22 +275,181 @@ bool Workspace::OnFilesDropped(int slot, const std::vector<std::string>& paths) 
     Refuse(drop, kImportRunningText);
     return false;
   }
-  if (boot.empty()) {
-    Refuse(drop, kDropNotOnSlotText);
+  if (boot.empty() || paths.size() != 1 || IsFolder(paths[0])) return TakeByName(paths, drop);
+  // One file on a slot with a boot: that boot's, whatever its name.
+  switch (KindOfFileName(BaseName(paths[0]))) {
+    case TextureFileKind::Picture: return LoadFile(slot, boot, paths[0], TextureFileKind::Picture, drop);
+    case TextureFileKind::Package: return LoadFile(slot, boot, paths[0], TextureFileKind::Package, drop);
+    case TextureFileKind::Other: break;
+  }
+  Refuse(drop + " from " + paths[0], kDropNotPngOrBmpText);
+  return false;
+}
+
+bool Workspace::IsFolder(const std::string& path) {
+  // The file port tells folders apart only in a listing: the entry of the
+  // path's name in the folder above it.
+  const std::size_t cut = path.find_last_of("\\/");
+  const std::string name = BaseName(path);
+  if (cut == std::string::npos) return false;
+  if (name.empty()) return path.size() == cut + 1 && cut > 0 && path[cut - 1] == ':';  // a drive's root
+  for (const DirEntry& entry : ports_.fs.List(path.substr(0, cut), name))
+    if (entry.isFolder) return true;
+  return false;
+}
+
+Result<PictureFile> Workspace::TextureOfFile(const std::string& path, TextureFileKind kind) {
+  if (kind == TextureFileKind::Picture) {
+    // Read once, decoded as the packer decodes it: what the slot shows is
+    // what the import takes.
+    auto file = ReadPictureFile(ports_.fs, path);
+    if (file && RightSize(*file->picture)) return file;
+    const Error error = file ? Error{} : file.error();
+    switch (file ? PictureRefusal::WrongSize : RefusalOf(error)) {
+      case PictureRefusal::Missing: return MakeError(kNotFoundReason);
+      case PictureRefusal::NotPngOrBmp: return MakeError(kNotPngOrBmpReason);
+      case PictureRefusal::Unreadable:
+      case PictureRefusal::Damaged: return error;
+      case PictureRefusal::WrongSize: break;
+    }
+    return MakeError(DimensionText(textureWidth_, textureHeight_));
+  }
+  auto size = ports_.fs.FileSize(path);
+  if (!size) return MakeError(NotPackageReason(size.error().message));
+  if (*size > kMaxPackageFileBytes)
+    return MakeError(NotPackageReason("more than " + std::to_string(kMaxPackageFileBytes) + " bytes"));
+  auto bytes = ports_.fs.ReadFile(path);
+  if (!bytes) return MakeError(NotPackageReason(bytes.error().message));
+  auto package = PictureOfPackage(*bytes);
+  if (!package) return MakeError(NotPackageReason(package.error().message));
+  if (!RightSize(*package->picture)) return MakeError(DimensionText(textureWidth_, textureHeight_));
+  return PictureFile{std::move(package->png), package->picture};
+}
+
+Status Workspace::StoreTexture(const std::string& boot, ByteSpan bytes) {
+  // The texture is a plain file whatever the picked file's attributes: a
+  // read-only one would refuse the next pick, a hidden one the import.
+  // Written whole beside it first, so a failed write keeps the old one.
+  const std::string texture = files_.TexturePath(boot);
+  Status stored = ports_.fs.MakePlainFile(texture);
+  if (stored) stored = ReplaceFile(ports_.fs, texture, bytes);
+  return stored;
+}
+
+bool Workspace::TakeByName(const std::vector<std::string>& paths, const std::string& what) {
+  TakenFiles taken;
+  // The files to look at: those dropped or picked, and those directly in a
+  // dropped folder.
+  std::vector<std::string> files;
+  for (const std::string& dropped : paths) {
+    std::string path = dropped;
+    while (path.size() > 1 && (path.back() == '\\' || path.back() == '/') && path[path.size() - 2] != ':')
+      path.pop_back();
+    if (!IsFolder(path)) {
+      // A file, whatever its attributes; a missing path is none.
+      if (ports_.fs.FileSize(path))
+        files.push_back(path);
+      else
+        taken.refused.emplace_back(BaseName(path).empty() ? path : BaseName(path), kNotFoundReason);
+      continue;
+    }
+    for (const DirEntry& entry : ports_.fs.List(path, "*")) {
+      if (entry.isFolder)
+        taken.refused.emplace_back(entry.name, kFolderInFolderReason);
+      else
+        files.push_back(JoinPath(path, entry.name));
+    }
+  }
+  // In the order of their names, so that which of two files for one boot
+  // is taken does not hang on the order of a folder's listing.
+  std::stable_sort(files.begin(), files.end(),
+                   [](const std::string& a, const std::string& b) { return AnsiLessNoCase(BaseName(a), BaseName(b)); });
+  taken.files = files.size() + taken.refused.size();
+  if (taken.files == 0) {
+    Refuse(what, kNothingDroppedText);
     return false;
   }
-  if (paths.size() != 1) {
-    Refuse(drop, kDropSeveralFilesText);
-    return false;
+
+  std::set<std::string> listed(bootList_.begin(), bootList_.end());
+  std::map<std::string, std::string> fileOfBoot;
+  for (const std::string& path : files) {
+    const std::string name = BaseName(path);
+    const TextureFileKind kind = KindOfFileName(name);
+    if (kind == TextureFileKind::Other) {
+      taken.refused.emplace_back(name, kNotTextureFileReason);
+      continue;
+    }
+    const std::optional<std::string> boot = BootOfFileName(name);
+    if (!boot) {
+      taken.refused.emplace_back(name, kNoBootInNameReason);
+      continue;
+    }
+    if (auto other = fileOfBoot.find(*boot); other != fileOfBoot.end()) {
+      taken.refused.emplace_back(name, SameBootReason(*boot, other->second));
+      continue;
+    }
+    const bool isNew = listed.count(*boot) == 0;
+    if (isNew && taken.added.size() >= static_cast<std::size_t>(kMaxNumbersPerAdd)) {
+      taken.refused.emplace_back(name, TooManyNewBootsReason(static_cast<std::size_t>(kMaxNumbersPerAdd)));
+      continue;
+    }
+    auto texture = TextureOfFile(path, kind);
+    if (!texture) {
+      taken.refused.emplace_back(name, texture.error().message);
+      continue;
+    }
+    if (Status stored = StoreTexture(*boot, texture->bytes); !stored) {
+      taken.refused.emplace_back(name, "not saved: " + stored.error().message);
+      continue;
+    }
+    fileOfBoot[*boot] = name;
+    taken.boots.push_back(*boot);
+    if (HasTransparency(*texture->picture)) ++taken.transparent;
+    if (isNew) {
+      taken.added.push_back(*boot);
+      listed.insert(*boot);
+    }
   }
-  // What the open dialog offers: PNG or BMP files by their names.
-  const std::string name = AnsiLowerText(paths[0]);
-  if (!name.ends_with(".png") && !name.ends_with(".bmp")) {
-    Refuse(drop, kDropNotPngOrBmpText);
-    return false;
+
+  if (!taken.added.empty()) {
+    bootList_.insert(bootList_.end(), taken.added.begin(), taken.added.end());
+    view_.SetBootList(bootList_);
   }
-  LoadPicked(slot, boot, paths[0], drop);
-  return true;
+  if (!taken.boots.empty()) {
+    // The page shows what was taken: it stays where it is when the first
+    // boot taken is on it, else it starts at that boot.
+    const std::string& first = taken.boots.front();
+    int position = selected_;
+    bool onPage = false;
+    for (int i = 0; position >= 0 && i < kSlotCount; ++i) {
+      const std::size_t at = std::size_t(position) + std::size_t(i);
+      if (at < bootList_.size() && bootList_[at] == first) onPage = true;
+    }
+    if (!onPage) position = static_cast<int>(std::find(bootList_.begin(), bootList_.end(), first) - bootList_.begin());
+    Select(position);
+  } else if (!taken.added.empty()) {
+    Select(selected_ < 0 ? 0 : selected_);
+  }
+  const MessageIcon icon = taken.boots.empty()      ? MessageIcon::Error
+                           : taken.refused.empty() ? MessageIcon::Information
+                                                   : MessageIcon::Warning;
+  const std::string said = TakenFilesText(taken);
+  // What was not taken goes to the log with the message.
+  if (!taken.refused.empty() && ports_.log) ports_.log(what + " of " + std::to_string(taken.files) + " files", said);
+  Tell(said, icon);
+  return !taken.boots.empty();
+}
+
+std::size_t Workspace::TexturesNotListed() {
+  const std::set<std::string> listed(bootList_.begin(), bootList_.end());
+  std::size_t count = 0;
+  for (const DirEntry& entry : ports_.fs.List(files_.TextureFolder(), "*.png")) {
+    if (entry.isFolder) continue;
+    // Only the name the import reads: texture\B.png.
+    const std::optional<std::string> boot = BootOfFileName(entry.name);
+    if (boot && entry.name == TextureName(*boot) && listed.count(*boot) == 0) ++count;
+  }
+  return count;
 }
 
 bool Workspace::DrawTexture(int slot, const PictureRef& picture) {
@@ -261,35 +461,43 @@ bool Workspace::DrawTexture(int slot, const PictureRef& picture) {
   return true;
 }
 
-void Workspace::LoadPicked(int slot, const std::string& boot, const std::string& pickedPath, const std::string& what) {
+bool Workspace::LoadFile(int slot, const std::string& boot, const std::string& pickedPath, TextureFileKind kind,
+                         const std::string& what) {
   // The dialog's answer may come with blanks around the path.
   const auto b = pickedPath.find_first_not_of(' ');
   const std::string path =
       b == std::string::npos ? std::string() : pickedPath.substr(b, pickedPath.find_last_not_of(' ') - b + 1);
   // One reading of the file is checked, shown and stored, decoded as the
-  // packer decodes it: what the slot shows is what the import takes.
-  auto file = ReadPictureFile(ports_.fs, path);
-  if (!file || !RightSize(*file->picture)) {
-    const Error error = file ? Error{} : file.error();
-    Refuse(what + " from " + path,
-           PictureRefusedText(file ? PictureRefusal::WrongSize : RefusalOf(error), path, error, textureWidth_,
-                              textureHeight_));
-    return;
+  // packer decodes it: what the slot shows is what the import takes. A
+  // picture's refusal says why; a package's names the file.
+  std::optional<PictureFile> file;
+  if (kind == TextureFileKind::Picture) {
+    auto picture = ReadPictureFile(ports_.fs, path);
+    if (!picture || !RightSize(*picture->picture)) {
+      const Error error = picture ? Error{} : picture.error();
+      Refuse(what + " from " + path,
+             PictureRefusedText(picture ? PictureRefusal::WrongSize : RefusalOf(error), path, error, textureWidth_,
+                                textureHeight_));
+      return false;
+    }
+    file = std::move(*picture);
+  } else {
+    auto package = TextureOfFile(path, kind);
+    if (!package) {
+      Refuse(what + " from " + path, BaseName(path) + ": " + package.error().message);
+      return false;
+    }
+    file = std::move(*package);
   }
-  // The texture is a plain file whatever the picked file's attributes: a
-  // read-only one would refuse the next pick, a hidden one the import.
-  // Written whole beside it first, so a failed write keeps the old one.
-  const std::string texture = files_.TexturePath(boot);
-  Status stored = ports_.fs.MakePlainFile(texture);
-  if (stored) stored = ReplaceFile(ports_.fs, texture, file->bytes);
   // A texture that was not stored must not look stored: say why and keep
   // the slot as it was.
-  if (!stored) {
+  if (Status stored = StoreTexture(boot, file->bytes); !stored) {
     Refuse(what + " from " + path, TextureNotSavedText(boot, stored.error()));
-    return;
+    return false;
   }
   view_.ClearSlot(slot);
   if (DrawTexture(slot, file->picture)) Tell(kTransparencyText, MessageIcon::Warning);
+  return true;
 }
 
 void Workspace::Add() {

@@ -12,8 +12,10 @@
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/pictures.h"
+#include "formats/pictures/picture_codec.h"
 #include "workspace/game_textures.h"
 #include "workspace/slot_layout.h"
+#include "workspace/texture_files.h"
 #include "workspace/workspace_view.h"
 
 namespace tarvex {
@@ -44,6 +46,10 @@ inline constexpr const char* kAddLimitText = "At most 10000 numbers can be added
 
 // The tooltip of a slot that shows the game's own texture of its boot.
 std::string InGameTooltip(const std::string& package);
+// A picked texture that the game's package of its boot holds (imported) is
+// tagged as the game's own are, not dimmed, with this tooltip.
+inline constexpr const char* kInGameTag = "in game";
+std::string ImportedTooltip(const std::string& package);
 
 // A picture that is not the texture size: "The dimension must be 256x256"
 // for 256 by 256 pixels.
@@ -73,9 +79,12 @@ inline constexpr const char* kImportRunningText =
     "The boots are being imported or put back: no texture can change until that has ended. Nothing was changed.";
 
 // A refused drop, one message each.
-inline constexpr const char* kDropNotOnSlotText = "Drop the picture on a slot that has a boot number.";
-inline constexpr const char* kDropSeveralFilesText = "Drop one picture at a time, on the slot of its boot.";
-inline constexpr const char* kDropNotPngOrBmpText = "Only a PNG or BMP file can be dropped on a slot.";
+inline constexpr const char* kDropNotPngOrBmpText =
+    "Only a PNG or BMP picture or an FSH package can be dropped on a slot.";
+
+// The status line at start-up when texture\ holds textures of boots that
+// are not in the boot list (IMPORT takes only the list's boots).
+std::string TexturesNotListedText(std::size_t count);
 
 // A picked picture with transparent or half-transparent pixels: the game's
 // texture keeps no transparency. Said once per pick; the slot keeps a tag.
@@ -112,20 +121,37 @@ class Workspace {
   // Texture files are read as the packer reads them (ReadPictureFile):
   // one the packer cannot take leaves its slot blank, without a message.
   void OnBootSelected(int position);
-  // A click on slot i: pick a texture for the slot's boot. A file the
-  // packer cannot take, or a picture of another size than the texture
-  // size, is refused with PictureRefusedText, and logged; one taken is written, byte for byte, as a
+  // A click on slot i: pick a texture for the slot's boot (several files
+  // picked at once go by their names, as TakeByName). A package goes by
+  // its boot texture (PictureOfPackage). A file the packer cannot take, or
+  // a picture of another size than the texture size, is refused with
+  // PictureRefusedText, and logged; one taken is written, byte for byte, as a
   // plain file (no read-only or hidden attribute, whatever the picked
   // file has) and shown, tagged when it has transparent parts (with
   // kTransparencyText once). A pick that comes back while an import runs
   // changes nothing (kImportRunningText).
   void OnSlotClick(int slot);
-  // Files dropped on slot i (-1: not on a slot): one PNG or BMP file (by
-  // its name) on a slot with a boot is taken as if picked in the open
-  // dialog, with the same checks and messages. Anything else is refused
-  // with one message saying why: an import runs, not on a slot with a
-  // boot, several files, not a PNG or BMP. False when refused that way.
+  // Files dropped on slot i (-1: not on a slot). One file on a slot with a
+  // boot goes to that boot whatever its name: a PNG or BMP file (by its
+  // name) as if picked in the open dialog, with the same checks and
+  // messages, an FSH package by its boot texture (PictureOfPackage);
+  // another file is refused (kDropNotPngOrBmpText). Anything else (several
+  // files, a folder, a file beside the slots) goes by the files' names
+  // (TakeByName). Every drop while an import runs is refused
+  // (kImportRunningText). False when nothing was taken.
   bool OnFilesDropped(int slot, const std::vector<std::string>& paths);
+  // Files, and the files directly in folders, by their names: each PNG or
+  // BMP picture and FSH package whose name gives a boot number
+  // (BootOfFileName) becomes that boot's texture, with the checks of one
+  // pick; boots not in the list are appended to it (at most
+  // kMaxNumbersPerAdd at once, as ADD). Files are taken in the order of
+  // their names; a later file for a boot already given is refused. Ends in
+  // one message (TakenFilesText), logged under `what` (the pick or the
+  // drop) when a file was not taken; the page then shows the first boot
+  // taken. False when nothing was taken.
+  bool TakeByName(const std::vector<std::string>& paths, const std::string& what = "drop");
+  // How many textures in texture\ (B.png) are for boots not in the list.
+  std::size_t TexturesNotListed();
 
   void Add();
   void Reset();
@@ -156,7 +182,7 @@ class Workspace {
   void DrawSlots(bool withLabels);
   bool RightSize(const Picture& picture) const;
   bool ImportRunning() const { return ports_.importRunning && ports_.importRunning(); }
-  std::optional<std::string> AskForPicture();
+  std::vector<std::string> AskForPictures();
   // Draws a texture into a slot, tagged when the game would lose its
   // transparency; true when it was tagged.
   bool DrawTexture(int slot, const PictureRef& picture);
@@ -164,9 +190,17 @@ class Workspace {
   // Tells of a refused pick or drop and logs it.
   void Refuse(const std::string& what, const std::string& text);
   // The picked or dropped file (its path without leading and trailing
-  // blanks) becomes the texture of the slot's boot.
-  // `what` names the pick or the drop in the log.
-  void LoadPicked(int slot, const std::string& boot, const std::string& pickedPath, const std::string& what);
+  // blanks), a picture or a package, becomes the texture of the slot's
+  // boot. False when it was refused. `what` names the pick or the drop in
+  // the log.
+  bool LoadFile(int slot, const std::string& boot, const std::string& pickedPath, TextureFileKind kind,
+                const std::string& what);
+  bool IsFolder(const std::string& path);
+  // Writes boot B's texture file whole, as a plain file.
+  Status StoreTexture(const std::string& boot, ByteSpan bytes);
+  // The picture and the bytes for texture\B.png of a picture or a
+  // package file, or the reason it cannot be a texture.
+  Result<PictureFile> TextureOfFile(const std::string& path, TextureFileKind kind);
 
   WorkspacePorts ports_;
   WorkspaceView& view_;

@@ -146,8 +146,9 @@ TEST_F(WorkspaceTest, LoadTextureChecksTheSizeAndCopiesByteForByte) {
   // The dialog's blanks around the path are not part of it.
   EXPECT_EQ(picturesRead, std::vector<std::string>(std::size(cases) - 1, picked));
   EXPECT_EQ(dialogs.openFileTitles.back(), "Open File");
-  EXPECT_EQ(dialogs.openFileFilters.back(), std::make_pair(std::string("PNG or BMP file (*.png;*.bmp)"),
-                                                         std::string("*.png;*.bmp")));
+  // The written filter first; ready-made packages beside it.
+  EXPECT_EQ(dialogs.openFileFilters.back(),
+            (std::vector<FileFilter>{{"PNG or BMP file (*.png;*.bmp)", "*.png;*.bmp"}, {"Boot package (*.fsh)", "*.fsh"}}));
 }
 
 TEST_F(WorkspaceTest, CancelAndBlankSlotsChangeNothing) {
@@ -334,44 +335,20 @@ TEST_F(WorkspaceTest, ADroppedFileIsTakenAsIfPicked) {
   EXPECT_TRUE(dialogs.messages.empty());
 
   // The same check as a pick: the wrong size is told and changes nothing.
-  EXPECT_TRUE(ws.OnFilesDropped(19, {"D:\\pics\\small.bmp"}));
+  EXPECT_FALSE(ws.OnFilesDropped(19, {"D:\\pics\\small.bmp"}));
   EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"The dimension must be 256x256"});
   EXPECT_FALSE(fs.Exists(Texture("176")));
 }
 
-// A refused drop says why, in one message box, and changes nothing.
-TEST_F(WorkspaceTest, ARefusedDropSaysWhyInOneMessage) {
+// One file on a slot that is no picture or package by its name is refused,
+// and so is every drop while an import runs.
+TEST_F(WorkspaceTest, ARefusedDropOnASlotSaysWhy) {
   ws.FillDefaults();
-  fs.Put("D:\\pics\\a.png", TestPng(256, 256, "a"));
-  fs.Put("D:\\pics\\b.bmp", TestBmp(256, 256, 0));
   fs.Put("D:\\pics\\boot.jpg", TestJpegHead(256, 256));
-  struct Case {
-    const char* what;
-    int slot;
-    std::vector<std::string> paths;
-    const char* told;
-  } cases[] = {
-      {"not a PNG or BMP by its name", 20, {"D:\\pics\\boot.jpg"}, kDropNotPngOrBmpText},
-      {"several files", 20, {"D:\\pics\\a.png", "D:\\pics\\b.bmp"}, kDropSeveralFilesText},
-      {"beside the slots", -1, {"D:\\pics\\a.png"}, kDropNotOnSlotText},
-      {"several files beside the slots", -1, {"D:\\pics\\a.png", "D:\\pics\\b.bmp"}, kDropNotOnSlotText},
-      {"past the slots", kSlotCount, {"D:\\pics\\a.png"}, kDropNotOnSlotText},
-      {"no files", 20, {}, kDropSeveralFilesText},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    dialogs.messages.clear();
-    EXPECT_FALSE(ws.OnFilesDropped(c.slot, c.paths));
-    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{c.told});
-    EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Error);
-    EXPECT_FALSE(fs.Exists(Texture("177")));
-  }
-  // A slot past the end of the list stands for no boot.
-  ws.OnBootSelected(53);
-  dialogs.messages.clear();
-  EXPECT_FALSE(ws.OnFilesDropped(5, {"D:\\pics\\a.png"}));
-  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{kDropNotOnSlotText});
-  EXPECT_FALSE(fs.Exists(Texture("")));
+  EXPECT_FALSE(ws.OnFilesDropped(20, {"D:\\pics\\boot.jpg"}));
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{kDropNotPngOrBmpText});
+  EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Error);
+  EXPECT_FALSE(fs.Exists(Texture("177")));
   EXPECT_TRUE(dialogs.openFileTitles.empty());
 }
 

@@ -48,9 +48,10 @@ class DialogRecorder final : public Dialogs {
   };
   std::vector<Shown> messages;
   std::deque<MessageAnswer> answers;                // next answers of Message; Ok or Yes when empty
-  std::deque<std::optional<std::string>> pickedFiles;  // next results of OpenFile; a cancel when empty
+  std::deque<std::optional<std::string>> pickedFiles;  // next single picks of OpenFiles; a cancel when empty
+  std::deque<std::vector<std::string>> pickedFileSets;  // taken before pickedFiles: picks of several files
   std::vector<std::string> openFileTitles;
-  std::vector<std::pair<std::string, std::string>> openFileFilters;  // (name, pattern) per call
+  std::vector<std::vector<FileFilter>> openFileFilters;  // per call
   // Runs while the open dialog is shown: what the user does meanwhile.
   std::function<void()> whileOpen;
 
@@ -70,15 +71,20 @@ class DialogRecorder final : public Dialogs {
     }
     return buttons == MessageButtons::YesNo ? MessageAnswer::Yes : MessageAnswer::Ok;
   }
-  std::optional<std::string> OpenFile(const std::string& title, const std::string& filterName,
-                                      const std::string& filterPattern) override {
+  std::vector<std::string> OpenFiles(const std::string& title, const std::vector<FileFilter>& filters) override {
     openFileTitles.push_back(title);
-    openFileFilters.emplace_back(filterName, filterPattern);
+    openFileFilters.push_back(filters);
     if (whileOpen) whileOpen();
-    if (pickedFiles.empty()) return std::nullopt;
+    if (!pickedFileSets.empty()) {
+      auto set = pickedFileSets.front();
+      pickedFileSets.pop_front();
+      return set;
+    }
+    if (pickedFiles.empty()) return {};
     auto f = pickedFiles.front();
     pickedFiles.pop_front();
-    return f;
+    if (!f) return {};
+    return {*f};
   }
 };
 

@@ -26,34 +26,56 @@ MessageAnswer Win32Dialogs::Message(const std::string& text, MessageIcon icon, M
   return answer == IDYES ? MessageAnswer::Yes : MessageAnswer::No;
 }
 
-std::string OpenFileFilter(const std::string& filterName, const std::string& filterPattern) {
-  std::string filter = filterName;
-  filter += '\0';
-  filter += filterPattern;
-  filter += '\0';
+std::string OpenFileFilter(const std::vector<FileFilter>& filters) {
+  std::string filter;
+  for (const FileFilter& f : filters) {
+    filter += f.name;
+    filter += '\0';
+    filter += f.pattern;
+    filter += '\0';
+  }
   filter += '\0';
   return filter;
 }
 
-std::optional<std::string> Win32Dialogs::OpenFile(const std::string& title, const std::string& filterName,
-                                                  const std::string& filterPattern) {
-  const std::wstring filter = WideFromUtf8(OpenFileFilter(filterName, filterPattern));
+std::vector<std::string> PickedFiles(const std::string& answer) {
+  std::vector<std::string> parts;
+  for (std::size_t at = 0; at < answer.size() && answer[at] != '\0';) {
+    const std::size_t end = answer.find('\0', at);
+    parts.push_back(answer.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  if (parts.size() <= 1) return parts;
+  std::vector<std::string> paths;
+  const std::string& folder = parts.front();
+  const bool slash = !folder.empty() && folder.back() == '\\';
+  for (std::size_t i = 1; i < parts.size(); ++i) paths.push_back(folder + (slash ? "" : "\\") + parts[i]);
+  return paths;
+}
+
+std::vector<std::string> Win32Dialogs::OpenFiles(const std::string& title, const std::vector<FileFilter>& filters) {
+  // Wide, so that a folder or file outside the system's code page comes
+  // back whole; the filter's and the answer's NULs convert as characters.
+  const std::wstring filter = WideFromUtf8(OpenFileFilter(filters));
   const std::wstring wideTitle = WideFromUtf8(title);
-  wchar_t path[257] = {};
+  // Room for a few thousand names of one folder; the dialog refuses a
+  // choice that does not fit.
+  std::wstring answer(kPickedFilesBuffer + 1, L'\0');
   wchar_t fileTitle[257] = {};
   OPENFILENAMEW ofn{};
   ofn.lStructSize = sizeof ofn;
   ofn.hwndOwner = nullptr;  // no owner window
   ofn.lpstrFilter = filter.c_str();
   ofn.nFilterIndex = 1;
-  ofn.lpstrFile = path;
-  ofn.nMaxFile = 256;
+  ofn.lpstrFile = answer.data();
+  ofn.nMaxFile = kPickedFilesBuffer;
   ofn.lpstrFileTitle = fileTitle;
   ofn.nMaxFileTitle = 256;
   ofn.lpstrTitle = wideTitle.c_str();
-  ofn.Flags = 0;
-  if (!GetOpenFileNameW(&ofn)) return std::nullopt;
-  return Utf8FromWide(path);
+  ofn.Flags = OFN_ALLOWMULTISELECT | OFN_EXPLORER;
+  if (!GetOpenFileNameW(&ofn)) return {};
+  return PickedFiles(Utf8FromWide(answer));
 }
 
 }  // namespace tarvex

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/dialogs.h"
 
@@ -14,8 +16,7 @@ class Win32Dialogs final : public Dialogs {
   // `owner` gives the window the message boxes belong to (may return null).
   explicit Win32Dialogs(std::function<void*()> owner) : owner_(std::move(owner)) {}
   MessageAnswer Message(const std::string& text, MessageIcon icon, MessageButtons buttons) override;
-  std::optional<std::string> OpenFile(const std::string& title, const std::string& filterName,
-                                      const std::string& filterPattern) override;
+  std::vector<std::string> OpenFiles(const std::string& title, const std::vector<FileFilter>& filters) override;
 
  private:
   std::function<void*()> owner_;
@@ -23,6 +24,14 @@ class Win32Dialogs final : public Dialogs {
 
 // The filter text GetOpenFileNameW takes (before its conversion to UTF-16): name, pattern, each ended by a
 // zero, and an empty entry to close the list.
-std::string OpenFileFilter(const std::string& filterName, const std::string& filterPattern);
+std::string OpenFileFilter(const std::vector<FileFilter>& filters);
+
+// The characters the open dialog's answer may take.
+inline constexpr unsigned kPickedFilesBuffer = 65535;
+
+// The paths in the open dialog's answer with several files allowed: one
+// full path alone, or the folder followed by the names of the files picked
+// in it, each ended by a zero, the list by another.
+std::vector<std::string> PickedFiles(const std::string& answer);
 
 }  // namespace tarvex

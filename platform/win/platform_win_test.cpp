@@ -413,24 +413,31 @@ TEST(Win32Processes, SnapshotListsThisProcess) {
 TEST(Win32Processes, RunsProgramKnowsTheProgramFileInEveryLetterCaseAndForm) {
   TempFolder dir;
   Win32FileSystem fs;
-  // "FIFA 10 Edition" with an E acute, in the Western code page the tests
-  // run in.
-  const std::string folder = dir / "FIFA 10 \xC9" "dition";
-  ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+  // "FIFA 10 Édition": a letter outside ASCII, in UTF-8 as every path of
+  // the program.
+  const std::string folder = dir / "FIFA 10 \xC3\x89" "dition";
+  ASSERT_TRUE(fs.MakeFolders(folder).ok());
   const std::string program = folder + "\\gfxpak.exe";
   ASSERT_TRUE(fs.CopyFile(OwnFolder() + "\\" + TARVEX_ECHO_ARGS, program).ok());
   ASSERT_TRUE(fs.CopyFile(OwnFolder() + "\\" + TARVEX_ECHO_ARGS, folder + "\\fifafs.exe").ok());
-  STARTUPINFOA si{};
+  STARTUPINFOW si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
-  std::string line = "\"" + program + "\"";
-  ASSERT_TRUE(CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
-                             folder.c_str(), &si, &pi));
+  std::wstring line = L"\"" + WideFromUtf8(program) + L"\"";
+  ASSERT_TRUE(CreateProcessW(WideFromUtf8(program).c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED,
+                             nullptr, WideFromUtf8(folder).c_str(), &si, &pi));
   Win32Processes processes(nullptr);
+  // The same path in upper and in lower case: "É" is C3 89, "é" C3 A9.
   std::string upper = program;
-  for (char& c : upper) c = c == '\xE9' ? '\xC9' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (std::size_t i = 0; i < upper.size(); ++i) {
+    if (upper[i] == '\xC3' && i + 1 < upper.size() && upper[i + 1] == '\xA9') upper[++i] = '\x89';
+    else upper[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(upper[i])));
+  }
   std::string lower = program;
-  for (char& c : lower) c = c == '\xC9' ? '\xE9' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (std::size_t i = 0; i < lower.size(); ++i) {
+    if (lower[i] == '\xC3' && i + 1 < lower.size() && lower[i + 1] == '\x89') lower[++i] = '\xA9';
+    else lower[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(lower[i])));
+  }
   EXPECT_EQ(processes.RunsProgram(pi.dwProcessId, program), ImageMatch::Same);
   EXPECT_EQ(processes.RunsProgram(pi.dwProcessId, lower), ImageMatch::Same) << lower;
   EXPECT_EQ(processes.RunsProgram(pi.dwProcessId, upper), ImageMatch::Same) << upper;
@@ -640,6 +647,23 @@ TEST(Win32Timers, TicksArriveOnTheWindowThreadUntilStopped) {
   Sleep(50);
   EXPECT_FALSE(PeekMessageA(&msg, hwnd, WM_TIMER, WM_TIMER, PM_REMOVE));
   DestroyWindow(hwnd);
+}
+
+TEST(Win32Dialogs, TheOpenDialogsAnswerGivesEveryPickedPath) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string answer;
+    std::vector<std::string> paths;
+  } cases[] = {
+      {"C:\\pack\\175.png\0\0"s, {"C:\\pack\\175.png"}},
+      // "\0" "1" apart: "\01" would be one octal escape.
+      {"C:\\boot pack\0" "175.png\0t20__300.fsh\0\0"s, {"C:\\boot pack\\175.png", "C:\\boot pack\\t20__300.fsh"}},
+      {"C:\\\0a.png\0b.bmp\0\0"s, {"C:\\a.png", "C:\\b.bmp"}},  // a drive's root ends in its backslash
+      {"\0\0"s, {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PickedFiles(c.answer), c.paths) << c.answer;
+  EXPECT_EQ(OpenFileFilter({{"PNG or BMP file (*.png;*.bmp)", "*.png;*.bmp"}, {"Boot package (*.fsh)", "*.fsh"}}),
+            "PNG or BMP file (*.png;*.bmp)\0*.png;*.bmp\0Boot package (*.fsh)\0*.fsh\0\0"s);
 }
 
 }  // namespace

@@ -45,14 +45,6 @@ std::string Win32Processes::ShortPath(const std::string& path) { return Win32Sho
 
 namespace {
 
-// A path of the program's own (ANSI code page) in UTF-16.
-std::wstring WidePath(const std::string& path) {
-  const int n = MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
-  std::wstring out(n > 0 ? n : 0, L'\0');
-  if (n > 0) MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), out.data(), n);
-  return out;
-}
-
 // The long form of an existing path; the path itself when there is none.
 std::wstring LongPath(const std::wstring& path) {
   const DWORD n = GetLongPathNameW(path.c_str(), nullptr, 0);
@@ -76,7 +68,7 @@ ImageMatch Win32Processes::RunsProgram(std::uint32_t id, const std::string& prog
   if (!read) return ImageMatch::Unknown;
   image.resize(size);
   // Ordinal, letter case ignored: how the file system compares names.
-  const std::wstring a = LongPath(image), b = LongPath(WidePath(programPath));
+  const std::wstring a = LongPath(image), b = LongPath(WideFromUtf8(programPath));
   return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
                  CSTR_EQUAL
              ? ImageMatch::Same

@@ -4,7 +4,7 @@ of the archive anew from the archive itself and decoding the stored
 packages with independent_codecs.py (this code shares nothing with the
 program's index engine or codecs).
 
-usage: check_import.py GAME_ROOT BEFORE_FOLDER PICTURE_FOLDER BOOT...
+usage: check_import.py [--min-psnr=DB] GAME_ROOT BEFORE_FOLDER PICTURE_FOLDER BOOT...
 
 BEFORE_FOLDER holds copies of data/ from before the import. Each boot B must
 have its picture as PICTURE_FOLDER/B.png."""
@@ -39,6 +39,8 @@ FIXED_HASHES = {
 # The PSNR of each sample boot's texture in dB, decoded by Pillow, when
 # these checks were written: the encoder may do better, never worse.
 MIN_PSNR = {"175": 49.32, "300": 49.55}
+# For other pictures (--min-psnr=DB, for every boot checked): what the
+# encoder gave them when their test was written.
 
 failures = []
 
@@ -124,8 +126,13 @@ def check_index(data, before):
 
 
 def main():
-    root, before, pictures = sys.argv[1:4]
-    boots = sys.argv[4:]
+    args = sys.argv[1:]
+    min_psnr = MIN_PSNR
+    if args and args[0].startswith("--min-psnr="):
+        least = float(args.pop(0).split("=", 1)[1])
+        min_psnr = {b: least for b in args[3:]}
+    root, before, pictures = args[0:3]
+    boots = args[3:]
     data = os.path.join(root, "data")
     read = lambda *p: open(os.path.join(*p), "rb").read()
     fat_before = read(before, "fifa.fat")
@@ -157,8 +164,9 @@ def main():
         code, width, height, pixels = fsh_texture(package, "clet")
         check((code, width, height) == (DXT1, 256, 256), "texture clet of %s is 256 x 256 DXT1" % name)
         value = psnr(decode(code, width, height, pixels), Image.open(os.path.join(pictures, b + ".png")))
-        check(value >= MIN_PSNR[b], "texture clet of %s, decoded by Pillow, matches %s.png as closely as our encoder "
-              "first did (PSNR %.2f dB, at least %.2f)" % (name, b, value, MIN_PSNR[b]))
+        least = min_psnr[b]
+        check(value >= least, "texture clet of %s, decoded by Pillow, matches %s.png as closely as our encoder "
+              "first did (PSNR %.2f dB, at least %.2f)" % (name, b, value, least))
         print("%s: %d bytes stored, stamp %s, PSNR %.2f dB" % (name, size, stamp(name).decode(), value))
     print("end-to-end check: %s" % ("FAILED" if failures else "passed"))
     return 1 if failures else 0

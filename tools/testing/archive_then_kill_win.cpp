@@ -63,8 +63,8 @@ void EndEveryTarvex() {
 }
 
 void LingerWhileAsked() {
-  const std::string linger = OwnFolder() + "\\linger";
-  for (int i = 0; i < 3000 && GetFileAttributesA(linger.c_str()) != INVALID_FILE_ATTRIBUTES; ++i) Sleep(100);
+  const std::wstring linger = OwnFolder() + L"\\linger";
+  for (int i = 0; i < 3000 && GetFileAttributesW(linger.c_str()) != INVALID_FILE_ATTRIBUTES; ++i) Sleep(100);
 }
 
 }  // namespace
