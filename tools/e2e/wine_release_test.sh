@@ -62,7 +62,7 @@ said=$(cd "$BOOT" && wine tarvex-cli.exe --version 2>/dev/null </dev/null | tr -
   fail "tarvex-cli.exe --version said \"$said\", not version $VERSION of commit $COMMIT"
 
 # ---- 3: a picture for boot 175 (slot 18 of the first page), then IMPORT
-echo "18 175 $WORK/pictures/175.png" >"$WORK/picks"
+printf '%s\t%s\t%s\n' 18 175 "$WORK/pictures/175.png" >"$WORK/picks"
 TARVEX_PICKS="$WORK/picks" "$HERE/scripted_import.sh" "$GAME" "$PROBE" "$WORK/shot"
 grep -q "^== .* import 175, Tarvex $VERSION (commit $COMMIT)"$'\r'"\$" "$BOOT/tarvex.log" ||
   fail "the log's import does not name Tarvex $VERSION (commit $COMMIT): $(head -1 "$BOOT/tarvex.log")"
