@@ -76,6 +76,9 @@ class Processes {
   // Windows: ShortPathFromCall over GetShortPathNameA); empty when there is
   // none.
   virtual std::string ShortPath(const std::string& path) = 0;
+  // How many tools may run at once without crowding each other out: the
+  // machine's logical processors (at least 1).
+  virtual unsigned Cores() = 0;
 };
 
 }  // namespace tarvex

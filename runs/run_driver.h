@@ -141,6 +141,7 @@ class RunDriver {
   FileSystem& fs() { return ports_.fs; }
   Dialogs& dialogs() { return *ports_.dialogs; }
   Processes& processes() { return *ports_.processes; }
+  Clock& clock() { return ports_.clock; }
   const GameFiles& paths() const { return setup_.paths; }
   const RunSetup& setup() const { return setup_; }
   RunLog& log() { return log_; }
@@ -153,9 +154,12 @@ class RunDriver {
   void Enter(RunStage stage);
   // Whether a process whose image name begins with `image` (letter case
   // ignored) runs, in a fresh snapshot of the process list.
-  bool ToolRunning(const std::string& image);
-  // True when the stage waited past kStageTimeLimitMs for `tool`; the run
-  // has then stopped.
+  bool ToolRunning(const std::string& image) { return ToolsRunning(image) > 0; }
+  // How many such processes run, in a fresh snapshot.
+  std::size_t ToolsRunning(const std::string& image);
+  // True when the stage waited past kStageTimeLimitMs for `tool`, counted
+  // from the stage's start or its last tool start, whichever came later;
+  // the run has then stopped.
   bool TimedOut(FamilyTool tool);
   void StartTool(const ToolCommand& command);
   // The last line `tool` wrote into the log in this run ("" for none).
@@ -187,6 +191,7 @@ class RunDriver {
   RunKind kind_ = RunKind::Import;
   RunStage stage_ = RunStage::Idle;
   std::uint64_t stageStart_ = 0;
+  std::uint64_t waitStart_ = 0;  // the stage's start or its last tool start
   std::unique_ptr<Run> run_;
   std::optional<RunOutcome> outcome_;
 };

@@ -26,10 +26,12 @@ class FakeProcesses final : public Processes {
   // Called after each start (a tool that writes files or shows up in the
   // process list).
   std::function<void(const ToolCommand&)> onStart;
+  unsigned cores = 8;  // what Cores returns
 
   void Start(const ToolCommand& command) override;
   std::vector<ProcessInfo> Snapshot() override;
   std::string ShortPath(const std::string& path) override;
+  unsigned Cores() override { return cores; }
 
   void Run(const std::string& imageName);   // adds a process
   void End(const std::string& imageName);   // removes every process of that name

@@ -38,4 +38,10 @@ std::vector<ProcessInfo> Win32Processes::Snapshot() {
 
 std::string Win32Processes::ShortPath(const std::string& path) { return Win32ShortPath(path); }
 
+unsigned Win32Processes::Cores() {
+  // Every processor group's, where a machine has more than 64.
+  const DWORD count = GetActiveProcessorCount(ALL_PROCESSOR_GROUPS);
+  return count > 0 ? static_cast<unsigned>(count) : 1u;
+}
+
 }  // namespace tarvex

@@ -15,6 +15,7 @@ class Win32Processes final : public Processes {
   void Start(const ToolCommand& command) override;
   std::vector<ProcessInfo> Snapshot() override;
   std::string ShortPath(const std::string& path) override;
+  unsigned Cores() override;
 
  private:
   std::function<void*()> owner_;
