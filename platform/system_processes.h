@@ -1,0 +1,25 @@
+// The process port of the machine the program runs on, for the command
+// line. On Windows the Win32 port, which starts the tool folder's and the
+// family's .exe files as the window does. Elsewhere the native builds of
+// the same tools, found in `nativeToolFolder` (empty: the folder of the
+// running program's own file) under their names less ".exe" (gfxpak,
+// fifafs), started in their working folders with their output dropped, as
+// hidden Windows tools show nothing; the process list is then the tools
+// this port started that still run, named as Windows names them
+// ("gfxpak.exe"), and a path has no short form but itself.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/processes.h"
+
+namespace tarvex {
+
+std::unique_ptr<Processes> MakeSystemProcesses(const std::string& nativeToolFolder);
+
+// The file that port starts for a command's `program`: the program itself
+// on Windows, its native build elsewhere.
+std::string SystemProgramFile(const std::string& program, const std::string& nativeToolFolder);
+
+}  // namespace tarvex
