@@ -10,6 +10,8 @@
 # Its own Wine prefix (build/bench-import/wineprefix) and display; Wine's
 # X11 driver there does not hand its windows to a window manager (Managed
 # N), without which every message box costs 2 s on a bare display.
+# TARVEX_BENCH_PROGRAM=PATH runs that tarvex.exe instead of the drop-in's
+# (another build's, to compare).
 set -euo pipefail
 ROOT=$(cd "$1" && pwd)
 shift
@@ -53,6 +55,7 @@ bench_import() {
   local n=$1 game="$WORK/$1/FIFA 10" boots=() b k=0 samples
   mkdir -p "$WORK/$n"
   "$ROOT/tools/e2e/make_game.sh" "$ROOT" "$game"
+  if [ -n "${TARVEX_BENCH_PROGRAM:-}" ]; then cp "$TARVEX_BENCH_PROGRAM" "$game/QUOR/BOOT/tarvex.exe"; fi
   for b in $(seq -17 0) $(seq 175 179) $(seq 187 217); do boots+=("$b"); done
   if ((n > 54)); then for b in $(seq 1000 $((1000 + n - 55))); do boots+=("$b"); done; fi
   samples=("$game"/QUOR/BOOT/samples/boot_*.png)
