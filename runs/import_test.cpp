@@ -638,6 +638,28 @@ TEST_F(ImportTest, PackersRunAtMostOnePerCore) {
   EXPECT_EQ(view.status(), kBootImportedText);
 }
 
+// A packer that never ends holds its core: with every core taken, the
+// packers still to start wait, and after the time limit the import stops
+// with the window enabled, not waiting for good.
+TEST_F(ImportTest, APackerThatNeverEndsOnTheLastCoreStopsTheImport) {
+  processes.cores = 1;
+  processes.onStart = [&](const ToolCommand&) { processes.Run("gfxpak.exe"); };
+  Import();
+  Tick();
+  ASSERT_EQ(processes.started.size(), 1u);
+  clock.now += kStageTimeLimitMs;
+  Tick();
+  EXPECT_EQ(Pipeline().stage(), RunStage::Packing) << "waits up to the limit";
+  clock.now += 1;
+  Tick();
+  EXPECT_EQ(Pipeline().stage(), RunStage::Idle);
+  EXPECT_TRUE(view.enabled);
+  EXPECT_EQ(view.status(), kImportFailedText);
+  EXPECT_EQ(processes.started.size(), 1u);
+  ASSERT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_NE(dialogs.messages[1].text.find("10 minutes"), std::string::npos) << dialogs.messages[1].text;
+}
+
 // However many boots, one tick of the packers' timer works about
 // kPackingTickWorkMs and no longer (here each file of the textures and the
 // packages takes 5 ms, each packer's start 10 ms), so the window answers
