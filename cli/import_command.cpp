@@ -128,7 +128,8 @@ std::vector<std::string> WaitingBoots(FileSystem& fs, const GameFiles& paths) {
 int RunImportCommand(const std::vector<std::string>& args) {
   if (args.empty() || args[0] != "import") return -1;
   if (args.size() < 2 || args[1].empty()) return 2;
-  std::string root = args[1];
+  // The tools work in the boots folder: every path they are given is whole.
+  std::string root = AbsolutePath(args[1]);
   if (root.back() != '\\' && root.back() != '/') root += '\\';
   std::size_t next = 2;
   std::string toolsFolder;

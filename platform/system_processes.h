@@ -18,6 +18,10 @@ namespace tarvex {
 
 std::unique_ptr<Processes> MakeSystemProcesses(const std::string& nativeToolFolder);
 
+// `path` as the tools must be given it, whose working folders are others:
+// absolute, a relative path taken from the current folder.
+std::string AbsolutePath(const std::string& path);
+
 // The file that port starts for a command's `program`: the program itself
 // on Windows, its native build elsewhere.
 std::string SystemProgramFile(const std::string& program, const std::string& nativeToolFolder);

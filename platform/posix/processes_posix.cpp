@@ -23,14 +23,8 @@ std::string OwnProgramFolder() {
   return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
-// The tools start in other working folders: a relative folder is taken
-// from the current one.
 std::string ToolFolderOf(const std::string& nativeToolFolder) {
-  if (nativeToolFolder.empty()) return OwnProgramFolder();
-  if (nativeToolFolder[0] == '/') return nativeToolFolder;
-  std::vector<char> buffer(4096);
-  if (!getcwd(buffer.data(), buffer.size())) return nativeToolFolder;
-  return std::string(buffer.data()) + "/" + nativeToolFolder;
+  return nativeToolFolder.empty() ? OwnProgramFolder() : AbsolutePath(nativeToolFolder);
 }
 
 std::string FileNameOf(const std::string& path) { return path.substr(path.find_last_of("\\/") + 1); }
@@ -100,6 +94,13 @@ class PosixProcesses final : public Processes {
 };
 
 }  // namespace
+
+std::string AbsolutePath(const std::string& path) {
+  if (path.empty() || path[0] == '/') return path;
+  std::vector<char> buffer(4096);
+  if (!getcwd(buffer.data(), buffer.size())) return path;
+  return std::string(buffer.data()) + "/" + path;
+}
 
 std::unique_ptr<Processes> MakeSystemProcesses(const std::string& nativeToolFolder) {
   return std::make_unique<PosixProcesses>(ToolFolderOf(nativeToolFolder));

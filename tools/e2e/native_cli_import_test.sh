@@ -59,9 +59,9 @@ tr -d '\r' <"$BOOT/tarvex.log" | grep -q ' import 300 175 188$' || fail "the log
 py "$HERE/check_import.py" "$GAME" "$WORK/before" "$WORK/pictures" 175 300 188
 
 # No pictures named: the boots whose textures wait in texture\, in number
-# order.
+# order; the game folder named relative to the current one.
 cp -r "$GAME/data" "$WORK/before-waiting"
-"$CLI" import "$GAME" --tools "$TOOLS" >"$WORK/import-waiting.txt"
+(cd "$WORK" && "$CLI" import "FIFA 10" --tools "$TOOLS") >"$WORK/import-waiting.txt"
 diff <(printf '%s\n' "Making boots..." "Importing boots..." "Rebuilding fifa.fat" "Boot Imported") \
   "$WORK/import-waiting.txt" || fail "the import of texture\\ printed other lines"
 tr -d '\r' <"$BOOT/tarvex.log" | grep -q ' import 175 188 300$' || fail "the log has no run of the import of texture\\"
