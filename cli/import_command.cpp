@@ -70,8 +70,10 @@ struct Picked {
   std::string path;
 };
 
-// The pictures the arguments name, each with its boot, or why not.
-Result<std::vector<Picked>> PicturesOf(FileSystem& fs, const std::vector<std::string>& items) {
+// The pictures the arguments name, each with its boot, or why not; the
+// other files of the folders named go to `skipped`.
+Result<std::vector<Picked>> PicturesOf(FileSystem& fs, const std::vector<std::string>& items,
+                                       std::vector<std::string>& skipped) {
   std::vector<Picked> picked;
   for (const std::string& item : items) {
     if (const auto eq = item.find('='); eq != std::string::npos && IsPlainBootNumber(item.substr(0, eq))) {
@@ -93,8 +95,12 @@ Result<std::vector<Picked>> PicturesOf(FileSystem& fs, const std::vector<std::st
               [](const DirEntry& a, const DirEntry& b) { return AnsiLessNoCase(a.name, b.name); });
     std::size_t before = picked.size();
     for (const DirEntry& e : entries) {
-      if (e.isFolder || !IsPictureName(e.name)) continue;
+      if (e.isFolder) continue;
       const std::string path = InFolder(item, e.name);
+      if (!IsPictureName(e.name)) {
+        skipped.push_back(path);
+        continue;
+      }
       const auto boot = BootOfFileName(e.name);
       if (!boot) return MakeError(path + ": its name does not end in a boot number (as 175.png or t20__175.png do)");
       picked.push_back({*boot, path});
@@ -156,8 +162,10 @@ int RunImportCommand(const std::vector<std::string>& args) {
   if (!packageTemplate) return Fail(packageTemplate.error().message);
 
   // Every picture checked before any texture changes.
-  auto picked = PicturesOf(fs, items);
+  std::vector<std::string> skipped;
+  auto picked = PicturesOf(fs, items, skipped);
   if (!picked) return Fail(picked.error().message);
+  for (const std::string& path : skipped) std::cout << path << ": skipped, not a PNG or BMP picture\n";
   std::vector<PictureFile> pictures;
   for (const Picked& p : *picked) {
     auto picture = ReadBootPicture(fs, p.path);

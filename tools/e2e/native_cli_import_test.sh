@@ -52,7 +52,7 @@ refused "boot 175 is given twice" "$WORK/pack" 175="$WORK/pictures/175.png"
 
 "$CLI" import "$GAME" --tools "$TOOLS" "$WORK/pack" 188="$BOOT/samples/boot_188.png" >"$WORK/import.txt"
 cat "$WORK/import.txt"
-diff <(printf '%s\n' "300: $WORK/pack/boot 300.bmp" "175: $WORK/pack/t20__175.png" \
+diff <(printf '%s\n' "$WORK/pack/readme.txt: skipped, not a PNG or BMP picture" "300: $WORK/pack/boot 300.bmp" "175: $WORK/pack/t20__175.png" \
   "188: $BOOT/samples/boot_188.png" "Making boots..." "Importing boots..." "Rebuilding fifa.fat" "Boot Imported") \
   "$WORK/import.txt" || fail "import printed other lines"
 tr -d '\r' <"$BOOT/tarvex.log" | grep -q ' import 300 175 188$' || fail "the log has no run of the import"

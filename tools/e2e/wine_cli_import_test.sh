@@ -2,7 +2,8 @@
 # tarvex-cli.exe import under Wine, with the drop-in's Windows tools, on a
 # fresh synthetic game: a picture of the wrong size stops it before
 # anything changes; then a folder of a boot pack (a PNG and a BMP named by
-# boot number) and a BOOT=PICTURE pair are imported and checked by the
+# boot number, and a file that is no picture, skipped) and a BOOT=PICTURE
+# pair are imported and checked by the
 # independent reader of the archive and fifa.fat (check_import.py); then
 # tarvex-cli.exe restore gives the game back (check_restore.py).
 #   wine_cli_import_test.sh ROOT
@@ -24,6 +25,7 @@ cp "$BOOT/samples/boot_175.png" "$WORK/pack/t20__175.png"
 /usr/bin/python3 -c 'import sys; from PIL import Image; Image.open(sys.argv[1]).save(sys.argv[2], "BMP")' \
   "$BOOT/samples/boot_300.png" "$WORK/pack/boot 300.bmp"
 /usr/bin/python3 -c 'import sys; from PIL import Image; Image.new("RGB", (256, 200)).save(sys.argv[1])' "$WORK/190.png"
+echo "a package of another tool, not taken" >"$WORK/pack/t20__301.fsh"
 for b in 175 300 188; do cp "$BOOT/samples/boot_$b.png" "$WORK/pictures/$b.png"; done
 
 source "$ROOT/tools/testing/wine_session.sh"
@@ -42,7 +44,8 @@ diff -r "$WORK/before" "$GAME/data" >/dev/null || fail "the refused import chang
 
 cli import "$(win "$GAME")" "$(win "$WORK/pack")" 188="$(win "$BOOT/samples/boot_188.png")" | tr -d '\r' >"$WORK/import.txt"
 cat "$WORK/import.txt"
-diff <(printf '%s\n' "300: $(win "$WORK/pack")\\boot 300.bmp" "175: $(win "$WORK/pack")\\t20__175.png" \
+diff <(printf '%s\n' "$(win "$WORK/pack")\\t20__301.fsh: skipped, not a PNG or BMP picture" \
+  "300: $(win "$WORK/pack")\\boot 300.bmp" "175: $(win "$WORK/pack")\\t20__175.png" \
   "188: $(win "$BOOT/samples/boot_188.png")" "Making boots..." "Importing boots..." "Rebuilding fifa.fat" \
   "Boot Imported") "$WORK/import.txt" || fail "the import printed other lines"
 /usr/bin/python3 "$HERE/check_import.py" "$GAME" "$WORK/before" "$WORK/pictures" 175 300 188
