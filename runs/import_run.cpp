@@ -58,6 +58,7 @@ class ImportRun final : public Run {
     CheckPackages
   } phase_ = PackPhase::CheckGameFiles;
   std::size_t next_ = 0;
+  bool archivePrepared_ = false;  // originals kept and the import recorded
   std::vector<PackageFault> refused_, notPut_;
   std::vector<std::string> oldPackages_;
   Bytes stamped_;  // the template, with the stamp of the package written last
@@ -237,14 +238,20 @@ void ImportRun::PackersDone() {
 }
 
 void ImportRun::TickCompressing() {
-  if (d_.ToolRunning(kCompressorImage)) {
-    d_.TimedOut(FamilyTool::Compressor);
+  if (!archivePrepared_) {
+    if (d_.ToolRunning(kCompressorImage)) {
+      d_.TimedOut(FamilyTool::Compressor);
+      return;
+    }
+    if (std::string said = d_.ToolSaid(FamilyTool::Compressor); !said.empty())
+      d_.log().Line("the packages stay uncompressed:" + ToolSaidText(FamilyTool::Compressor, said));
+    d_.SetStatus(kImportingBootsText);
+    if (!PrepareArchiveStep()) return;
+    // The originals of hundreds of boots take a while to keep: the window
+    // answers before the archive tool's start, at the next tick.
+    archivePrepared_ = true;
     return;
   }
-  if (std::string said = d_.ToolSaid(FamilyTool::Compressor); !said.empty())
-    d_.log().Line("the packages stay uncompressed:" + ToolSaidText(FamilyTool::Compressor, said));
-  d_.SetStatus(kImportingBootsText);
-  if (!PrepareArchiveStep()) return;
   d_.StartTool(ImportCommand(paths_.GameRoot(), paths_.ToolFolder(), boots_));
   d_.Enter(RunStage::Importing);
 }

@@ -273,7 +273,7 @@ TEST_F(ImportTest, StagesInOrderWithTheirStatusTexts) {
 
 TEST_F(ImportTest, WorkingToolsRunThroughInAFewTicks) {
   Import();
-  Tick(4);
+  Tick(5);
   EXPECT_EQ(view.status(), kBootImportedText);
   EXPECT_TRUE(view.enabled);
   EXPECT_EQ(Pipeline().stage(), RunStage::Idle);
@@ -454,7 +454,7 @@ TEST_F(ImportTest, OriginalsKeptAndTheImportRecordedAroundTheArchiveStep) {
     tools(c);
   };
   Import();
-  Tick(4);
+  Tick(5);
   EXPECT_EQ(view.status(), kBootImportedText);
   EXPECT_TRUE(recordedWhileStoring);
   EXPECT_TRUE(keptWhileStoring);
@@ -634,7 +634,7 @@ TEST_F(ImportTest, PackersRunAtMostOnePerCore) {
   for (const auto& c : processes.started)
     if (c.args[0].text == "-r") packed.push_back(c.args[1].text);
   EXPECT_EQ(packed, PackageNames(boots));
-  Tick(3);
+  Tick(10);
   EXPECT_EQ(view.status(), kBootImportedText);
 }
 
@@ -692,7 +692,7 @@ TEST_F(ImportTest, PackingWorksAFewStepsPerTick) {
   // 30 textures read, 30 old packages deleted, 30 packages written, 30
   // packers started and 30 packages read back: over 900 ms of work.
   EXPECT_GT(ticks, 900 / static_cast<int>(kPackingTickWorkMs + 10));
-  Tick(3);
+  Tick(10);
   EXPECT_EQ(view.status(), kBootImportedText);
   for (const auto& boot : boots) EXPECT_FALSE(fs.Exists(kBoots + "old" + boot + ".fsh"));
 }
