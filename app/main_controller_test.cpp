@@ -456,7 +456,9 @@ TEST(MainControllerTimers, StageTicksGoToTheImportOthersToTheBanners) {
   r.controller().OnTimer(kTimerTA);  // a fade step of the left strip
   EXPECT_GT(r.leftBanner.draws, draws);
   EXPECT_EQ(r.controller().runs().stage(), RunStage::Packing);
-  for (int id : kStageTimers) r.controller().OnTimer(id);
+  // A stage may take a few ticks of its timer.
+  for (int id : kStageTimers)
+    for (int tick = 0; tick < 3; ++tick) r.controller().OnTimer(id);
   EXPECT_EQ(r.view.statuses.back(), kBootImportedText);
   EXPECT_TRUE(r.view.enabled);
 }

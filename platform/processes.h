@@ -100,6 +100,9 @@ class Processes {
   // file port takes it), compared as the system compares file paths: on
   // Windows in UTF-16, letter case ignored, the long forms of both.
   virtual ImageMatch RunsProgram(std::uint32_t id, const std::string& programPath) = 0;
+  // How many tools may run at once without crowding each other out: the
+  // machine's logical processors (at least 1).
+  virtual unsigned Cores() = 0;
 };
 
 }  // namespace tarvex

@@ -1,5 +1,6 @@
 #include "runs/import_run.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "base/message_text.h"
@@ -17,7 +18,7 @@ namespace {
 class ImportRun final : public Run {
  public:
   ImportRun(RunDriver& driver, std::vector<std::string> boots)
-      : d_(driver), fs_(driver.fs()), paths_(driver.paths()), boots_(std::move(boots)) {}
+      : d_(driver), fs_(driver.fs()), paths_(driver.paths()), boots_(std::move(boots)), stamped_(Template()) {}
 
   // From the confirmation to the packers' start; false when it stopped.
   bool Start();
@@ -28,7 +29,11 @@ class ImportRun final : public Run {
   RunError Error(RunFailure code, std::string detail = {}) const {
     return MakeRunError(code, RunKind::Import, std::move(detail));
   }
-  bool CheckBeforeWriting();
+  // Packing's steps (PackPhase), the ones over the boots done a few per
+  // tick.
+  bool CheckedBeforeWriting();
+  bool WritePackage(const std::string& boot);
+  void PackersDone();
   bool PrepareArchiveStep();
   // The archive tool did not store every package (or the archive does not
   // read): fifa.fat rebuilt when the archive changed, and the run stops.
@@ -43,49 +48,135 @@ class ImportRun final : public Run {
   // The boots of this import, each once, in the boot list's order.
   std::vector<std::string> boots_;
   FileStamp archiveBefore_;
+  // Where Packing is, and how far over its boots or old packages.
+  enum class PackPhase {
+    CheckGameFiles,
+    CheckTextures,
+    DeleteOld,
+    WritePackages,
+    StartPackers,
+    WaitForPackers,
+    CheckPackages
+  } phase_ = PackPhase::CheckGameFiles;
+  std::size_t next_ = 0;
+  bool archivePrepared_ = false;  // originals kept and the import recorded
+  std::vector<PackageFault> refused_, notPut_;
+  std::vector<std::string> oldPackages_;
+  Bytes stamped_;  // the template, with the stamp of the package written last
 };
 
 bool ImportRun::Start() {
   // A long list is cut as messages cut it.
   d_.Begin(RunKind::Import, "import " + ListForMessage(boots_, " "), kMakingBootsText);
-  if (!CheckBeforeWriting()) return false;
-
-  // Old packages go, also ones this program did not write. One that cannot
-  // be deleted is either written over below or stops the import there.
-  for (const DirEntry& e : fs_.List(paths_.BootsFolder(), kPackagePattern))
-    if (!e.isFolder) (void)fs_.DeleteFile(paths_.BootsFolder() + "\\" + e.name);
-
-  // A package that cannot be written (no boots folder, a locked file)
-  // would leave the tools importing nothing or an old package, and the
-  // import would still end in "Boot Imported": stop before any tool runs.
-  Bytes image = Template();
-  for (const std::string& boot : boots_) {
-    const std::string name = PackageName(boot);
-    StampPackage(image, name);
-    if (Status written = fs_.WriteFile(paths_.PackagePath(boot), image); !written) {
-      RunError error = Error(RunFailure::PackageNotWritten, written.error().message);
-      error.detailKind = written.error().kind;
-      error.file = name;
-      d_.Fail(std::move(error));
-      return false;
-    }
-  }
-  // All packers run at the same time, each on its own package.
-  for (const std::string& boot : boots_) d_.StartTool(PutTextureCommand(paths_.ToolFolder(), boot));
+  // The work starts at the first tick of the packers' timer, so the
+  // window shows "Making boots..." before anything is checked or written.
   d_.Enter(RunStage::Packing);
   return true;
 }
 
-bool ImportRun::CheckBeforeWriting() {
-  if (auto refused = d_.CheckGameFiles()) {
-    d_.Fail(std::move(*refused));
+void ImportRun::TickPacking() {
+  // Each tick works until kPackingTickWorkMs have gone, then lets the
+  // window answer; the next tick goes on where this one stopped.
+  const std::uint64_t tickStart = d_.clock().NowMs();
+  const auto timeLeft = [&] { return d_.clock().NowMs() - tickStart < kPackingTickWorkMs; };
+  for (;;) {
+    switch (phase_) {
+      case PackPhase::CheckGameFiles:
+        if (auto refused = d_.CheckGameFiles()) {
+          d_.Fail(std::move(*refused));
+          return;
+        }
+        phase_ = PackPhase::CheckTextures;
+        break;
+      case PackPhase::CheckTextures:
+        for (; next_ < boots_.size() && timeLeft(); ++next_) {
+          auto faults = TexturesRefused(fs_, paths_.TextureFolder(), {boots_[next_]}, Template());
+          refused_.insert(refused_.end(), faults.begin(), faults.end());
+        }
+        if (next_ < boots_.size()) return;
+        if (!CheckedBeforeWriting()) return;
+        // Old packages go, also ones this program did not write. One that
+        // cannot be deleted is either written over below or stops the
+        // import there.
+        for (const DirEntry& e : fs_.List(paths_.BootsFolder(), kPackagePattern))
+          if (!e.isFolder) oldPackages_.push_back(e.name);
+        phase_ = PackPhase::DeleteOld;
+        next_ = 0;
+        break;
+      case PackPhase::DeleteOld:
+        for (; next_ < oldPackages_.size() && timeLeft(); ++next_)
+          (void)fs_.DeleteFile(paths_.BootsFolder() + "\\" + oldPackages_[next_]);
+        if (next_ < oldPackages_.size()) return;
+        phase_ = PackPhase::WritePackages;
+        next_ = 0;
+        break;
+      case PackPhase::WritePackages:
+        // A package that cannot be written (no boots folder, a locked file)
+        // would leave the tools importing nothing or an old package, and
+        // the import would still end in "Boot Imported": every package is
+        // written before any tool runs.
+        for (; next_ < boots_.size() && timeLeft(); ++next_)
+          if (!WritePackage(boots_[next_])) return;
+        if (next_ < boots_.size()) return;
+        phase_ = PackPhase::StartPackers;
+        next_ = 0;
+        break;
+      case PackPhase::StartPackers: {
+        // Each packer on its own package, at most one per core at a time:
+        // hundreds of processes at once only crowd each other and the disk.
+        if (!timeLeft()) return;
+        std::size_t running = d_.ToolsRunning(kPackerImage);
+        const std::size_t cores = std::max(1u, d_.processes().Cores());
+        for (; next_ < boots_.size() && running < cores && timeLeft(); ++next_, ++running)
+          d_.StartTool(PutTextureCommand(paths_.ToolFolder(), boots_[next_]));
+        if (next_ < boots_.size()) {
+          // A packer that never ends holds its core for good.
+          if (running >= cores) d_.TimedOut(FamilyTool::Packers);
+          return;
+        }
+        phase_ = PackPhase::WaitForPackers;
+        break;
+      }
+      case PackPhase::WaitForPackers:
+        if (d_.ToolRunning(kPackerImage)) {
+          d_.TimedOut(FamilyTool::Packers);
+          return;
+        }
+        phase_ = PackPhase::CheckPackages;
+        next_ = 0;
+        break;
+      case PackPhase::CheckPackages:
+        // A packer that did nothing ends like one that worked: look at what
+        // it left before anything goes on towards the game.
+        for (; next_ < boots_.size() && timeLeft(); ++next_) {
+          auto faults = TexturesNotPut(fs_, paths_.BootsFolder(), {boots_[next_]}, Template());
+          notPut_.insert(notPut_.end(), faults.begin(), faults.end());
+        }
+        if (next_ < boots_.size()) return;
+        PackersDone();
+        return;
+    }
+  }
+}
+
+bool ImportRun::WritePackage(const std::string& boot) {
+  const std::string name = PackageName(boot);
+  StampPackage(stamped_, name);
+  if (Status written = fs_.WriteFile(paths_.PackagePath(boot), stamped_); !written) {
+    RunError error = Error(RunFailure::PackageNotWritten, written.error().message);
+    error.detailKind = written.error().kind;
+    error.file = name;
+    d_.Fail(std::move(error));
     return false;
   }
-  const auto refused = TexturesRefused(fs_, paths_.TextureFolder(), boots_, Template());
-  if (!refused.empty()) {
-    d_.log().Line("check textures: refused " + DescribeFaults(refused));
+  return true;
+}
+
+bool ImportRun::CheckedBeforeWriting() {
+  if (!refused_.empty()) {
+    d_.log().Line("check textures: refused " + DescribeFaults(refused_));
     RunError error = Error(RunFailure::TexturesRefused);
-    error.boots = DescribeFaults(refused);
+    error.boots = DescribeFaults(refused_);
     d_.Fail(std::move(error));
     return false;
   }
@@ -134,17 +225,10 @@ void ImportRun::Tick(RunStage stage) {
   }
 }
 
-void ImportRun::TickPacking() {
-  if (d_.ToolRunning(kPackerImage)) {
-    d_.TimedOut(FamilyTool::Packers);
-    return;
-  }
-  // A packer that did nothing ends like one that worked: look at what it
-  // left before anything goes on towards the game.
-  const auto notPut = TexturesNotPut(fs_, paths_.BootsFolder(), boots_, Template());
-  if (!notPut.empty()) {
+void ImportRun::PackersDone() {
+  if (!notPut_.empty()) {
     RunError error = Error(RunFailure::PackerDidNothing);
-    error.boots = DescribeFaults(notPut);
+    error.boots = DescribeFaults(notPut_);
     error.tool = FamilyTool::Packers;
     error.toolSaid = d_.ToolSaid(FamilyTool::Packers);
     d_.Fail(std::move(error));
@@ -155,14 +239,20 @@ void ImportRun::TickPacking() {
 }
 
 void ImportRun::TickCompressing() {
-  if (d_.ToolRunning(kCompressorImage)) {
-    d_.TimedOut(FamilyTool::Compressor);
+  if (!archivePrepared_) {
+    if (d_.ToolRunning(kCompressorImage)) {
+      d_.TimedOut(FamilyTool::Compressor);
+      return;
+    }
+    if (std::string said = d_.ToolSaid(FamilyTool::Compressor); !said.empty())
+      d_.log().Line("the packages stay uncompressed:" + ToolSaidText(FamilyTool::Compressor, said));
+    d_.SetStatus(kImportingBootsText);
+    if (!PrepareArchiveStep()) return;
+    // The originals of hundreds of boots take a while to keep: the window
+    // answers before the archive tool's start, at the next tick.
+    archivePrepared_ = true;
     return;
   }
-  if (std::string said = d_.ToolSaid(FamilyTool::Compressor); !said.empty())
-    d_.log().Line("the packages stay uncompressed:" + ToolSaidText(FamilyTool::Compressor, said));
-  d_.SetStatus(kImportingBootsText);
-  if (!PrepareArchiveStep()) return;
   d_.StartTool(ImportCommand(paths_.GameRoot(), paths_.ToolFolder(), boots_));
   d_.Enter(RunStage::Importing);
 }

@@ -2,7 +2,10 @@
 // per boot that has a texture, then its stages drive the packers, the
 // compressor, the archive import and the quick build of fifa.fat, watching
 // the process list:
-//   Packing      (kPackersTimer: waits for no gfxpak.exe)
+//   Packing      (kPackersTimer: the checks, the packages written, the
+//                 packers started, at most one per core at a time, and
+//                 waits for no gfxpak.exe; a few steps per tick, so the
+//                 window keeps answering)
 //   Compressing  (kCompressorTimer: waits for no fifafs.exe)
 //   Importing    (kArchiveToolTimer: waits for no gfxpak.exe, then the
 //                 quick build of zdata_04.big's records in fifa.fat)
@@ -21,9 +24,17 @@
 // leave their reasons for failing in the log, which the messages quote.
 #pragma once
 
+#include <cstdint>
+
 #include "runs/run_driver.h"
 
 namespace tarvex {
+
+// How long one tick of the packers' timer works (checking textures,
+// deleting and writing packages, starting packers) before it lets the
+// window answer again: a tick may go over it by one step, such as one
+// packer's start.
+inline constexpr std::uint64_t kPackingTickWorkMs = 40;
 
 // IMPORT, from the IMPORT button: the boots of the boot list that have a
 // texture, once each, asked for, checked, and their import started.

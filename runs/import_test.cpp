@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "base/build_version.h"
@@ -188,12 +189,19 @@ TEST(ToolCommands, WindowsArgumentTexts) {
 }
 
 TEST_F(ImportTest, PackagesForEachTexturedBootOnceInListOrder) {
-  processes.onStart = nullptr;  // the packages as the import writes them
+  // The packages as the import writes them: the packers keep running.
+  processes.onStart = [&](const ToolCommand&) { processes.Run("gfxpak.exe"); };
   boots.push_back("175");  // twice in the list: imported once, first position
   boots.insert(boots.begin(), "187");
   fs.PutText(kBoots + "old.fsh", "from elsewhere");
   fs.PutText(kBoots + "keep.txt", "not a package");
   Import();
+  // Nothing is checked, deleted or written before the first tick, so the
+  // window can show "Making boots..." first.
+  EXPECT_EQ(view.status(), kMakingBootsText);
+  EXPECT_TRUE(fs.Exists(kBoots + "old.fsh"));
+  EXPECT_FALSE(fs.Exists(kBoots + "t20__175.fsh"));
+  Tick();
 
   // The question names the boots it will import, each once.
   EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Do you want to MAKE & IMPORT these boots ?\n\n187, 175"});
@@ -215,7 +223,7 @@ TEST_F(ImportTest, PackagesForEachTexturedBootOnceInListOrder) {
   }
   EXPECT_EQ(btm, RealTemplate());  // the template itself stays as read
 
-  // Both packers start at once, before any stage tick.
+  // Both packers start at the first tick.
   EXPECT_EQ(StartedTexts(),
             (std::vector<std::string>{
                 kTool + "\\gfxpak.exe| -r t20__187.fsh C:\\GAMES\\FIFA10~1\\QUOR\\BOOT\\texture\\187.png clet",
@@ -273,7 +281,7 @@ TEST_F(ImportTest, StagesInOrderWithTheirStatusTexts) {
 
 TEST_F(ImportTest, WorkingToolsRunThroughInAFewTicks) {
   Import();
-  Tick(4);
+  Tick(5);
   EXPECT_EQ(view.status(), kBootImportedText);
   EXPECT_TRUE(view.enabled);
   EXPECT_EQ(Pipeline().stage(), RunStage::Idle);
@@ -425,6 +433,7 @@ TEST(ImportChecks, RefusedBeforeAnyWrite) {
     c.arrange(t);
     const auto paths = t.fs.Paths();
     t.Import();
+    t.Tick();
     EXPECT_EQ(t.view.status(), kImportFailedText);
     EXPECT_TRUE(t.view.enabled);
     EXPECT_TRUE(t.processes.started.empty());
@@ -453,7 +462,7 @@ TEST_F(ImportTest, OriginalsKeptAndTheImportRecordedAroundTheArchiveStep) {
     tools(c);
   };
   Import();
-  Tick(4);
+  Tick(5);
   EXPECT_EQ(view.status(), kBootImportedText);
   EXPECT_TRUE(recordedWhileStoring);
   EXPECT_TRUE(keptWhileStoring);
@@ -587,6 +596,7 @@ TEST_F(ImportTest, AStageThatWaitsTooLongStopsTheImport) {
       t.Tick();
     }
     t.processes.Run(c.keepRunning);
+    t.Tick();  // in packing, this tick starts the packers
     const auto stage = t.Pipeline().stage();
     ASSERT_NE(stage, RunStage::Idle);
 
@@ -609,6 +619,104 @@ TEST_F(ImportTest, AStageThatWaitsTooLongStopsTheImport) {
     EXPECT_NE(t.dialogs.messages[1].text.find("10 minutes"), std::string::npos);
     EXPECT_EQ(t.dialogs.messages[1].icon, MessageIcon::Error);
   }
+}
+
+// The packers start a few at a time from the packers' timer, never more at
+// once than the machine has cores, and the compressor only once the last
+// one has ended; every boot is packed.
+TEST_F(ImportTest, PackersRunAtMostOnePerCore) {
+  processes.cores = 3;
+  boots.clear();
+  for (int k = 1; k <= 7; ++k) {
+    boots.push_back(std::to_string(k));
+    fs.Put(kTool + "\\texture\\" + boots.back() + ".png", BootPicture());
+  }
+  std::size_t mostAtOnce = 0;
+  bool compressedWhilePacking = false;
+  processes.onStart = [&, tools = processes.onStart](const ToolCommand& c) {
+    tools(c);
+    const auto packers = std::count_if(processes.running.begin(), processes.running.end(),
+                                       [](const ProcessInfo& p) { return p.imageName == "gfxpak.exe"; });
+    if (c.args[0].text == "-compress") compressedWhilePacking = packers > 0;
+    if (c.args[0].text != "-r") return;
+    processes.Run("gfxpak.exe");
+    mostAtOnce = std::max(mostAtOnce, static_cast<std::size_t>(packers) + 1);
+  };
+  Import();
+  for (int tick = 0; tick < 20 && Pipeline().stage() == RunStage::Packing; ++tick) {
+    Tick();
+    // One packer ends between ticks.
+    auto first = std::find_if(processes.running.begin(), processes.running.end(),
+                              [](const ProcessInfo& p) { return p.imageName == "gfxpak.exe"; });
+    if (first != processes.running.end()) processes.running.erase(first);
+  }
+  EXPECT_EQ(mostAtOnce, 3u);
+  EXPECT_FALSE(compressedWhilePacking);
+  std::vector<std::string> packed;
+  for (const auto& c : processes.started)
+    if (c.args[0].text == "-r") packed.push_back(c.args[1].text);
+  EXPECT_EQ(packed, PackageNames(boots));
+  Tick(10);
+  EXPECT_EQ(view.status(), kBootImportedText);
+}
+
+// A packer that never ends holds its core: with every core taken, the
+// packers still to start wait, and after the time limit the import stops
+// with the window enabled, not waiting for good.
+TEST_F(ImportTest, APackerThatNeverEndsOnTheLastCoreStopsTheImport) {
+  processes.cores = 1;
+  processes.onStart = [&](const ToolCommand&) { processes.Run("gfxpak.exe"); };
+  Import();
+  Tick();
+  ASSERT_EQ(processes.started.size(), 1u);
+  clock.now += kStageTimeLimitMs;
+  Tick();
+  EXPECT_EQ(Pipeline().stage(), RunStage::Packing) << "waits up to the limit";
+  clock.now += 1;
+  Tick();
+  EXPECT_EQ(Pipeline().stage(), RunStage::Idle);
+  EXPECT_TRUE(view.enabled);
+  EXPECT_EQ(view.status(), kImportFailedText);
+  EXPECT_EQ(processes.started.size(), 1u);
+  ASSERT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_NE(dialogs.messages[1].text.find("10 minutes"), std::string::npos) << dialogs.messages[1].text;
+}
+
+// However many boots, one tick of the packers' timer works about
+// kPackingTickWorkMs and no longer (here each file of the textures and the
+// packages takes 5 ms, each packer's start 10 ms), so the window answers
+// between; the work goes on at the next tick and the import ends as one.
+TEST_F(ImportTest, PackingWorksAFewStepsPerTick) {
+  boots.clear();
+  for (int k = 1; k <= 30; ++k) {
+    boots.push_back(std::to_string(k));
+    fs.Put(kTool + "\\texture\\" + boots.back() + ".png", BootPicture());
+    fs.PutText(kBoots + "old" + boots.back() + ".fsh", "an old package");
+  }
+  fs.onAccess = [&](const std::string&, const std::string& path) {
+    if (path.find("\\texture\\") != std::string::npos || path.find("\\boots\\") != std::string::npos)
+      clock.now += 5;
+  };
+  processes.onStart = [&, tools = processes.onStart](const ToolCommand& c) {
+    tools(c);
+    clock.now += 10;
+  };
+  Import();
+  int ticks = 0;
+  std::uint64_t longest = 0;
+  while (Pipeline().stage() == RunStage::Packing && ticks < 1000) {
+    const std::uint64_t before = clock.now;
+    Tick();
+    ++ticks;
+    longest = std::max(longest, clock.now - before);
+  }
+  EXPECT_LE(longest, kPackingTickWorkMs + 10) << "a tick goes over by one step at most";
+  // 30 textures read, 30 old packages deleted, 30 packages written, 30
+  // packers started and 30 packages read back: over 900 ms of work.
+  EXPECT_GT(ticks, 900 / static_cast<int>(kPackingTickWorkMs + 10));
+  Tick(10);
+  EXPECT_EQ(view.status(), kBootImportedText);
+  for (const auto& boot : boots) EXPECT_FALSE(fs.Exists(kBoots + "old" + boot + ".fsh"));
 }
 
 TEST_F(ImportTest, FailingQuickBuildShowsTheEngineErrorNeverBootImported) {
@@ -674,6 +782,7 @@ TEST_F(ImportTest, RefusalsWriteNothing) {
   ImportRig t;
   t.btm = Template(kMinTemplateSize);
   t.Import();
+  t.Tick();
   EXPECT_EQ(t.fs.Get(kBoots + "t20__175.fsh")->size(), kMinTemplateSize);
 }
 
@@ -707,6 +816,7 @@ TEST_F(ImportTest, APackageThatCannotBeWrittenStopsBeforeAnyTool) {
     ImportRig t;
     c.arrange(t);
     t.Import();
+    t.Tick();
     EXPECT_TRUE(t.processes.started.empty());
     EXPECT_EQ(t.Pipeline().stage(), RunStage::Idle);
     EXPECT_TRUE(t.timers.running.empty());

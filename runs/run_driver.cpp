@@ -82,7 +82,7 @@ void RunDriver::Enter(RunStage stage) {
               " ms");
   }
   stage_ = stage;
-  stageStart_ = ports_.clock.NowMs();
+  stageStart_ = waitStart_ = ports_.clock.NowMs();
   if (stage != RunStage::Idle) ports_.timers.Start(TimerOf(stage), kStageTickMs);
 }
 
@@ -91,10 +91,10 @@ void RunDriver::OnTimer(int id) {
   run_->Tick(stage_);
 }
 
-bool RunDriver::ToolRunning(const std::string& image) {
+std::size_t RunDriver::ToolsRunning(const std::string& image) {
   const std::vector<ProcessInfo> running = ports_.processes->Snapshot();
-  return std::any_of(running.begin(), running.end(),
-                     [&](const ProcessInfo& p) { return AnsiStartsNoCase(p.imageName, image); });
+  return static_cast<std::size_t>(std::count_if(
+      running.begin(), running.end(), [&](const ProcessInfo& p) { return AnsiStartsNoCase(p.imageName, image); }));
 }
 
 std::vector<std::string> RunDriver::RunningFamilyTools() {
@@ -130,7 +130,7 @@ std::vector<std::string> RunDriver::RunningFamilyTools() {
 }
 
 bool RunDriver::TimedOut(FamilyTool tool) {
-  if (ports_.clock.NowMs() - stageStart_ <= kStageTimeLimitMs) return false;
+  if (ports_.clock.NowMs() - waitStart_ <= kStageTimeLimitMs) return false;
   RunError error = MakeRunError(RunFailure::ToolTimedOut, kind_);
   error.tool = tool;
   Fail(std::move(error));
@@ -140,6 +140,7 @@ bool RunDriver::TimedOut(FamilyTool tool) {
 void RunDriver::StartTool(const ToolCommand& command) {
   log_.Line("start " + CommandText(command));
   ports_.processes->Start(command);
+  waitStart_ = ports_.clock.NowMs();
 }
 
 std::string RunDriver::ToolSaid(FamilyTool tool) {

@@ -146,6 +146,7 @@ class RunDriver {
   FileSystem& fs() { return ports_.fs; }
   Dialogs& dialogs() { return *ports_.dialogs; }
   Processes& processes() { return *ports_.processes; }
+  Clock& clock() { return ports_.clock; }
   const GameFiles& paths() const { return setup_.paths; }
   const RunSetup& setup() const { return setup_; }
   RunLog& log() { return log_; }
@@ -158,14 +159,17 @@ class RunDriver {
   void Enter(RunStage stage);
   // Whether a process whose image name begins with `image` (letter case
   // ignored) runs, in a fresh snapshot of the process list.
-  bool ToolRunning(const std::string& image);
+  bool ToolRunning(const std::string& image) { return ToolsRunning(image) > 0; }
+  // How many such processes run, in a fresh snapshot.
+  std::size_t ToolsRunning(const std::string& image);
   // The family tools of this installation (GameFiles::FamilyToolPaths) that
   // run now, each from the game root ("QUOR\gfxpak.exe"), in that order; a
   // process of such a name whose program file cannot be told counts as one.
   // None without a process port.
   std::vector<std::string> RunningFamilyTools();
-  // True when the stage waited past kStageTimeLimitMs for `tool`; the run
-  // has then stopped.
+  // True when the stage waited past kStageTimeLimitMs for `tool`, counted
+  // from the stage's start or its last tool start, whichever came later;
+  // the run has then stopped.
   bool TimedOut(FamilyTool tool);
   void StartTool(const ToolCommand& command);
   // The last line `tool` wrote into the log in this run ("" for none).
@@ -206,6 +210,7 @@ class RunDriver {
   RunKind kind_ = RunKind::Import;
   RunStage stage_ = RunStage::Idle;
   std::uint64_t stageStart_ = 0;
+  std::uint64_t waitStart_ = 0;  // the stage's start or its last tool start
   std::unique_ptr<Run> run_;
   std::optional<RunOutcome> outcome_;
 };

@@ -99,4 +99,16 @@ std::string TakenFilesText(const TakenFiles& taken) {
   return text;
 }
 
+Result<PictureFile> ReadPackageTexture(FileSystem& fs, const std::string& path) {
+  auto size = fs.FileSize(path);
+  if (!size) return MakeError(NotPackageReason(size.error().message));
+  if (*size > kMaxPackageFileBytes)
+    return MakeError(NotPackageReason("more than " + std::to_string(kMaxPackageFileBytes) + " bytes"));
+  auto bytes = fs.ReadFile(path);
+  if (!bytes) return MakeError(NotPackageReason(bytes.error().message));
+  auto package = PictureOfPackage(*bytes);
+  if (!package) return MakeError(NotPackageReason(package.error().message));
+  return PictureFile{std::move(package->png), package->picture};
+}
+
 }  // namespace tarvex

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "formats/pictures/picture_codec.h"
+#include "platform/files.h"
 #include "base/bytes.h"
 #include "base/result.h"
 #include "platform/pictures.h"
@@ -46,6 +48,11 @@ struct PackagePicture {
   int width = 0, height = 0;
 };
 Result<PackagePicture> PictureOfPackage(ByteSpan stored);
+
+// The package file at `path` read (at most kMaxPackageFileBytes) and its
+// boot texture as the bytes of texture\B.png and the picture they hold;
+// fails with NotPackageReason's text, without the file's name.
+Result<PictureFile> ReadPackageTexture(FileSystem& fs, const std::string& path);
 
 // The texts of the files a drop or a pick of several files did not take.
 inline constexpr const char* kNotTextureFileReason = "neither a PNG or BMP picture nor an FSH package";

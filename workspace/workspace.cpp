@@ -314,16 +314,9 @@ Result<PictureFile> Workspace::TextureOfFile(const std::string& path, TextureFil
     }
     return MakeError(DimensionText(textureWidth_, textureHeight_));
   }
-  auto size = ports_.fs.FileSize(path);
-  if (!size) return MakeError(NotPackageReason(size.error().message));
-  if (*size > kMaxPackageFileBytes)
-    return MakeError(NotPackageReason("more than " + std::to_string(kMaxPackageFileBytes) + " bytes"));
-  auto bytes = ports_.fs.ReadFile(path);
-  if (!bytes) return MakeError(NotPackageReason(bytes.error().message));
-  auto package = PictureOfPackage(*bytes);
-  if (!package) return MakeError(NotPackageReason(package.error().message));
-  if (!RightSize(*package->picture)) return MakeError(DimensionText(textureWidth_, textureHeight_));
-  return PictureFile{std::move(package->png), package->picture};
+  auto package = ReadPackageTexture(ports_.fs, path);
+  if (package && !RightSize(*package->picture)) return MakeError(DimensionText(textureWidth_, textureHeight_));
+  return package;
 }
 
 Status Workspace::StoreTexture(const std::string& boot, ByteSpan bytes) {

@@ -32,11 +32,13 @@ class FakeProcesses final : public Processes {
   // The program file of each process id (RunsProgram compares with it,
   // letter case ignored); an id not here has an image that cannot be read.
   std::map<std::uint32_t, std::string> imagePaths;
+  unsigned cores = 8;  // what Cores returns
 
   void Start(const ToolCommand& command) override;
   std::vector<ProcessInfo> Snapshot() override;
   std::string ShortPath(const std::string& path) override;
   ImageMatch RunsProgram(std::uint32_t id, const std::string& programPath) override;
+  unsigned Cores() override { return cores; }
 
   void Run(const std::string& imageName);   // adds a process
   // Adds a process of the program file `programPath` (its image name the

@@ -80,4 +80,10 @@ Processes* SystemProcesses() {
   return &processes;
 }
 
+unsigned Win32Processes::Cores() {
+  // Every processor group's, where a machine has more than 64.
+  const DWORD count = GetActiveProcessorCount(ALL_PROCESSOR_GROUPS);
+  return count > 0 ? static_cast<unsigned>(count) : 1u;
+}
+
 }  // namespace tarvex

@@ -16,6 +16,7 @@ class Win32Processes final : public Processes {
   std::vector<ProcessInfo> Snapshot() override;
   std::string ShortPath(const std::string& path) override;
   ImageMatch RunsProgram(std::uint32_t id, const std::string& programPath) override;
+  unsigned Cores() override;
 
  private:
   std::function<void*()> owner_;

@@ -38,7 +38,7 @@ FIXED_HASHES = {
 
 # The PSNR of each sample boot's texture in dB, decoded by Pillow, when
 # these checks were written: the encoder may do better, never worse.
-MIN_PSNR = {"175": 49.32, "300": 49.55}
+MIN_PSNR = {"175": 49.32, "300": 49.55, "188": 49.46}
 # For other pictures (--min-psnr=DB, for every boot checked): what the
 # encoder gave them when their test was written.
 

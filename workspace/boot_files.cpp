@@ -1,0 +1,26 @@
+#include "workspace/boot_files.h"
+
+#include "base/path_text.h"
+#include "workspace/workspace.h"
+
+namespace tarvex {
+
+Result<PictureFile> ReadBootPicture(FileSystem& fs, const std::string& picturePath, int width, int height) {
+  auto file = KindOfFileName(BaseName(picturePath)) == TextureFileKind::Package
+                  ? ReadPackageTexture(fs, picturePath)
+                  : ReadPictureFile(fs, picturePath);
+  if (!file) return MakeError(picturePath + ": " + file.error().message, file.error().kind);
+  if (file->picture->width != width || file->picture->height != height)
+    return MakeError(picturePath + ": " + std::to_string(file->picture->width) + " x " +
+                     std::to_string(file->picture->height) + " pixels. " + DimensionText(width, height));
+  return file;
+}
+
+Status StoreBootTexture(FileSystem& fs, const GameFiles& files, const std::string& boot, const PictureFile& picture) {
+  const std::string texture = files.TexturePath(boot);
+  Status stored = fs.MakePlainFile(texture);
+  if (stored) stored = ReplaceFile(fs, texture, picture.bytes);
+  return stored;
+}
+
+}  // namespace tarvex
