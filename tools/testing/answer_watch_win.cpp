@@ -12,6 +12,7 @@
 // the window has gone, and prints one line:
 //   longest 37 ms, 12 waits over 50 ms, 0 over 100 ms, 2406 messages
 #include <windows.h>
+#include <shellapi.h>
 
 #include <cstdio>
 
@@ -41,8 +42,11 @@ double NowMs() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc != 2) {
+int main() {
+  // Wide, as every path: the stop file's folder may be named in any alphabet.
+  int argc = 0;
+  LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  if (!argv || argc != 2) {
     std::fprintf(stderr, "usage: tarvex_answer_watch.exe STOP_FILE\n");
     return 2;
   }
@@ -59,7 +63,7 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   double longest = 0;
   long messages = 0, over50 = 0, over100 = 0;
-  while (GetFileAttributesA(argv[1]) == INVALID_FILE_ATTRIBUTES && IsWindow(window)) {
+  while (GetFileAttributesW(argv[1]) == INVALID_FILE_ATTRIBUTES && IsWindow(window)) {
     const double sent = NowMs();
     DWORD_PTR result = 0;
     while (!SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 200, &result) && IsWindow(window)) {
