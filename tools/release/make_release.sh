@@ -59,8 +59,13 @@ while IFS= read -r -d '' exe; do
   SOURCE_DATE_EPOCH=0 "$STRIP" --strip-all "$exe"
 done < <(find "$WORK/zip" -name '*.exe' -print0)
 
-# Texts for players, with Windows line ends.
-text() { sed -e "s/@VERSION@/$VERSION/g" "$1" | sed -e 's/$/\r/'; }
+# Texts for players, with Windows line ends; a heading's underline as long
+# as the heading once the version is in it.
+text() {
+  sed -e "s/@VERSION@/$VERSION/g" "$1" |
+    awk '/^(=+|-+)$/ && length(prev) > 0 { c = substr($0, 1, 1); $0 = prev; gsub(/./, c) } { print; prev = $0 }' |
+    sed -e 's/$/\r/'
+}
 text "$HERE/README.txt.in" >"$WORK/zip/README.txt"
 {
   text "$HERE/THIRD-PARTY-NOTICES.txt.in"
