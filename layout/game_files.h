@@ -26,6 +26,10 @@
 //                                    Tarvex added), and
 //         zdata_04.big\<entry>       each entry an import replaced, as the
 //                                    game had it
+//         zdata_04.big.ranges\N.ranges  the ranges of zdata_04.big that the
+//                                    archive update of run N overwrote
+//                                    (N = 000001 for the first, oldest
+//                                    first), with the archive's size
 #pragma once
 
 #include <optional>
@@ -72,6 +76,10 @@ std::optional<std::string> BootOfPackage(std::string_view packageName);
 std::string TextureName(std::string_view boot);
 // The package names of `boots`, in their order.
 std::vector<std::string> PackageNames(const std::vector<std::string>& boots);
+
+// The run of a kept-ranges file name "000012.ranges" (12); nothing for any
+// other name.
+std::optional<int> RunOfKeptRanges(std::string_view fileName);
 
 // The game root of a tool folder: the tool folder and "\" less the length
 // of "QUOR\BOOT\" (only its length counts, whatever the two folders are
@@ -138,6 +146,10 @@ class GameFiles {
   // fifa.fat and the companion file as they were before the first import.
   std::string KeptIndexPath() const;
   std::string KeptCompanionPath() const;
+  std::string KeptIndexBackupPath() const;  // fifa.fat.bak, when there was one
+  // The ranges of the archive each run's update overwrote, a file a run.
+  std::string KeptRangesFolder() const;
+  std::string KeptRangesPath(int run) const;  // "000012.ranges"
 
   // The files the installation check wants, in the order it looks: the
   // index, the game's program and database, the compressor, the packer, the

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "base/sha256.h"
 #include "platform/files.h"
 #include "layout/game_files.h"
 
@@ -21,11 +22,19 @@ struct ImportRecord {
   std::string operation = "import";  // "import" or "restore"
   FileStamp archiveBefore;            // zdata_04.big before the archive step
   std::vector<std::string> boots;
+  // The run's kept ranges of the archive (0: none), and the table the
+  // archive update writes: its bytes and their SHA-256.
+  int keptRanges = 0;
+  std::uint64_t tableAfterBytes = 0;
+  Sha256Digest tableAfterDigest{};
+  // A restore that rolls the archive back to before the first import.
+  bool rollBack = false;
   bool operator==(const ImportRecord&) const = default;
 };
 
-// "operation import\nsize N\nmodified N\nboots 175 300\n"; lines of other
-// keys are left alone. Fails (Malformed) for a missing operation or a
+// "operation import\nsize N\nmodified N\nboots 175 300\n", then, when
+// there are, "kept-ranges N\ntable-after BYTES SHA256\nroll-back\n"; lines
+// of other keys are left alone. Fails (Malformed) for a missing operation or a
 // number that does not read.
 std::string EncodeImportRecord(const ImportRecord& record);
 Result<ImportRecord> ParseImportRecord(std::string_view text);

@@ -179,6 +179,8 @@ class RunDriver {
 
  private:
   void End();
+  // The repair of a roll back that stopped: it goes on; the message.
+  std::string RepairRollBack(std::optional<RunError>& error);
 
   RunPorts ports_;
   RunView& view_;

@@ -26,6 +26,8 @@ void MemoryFileSystem::Touch(const std::string& op, const std::string& path) {
   if (onAccess) onAccess(op, path);
 }
 
+bool MemoryFileSystem::CrashesHere() { return ++changes == crashAtChange; }
+
 MemoryFileSystem::Node* MemoryFileSystem::Find(const std::string& path) {
   auto it = files_.find(Key(path));
   return it == files_.end() ? nullptr : &it->second;
@@ -141,9 +143,14 @@ Status MemoryFileSystem::WriteFile(const std::string& path, ByteSpan data) {
   if (old && (old->readOnly || old->readOnlyAttribute || old->hidden))
     return MakeError(ErrorKind::WriteFailed, "cannot create " + path + ": access denied");
   ++writes;
+  const bool crash = CrashesHere();
   Node& n = files_[k];
   if (n.path.empty()) n.path = path;
   n.modified = ++clock_;
+  if (crash) {
+    n.data.assign(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(TornSize(data.size())));
+    throw SimulatedCrash{changes};
+  }
   if (data.size() > failWriteAfter) {
     n.data.assign(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(failWriteAfter));
     return MakeError(ErrorKind::WriteFailed, "cannot write " + path + ": not enough space on the disk");
@@ -159,6 +166,7 @@ Status MemoryFileSystem::Rename(const std::string& from, const std::string& to) 
   Node* dst = Find(to);
   if (failRename || (dst && (dst->readOnly || dst->readOnlyAttribute)))
     return MakeError(ErrorKind::WriteFailed, "cannot rename " + from + " to " + to + ": access denied");
+  if (CrashesHere()) throw SimulatedCrash{changes};
   Node moved = *src;
   moved.path = to;
   files_.erase(Key(from));
@@ -193,6 +201,7 @@ Status MemoryFileSystem::DeleteFile(const std::string& path) {
   if (!n) return MakeError(ErrorKind::NotFound, "cannot delete " + path + ": no such file");
   if (n->readOnly || n->readOnlyAttribute)
     return MakeError(ErrorKind::WriteFailed, "cannot delete " + path + ": access denied");
+  if (CrashesHere()) throw SimulatedCrash{changes};
   files_.erase(Key(path));
   return {};
 }
@@ -229,6 +238,10 @@ Status MemoryFileSystem::AppendFile(const std::string& path, ByteSpan data) {
   if (n->readOnly) return MakeError(ErrorKind::WriteFailed, "cannot append to " + path + ": access denied");
   ++writes;
   n->modified = ++clock_;
+  if (CrashesHere()) {
+    n->data.insert(n->data.end(), data.begin(), data.begin() + static_cast<std::ptrdiff_t>(TornSize(data.size())));
+    throw SimulatedCrash{changes};
+  }
   if (n->data.size() + data.size() > failWriteAfter) {
     const std::size_t room = n->data.size() < failWriteAfter ? failWriteAfter - n->data.size() : 0;
     n->data.insert(n->data.end(), data.begin(), data.begin() + static_cast<std::ptrdiff_t>(room));
@@ -293,11 +306,25 @@ class MemoryFileSystem::OpenFile final : public RandomAccessFile {
       return MakeError(ErrorKind::WriteFailed, path_ + ": cannot write " + std::to_string(data.size()) +
                                                    " bytes at " + HexOffset(offset) + ": not enough space on the disk");
     n->modified = ++fs_.clock_;
+    const bool crash = fs_.CrashesHere();
+    if (crash) data = data.first(fs_.TornSize(data.size()));
     if (n->data.size() < offset + data.size()) n->data.resize(static_cast<std::size_t>(offset + data.size()));
     std::copy(data.begin(), data.end(), n->data.begin() + static_cast<std::ptrdiff_t>(offset));
+    if (crash) throw SimulatedCrash{fs_.changes};
     return {};
   }
   Status Flush() override { return {}; }
+  Status Truncate(std::uint64_t size) override {
+    fs_.Touch("truncate", path_);
+    Node* n = fs_.Find(path_);
+    if (!writable_ || !n || n->readOnly || n->readOnlyAttribute)
+      return MakeError(ErrorKind::WriteFailed, path_ + ": cannot set its length: access denied");
+    ++fs_.writes;
+    if (fs_.CrashesHere()) throw SimulatedCrash{fs_.changes};
+    n->modified = ++fs_.clock_;
+    n->data.resize(static_cast<std::size_t>(size));
+    return {};
+  }
 
  private:
   MemoryFileSystem& fs_;
