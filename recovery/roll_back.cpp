@@ -63,7 +63,9 @@ Result<ArchiveRepair> RepairArchive(FileSystem& fs, const GameFiles& paths, int 
 RollBackCheck CheckRollBack(FileSystem& fs, const GameFiles& paths) {
   RollBackCheck check;
   check.runs = KeptRangeRuns(fs, paths);
-  if (check.runs.empty() || !fs.IsPlainFile(paths.KeptIndexPath())) return check;
+  // The first import's run keeps its ranges before fifa.fat: without the
+  // kept fifa.fat, that run stopped before it changed the data folder.
+  if (check.runs.empty()) return check;
   check.changedByOthers = true;
   std::vector<KeptRanges> kept;
   for (int run : check.runs) {

@@ -119,6 +119,11 @@ bool ImportRun::CheckBeforeWriting() {
 }
 
 bool ImportRun::PrepareArchiveStep() {
+  // What the archive update overwrites first: a stop between the two
+  // leaves the first import's kept ranges, whose archive is the one the
+  // originals below are then kept from.
+  ImportRecord record{"import", {}, boots_};
+  if (!KeepOverwritten(!fs_.IsPlainFile(paths_.KeptIndexPath()), record)) return false;
   auto kept = KeepOriginals(fs_, paths_, PackageNames(boots_));
   if (!kept) {
     d_.log().Line("keep originals: " + kept.error().message);
@@ -129,8 +134,6 @@ bool ImportRun::PrepareArchiveStep() {
                          std::to_string(kept->added.size()) + " new names listed";
   if (kept->keptIndex) keptText += ", fifa.fat kept";
   d_.log().Line(keptText);
-  ImportRecord record{"import", {}, boots_};
-  if (!KeepOverwritten(kept->keptIndex, record)) return false;
   auto before = fs_.Stamp(paths_.ArchivePath());
   archiveBefore_ = before ? *before : FileStamp{};
   record.archiveBefore = archiveBefore_;

@@ -262,7 +262,7 @@ void RestoreRun::TickRebuilding() {
   }
   if (rollBack_.changedByOthers) {
     // Those ranges belong to an archive that is no longer there.
-    for (int run : rollBack_.runs) (void)fs_.DeleteFile(paths_.KeptRangesPath(run));
+    for (int run : KeptRangeRuns(fs_, paths_)) (void)fs_.DeleteFile(paths_.KeptRangesPath(run));
     lines.push_back(std::string(kEntryByEntryLine));
   }
   d_.Succeed(kBootsRestoredText, std::move(lines));

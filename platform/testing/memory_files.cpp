@@ -26,7 +26,10 @@ void MemoryFileSystem::Touch(const std::string& op, const std::string& path) {
   if (onAccess) onAccess(op, path);
 }
 
-bool MemoryFileSystem::CrashesHere() { return ++changes == crashAtChange; }
+bool MemoryFileSystem::CrashesHere(std::size_t bytes) {
+  if (keepChangeSizes) changeSizes.push_back(bytes);
+  return ++changes == crashAtChange;
+}
 
 MemoryFileSystem::Node* MemoryFileSystem::Find(const std::string& path) {
   auto it = files_.find(Key(path));
@@ -143,7 +146,7 @@ Status MemoryFileSystem::WriteFile(const std::string& path, ByteSpan data) {
   if (old && (old->readOnly || old->readOnlyAttribute || old->hidden))
     return MakeError(ErrorKind::WriteFailed, "cannot create " + path + ": access denied");
   ++writes;
-  const bool crash = CrashesHere();
+  const bool crash = CrashesHere(data.size());
   Node& n = files_[k];
   if (n.path.empty()) n.path = path;
   n.modified = ++clock_;
@@ -238,7 +241,7 @@ Status MemoryFileSystem::AppendFile(const std::string& path, ByteSpan data) {
   if (n->readOnly) return MakeError(ErrorKind::WriteFailed, "cannot append to " + path + ": access denied");
   ++writes;
   n->modified = ++clock_;
-  if (CrashesHere()) {
+  if (CrashesHere(data.size())) {
     n->data.insert(n->data.end(), data.begin(), data.begin() + static_cast<std::ptrdiff_t>(TornSize(data.size())));
     throw SimulatedCrash{changes};
   }
@@ -306,7 +309,7 @@ class MemoryFileSystem::OpenFile final : public RandomAccessFile {
       return MakeError(ErrorKind::WriteFailed, path_ + ": cannot write " + std::to_string(data.size()) +
                                                    " bytes at " + HexOffset(offset) + ": not enough space on the disk");
     n->modified = ++fs_.clock_;
-    const bool crash = fs_.CrashesHere();
+    const bool crash = fs_.CrashesHere(data.size());
     if (crash) data = data.first(fs_.TornSize(data.size()));
     if (n->data.size() < offset + data.size()) n->data.resize(static_cast<std::size_t>(offset + data.size()));
     std::copy(data.begin(), data.end(), n->data.begin() + static_cast<std::ptrdiff_t>(offset));

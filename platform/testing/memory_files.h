@@ -74,6 +74,10 @@ class MemoryFileSystem final : public FileSystem {
   std::uint64_t bytesRead = 0;
   int writes = 0;
   std::uint64_t changes = 0;  // as the crash points count them
+  // With `keepChangeSizes`, the bytes each change writes (0 for one that
+  // writes none), in order.
+  bool keepChangeSizes = false;
+  std::vector<std::size_t> changeSizes;
 
   bool IsPlainFile(const std::string& path) override;
   Result<std::uint64_t> WritableFileSize(const std::string& path) override;
@@ -102,7 +106,7 @@ class MemoryFileSystem final : public FileSystem {
   class OpenFile;
   static std::string Key(const std::string& path);
   // Counts a change; true when it is the one to crash at.
-  bool CrashesHere();
+  bool CrashesHere(std::size_t bytes = 0);
   // The part of a write of `size` bytes that reaches the file at the crash.
   std::size_t TornSize(std::size_t size) const { return std::min(size, tornBytes); }
   void Touch(const std::string& op, const std::string& path);
