@@ -36,9 +36,9 @@ std::string EncodeImportRecord(const ImportRecord& record) {
   text += "boots";
   for (const auto& boot : record.boots) text += " " + boot;
   text += "\r\n";
-  if (record.keptRanges)
-    text += "kept-ranges " + std::to_string(record.keptRanges) + "\r\ntable-after " +
-            std::to_string(record.tableAfterBytes) + " " + Sha256Text(record.tableAfterDigest) + "\r\n";
+  if (record.keptRanges) text += "kept-ranges " + std::to_string(record.keptRanges) + "\r\n";
+  if (record.tableAfterBytes || record.tableAfterDigest != Sha256Digest{})
+    text += "table-after " + std::to_string(record.tableAfterBytes) + " " + Sha256Text(record.tableAfterDigest) + "\r\n";
   if (record.rollBack) text += "roll-back\r\n";
   return text;
 }
