@@ -1,10 +1,12 @@
 // The record of an import (or a restore) under way.
 //
 // The record is written before the archive step and removed once fifa.fat
-// has been rebuilt. The archive's table is always either the old or the new
-// one (an update writes it last, in one write), so when the record is found
-// at start-up, a quick build of the archive as it is now makes the game
-// consistent again (RunDriver::RepairAtStartUp, runs/run_driver.h).
+// has been rebuilt. A stopped program leaves the archive's table the old or
+// the new one (an update writes it last, in one write); a power cut may
+// tear it, and then the run's kept ranges (kept_ranges.h) named here put
+// the old one back. When the record is found at start-up, that and a quick
+// build of the archive as it is make the game consistent again
+// (RunDriver::RepairAtStartUp, runs/run_driver.h).
 #pragma once
 
 #include <string>
