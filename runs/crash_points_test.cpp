@@ -226,8 +226,12 @@ void RepairAndCheck(MemoryFileSystem fs, std::size_t i, const std::vector<Entrie
   tally.old += isOld && !isNew;
   tally.made += isNew && !isOld;
   // The message tells which: the run's boots are in the game or not.
-  if (repaired && repaired->shown.find(", so they are") != std::string::npos) EXPECT_TRUE(isNew) << repaired->shown;
-  if (repaired && repaired->shown.find(" are not ") != std::string::npos) EXPECT_TRUE(isOld) << repaired->shown;
+  if (repaired && repaired->shown.find(", so they are") != std::string::npos) {
+    EXPECT_TRUE(isNew) << repaired->shown;
+  }
+  if (repaired && repaired->shown.find(" are not ") != std::string::npos) {
+    EXPECT_TRUE(isOld) << repaired->shown;
+  }
   ASSERT_TRUE(IndexDescribesArchive(fs)) << "fifa.fat does not describe zdata_04.big";
 
   // All boots back: the data folder as it was before the first import, to
