@@ -37,8 +37,8 @@ class RestoreRun final : public Run {
   // run's kept ranges, then the first import's files.
   std::optional<RunError> RollBack(ImportRecord record);
   // Keeps what the archive update and the removal will overwrite.
-  std::optional<RunError> KeepOverwritten(const std::vector<BigPackage>& originals,
-                                          const std::vector<std::string>& removing, ImportRecord& record);
+  std::optional<RunError> KeepOverwritten(const BigPlan& plan, const std::vector<std::string>& removing,
+                                          ImportRecord& record);
   void TickStoring();
   void TickRebuilding();
   void FinishRollBack();
@@ -120,6 +120,14 @@ std::optional<RunError> RestoreRun::Store() {
     bytes += data->size();
     originals.push_back({b.entry, std::move(*data)});
   }
+  // And room for what the update overwrites, kept first.
+  auto plan = [&]() -> Result<BigPlan> {
+    auto archive = fs_.Open(paths_.ArchivePath(), OpenMode::ReadOnly);
+    if (!archive) return archive.error();
+    return PlanBigUpdate(**archive, originals, paths_.ArchivePath());
+  }();
+  if (!plan) return Error(RunFailure::ArchiveStepFailed, plan.error().message);
+  if (auto size = fs_.FileSize(paths_.ArchivePath())) bytes += KeptRangesFileBytes(OverwrittenRanges(*plan, *size));
   if (auto shortage = d_.CheckFreeSpace(bytes)) return shortage;
   auto before = fs_.Stamp(paths_.ArchivePath());
   if (!before) return Error(RunFailure::GameFilesRefused, before.error().message);
@@ -128,7 +136,7 @@ std::optional<RunError> RestoreRun::Store() {
   record.operation = "restore";
   record.archiveBefore = *before;
   for (const RestoredBoot& b : planned_) record.boots.push_back(b.boot);
-  if (auto refused = KeepOverwritten(originals, removing, record)) return refused;
+  if (auto refused = KeepOverwritten(*plan, removing, record)) return refused;
   if (auto s = WriteImportRecord(fs_, paths_, record); !s) return Error(RunFailure::RecordNotWritten, s.error().message);
 
   auto file = fs_.Open(paths_.ArchivePath(), OpenMode::ReadWrite);
@@ -142,16 +150,10 @@ std::optional<RunError> RestoreRun::Store() {
   return std::nullopt;
 }
 
-std::optional<RunError> RestoreRun::KeepOverwritten(const std::vector<BigPackage>& originals,
-                                                    const std::vector<std::string>& removing, ImportRecord& record) {
-  auto plan = [&]() -> Result<BigPlan> {
-    auto archive = fs_.Open(paths_.ArchivePath(), OpenMode::ReadOnly);
-    if (!archive) return archive.error();
-    return PlanBigUpdate(**archive, originals, paths_.ArchivePath());
-  }();
-  if (!plan) return Error(RunFailure::ArchiveStepFailed, plan.error().message);
-  const Bytes tableAfter = EncodeBigTableWithout(plan->table, removing);
-  auto kept = KeepRangesOfUpdate(fs_, paths_, *plan, tableAfter, false);
+std::optional<RunError> RestoreRun::KeepOverwritten(const BigPlan& plan, const std::vector<std::string>& removing,
+                                                    ImportRecord& record) {
+  const Bytes tableAfter = EncodeBigTableWithout(plan.table, removing);
+  auto kept = KeepRangesOfUpdate(fs_, paths_, plan, tableAfter, false);
   if (!kept) {
     d_.log().Line("keep overwritten ranges: " + kept.error().message);
     return Error(RunFailure::ArchiveStepFailed, "the bytes of zdata_04.big that the restore overwrites could not be "
