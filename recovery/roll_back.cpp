@@ -43,7 +43,12 @@ Result<ArchiveRepair> RepairArchive(FileSystem& fs, const GameFiles& paths, int 
   ArchiveRepair repair;
   if (keptRun <= 0) return repair;
   auto kept = ReadKeptRanges(fs, paths, keptRun);
-  if (!kept) return kept.error();
+  // Gone or damaged (removed by hand, a disk fault): nothing to compare
+  // with, and the archive stays as it is.
+  if (!kept) {
+    repair.keptUnreadable = kept.error().message;
+    return repair;
+  }
   auto archive = fs.Open(paths.ArchivePath(), OpenMode::ReadWrite);
   if (!archive) return archive.error();
   auto match = MatchArchive(**archive, *kept);

@@ -23,6 +23,7 @@ enum class RepairedArchive {
 struct ArchiveRepair {
   RepairedArchive state = RepairedArchive::NotKept;
   bool putBack = false;  // the table was neither: the kept ranges went back
+  std::string keptUnreadable;  // why the run's kept ranges did not read (state NotKept)
 };
 // With the run's kept ranges: when the archive's table is neither the one
 // before the run nor the one it writes, puts the kept ranges back.

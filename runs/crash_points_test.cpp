@@ -193,6 +193,23 @@ TEST(RollBack, AnArchiveChangedByAnotherProgramIsRestoredEntryByEntry) {
   EXPECT_TRUE(KeptRangeRuns(fs, kPaths).empty()) << "ranges of an archive that is no longer there";
 }
 
+TEST(Repair, KeptRangesThatAreGoneLeaveTheArchiveAsItIs) {
+  MemoryFileSystem fs = NewGame();
+  RunStep(fs, 0);
+  const Bytes archive = *fs.Get(kPaths.ArchivePath());
+  ImportRecord record;
+  record.boots = {"175"};
+  record.keptRanges = 9;  // no such file
+  ASSERT_TRUE(WriteImportRecord(fs, kPaths, record).ok());
+  Start start(fs);
+  ASSERT_TRUE(start.driver.RepairAtStartUp());
+  ASSERT_FALSE(start.driver.outcome()->error) << start.driver.outcome()->shown;
+  EXPECT_EQ(start.driver.outcome()->shown, kRepairedText) << "no word on which archive the game has";
+  EXPECT_EQ(*fs.Get(kPaths.ArchivePath()), archive);
+  EXPECT_NE(fs.GetText(kPaths.LogPath()).find("archive: as it is; "), std::string::npos);
+  EXPECT_FALSE(ImportRecordPresent(fs, kPaths));
+}
+
 // The outcome of one crash point.
 struct Tally {
   int points = 0, repairs = 0, putBack = 0, old = 0, made = 0, toTheByte = 0;

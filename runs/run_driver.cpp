@@ -232,10 +232,11 @@ bool RunDriver::RepairAtStartUp() {
       auto put = RepairArchive(ports_.fs, setup_.paths, record->keptRanges);
       if (!put) error = MakeRunError(RunFailure::RepairFailed, RunKind::Repair, put.error().message);
       else archive = *put;
-      log_.Line(!put ? "archive: " + put.error().message
-                     : std::string("archive: ") + (archive.state == RepairedArchive::After ? "as the run made it"
-                                                   : archive.putBack ? "kept ranges put back, as before the run"
-                                                                     : "as before the run"));
+      log_.Line(!put                             ? "archive: " + put.error().message
+                : !archive.keptUnreadable.empty() ? "archive: as it is; " + archive.keptUnreadable
+                : archive.state == RepairedArchive::After ? "archive: as the run made it"
+                : archive.putBack                         ? "archive: kept ranges put back, as before the run"
+                                                          : "archive: as before the run");
     }
     if (!error) {
       const IndexRebuild rebuild = RebuildIndex(nullptr);
