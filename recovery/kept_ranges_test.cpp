@@ -6,15 +6,12 @@
 #include "formats/big/big_builder.h"
 #include "formats/big/big_update.h"
 #include "formats/big/testing/memory_archive.h"
+#include "recovery/testing/kept_game.h"
 
 namespace tarvex {
 namespace {
 
-Bytes Filled(std::size_t n, std::uint8_t seed) {
-  Bytes b(n);
-  for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<std::uint8_t>(seed + i * 31);
-  return b;
-}
+using kept_game::Filled;
 
 // An archive whose second entry was taken out of the table: its data is a
 // gap that a package of its size or less fills.

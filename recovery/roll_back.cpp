@@ -8,8 +8,6 @@ namespace tarvex {
 
 namespace {
 
-constexpr std::size_t kDigestChunk = 1u << 20;
-
 Status ReplaceFrom(FileSystem& fs, const std::string& kept, const std::string& path) {
   auto data = fs.ReadFile(kept);
   if (!data) return data.error();
@@ -28,15 +26,10 @@ Result<Sha256Digest> FileDigest(FileSystem& fs, const std::string& path) {
   if (!file) return file.error();
   auto size = (*file)->Size();
   if (!size) return size.error();
-  Sha256 sha;
-  Bytes buffer;
-  for (std::uint64_t at = 0; at < *size;) {
-    buffer.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kDigestChunk, *size - at)));
-    if (auto s = (*file)->ReadAt(at, buffer); !s) return s.error();
-    sha.Add(buffer);
-    at += buffer.size();
-  }
-  return sha.Finish();
+  // The whole file, read in pieces as a table's mark is.
+  auto mark = ReadTableMark(**file, *size);
+  if (!mark) return mark.error();
+  return mark->digest;
 }
 
 Result<ArchiveRepair> RepairArchive(FileSystem& fs, const GameFiles& paths, int keptRun) {

@@ -18,6 +18,7 @@
 #include "recovery/kept_ranges.h"
 #include "recovery/originals.h"
 #include "recovery/roll_back.h"
+#include "recovery/testing/kept_game.h"
 #include "runs/import_run.h"
 #include "runs/package_template.h"
 #include "runs/restore_run.h"
@@ -27,13 +28,8 @@
 namespace tarvex {
 namespace {
 
-const GameFiles kPaths{"C:\\Games\\FIFA 10\\", "C:\\Games\\FIFA 10\\QUOR\\BOOT"};
-
-Bytes Filled(std::size_t n, std::uint8_t seed) {
-  Bytes b(n);
-  for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<std::uint8_t>(seed + i * 13);
-  return b;
-}
+using kept_game::Filled;
+using kept_game::kPaths;
 
 const Bytes& PackageTemplate() {
   static const Bytes tmpl = *BuildPackageTemplate();
