@@ -206,6 +206,8 @@ TEST(Repair, KeptRangesThatAreGoneLeaveTheArchiveAsItIs) {
   EXPECT_FALSE(ImportRecordPresent(fs, kPaths));
 }
 
+constexpr std::size_t kLoseUnflushed = SIZE_MAX;
+
 // The outcome of one crash point.
 struct Tally {
   int points = 0, repairs = 0, putBack = 0, old = 0, made = 0, toTheByte = 0;
@@ -290,14 +292,18 @@ TEST(CrashPoints, EveryStopOfAnImportARestoreAndTheRepairLeavesTheOldOrTheNewGam
       // Each change stopped before it, and each write also 100 bytes in
       // (inside the archive's table, some 250 bytes here) and half-way.
       const std::size_t size = sizes[step][point - 1];
-      for (std::size_t tear : {std::size_t{0}, std::size_t{100}, size / 2}) {
-        if (tear != 0 && (tear >= size || (tear == size / 2 && tear <= 100))) continue;
+      // The last: stopped before it, with what the open files were written
+      // since their last flush lost, all but the last write.
+      for (std::size_t tear : {std::size_t{0}, std::size_t{100}, size / 2, kLoseUnflushed}) {
+        if (tear != 0 && tear != kLoseUnflushed && (tear >= size || (tear == size / 2 && tear <= 100))) continue;
         SCOPED_TRACE("step " + std::to_string(step) + ", crash at its change " + std::to_string(point) +
-                     ", torn after " + std::to_string(tear) + " bytes");
+                     (tear == kLoseUnflushed ? std::string(", unflushed writes lost")
+                                             : ", torn after " + std::to_string(tear) + " bytes"));
         MemoryFileSystem fs = before[step];
         fs.changes = 0;
         fs.crashAtChange = point;
-        fs.tornBytes = tear;
+        fs.tornBytes = tear == kLoseUnflushed ? 0 : tear;
+        fs.loseUnflushedWrites = tear == kLoseUnflushed;
         bool crashed = false;
         try {
           RunStep(fs, step);
@@ -306,6 +312,7 @@ TEST(CrashPoints, EveryStopOfAnImportARestoreAndTheRepairLeavesTheOldOrTheNewGam
         }
         ASSERT_TRUE(crashed);
         fs.crashAtChange = UINT64_MAX;
+        fs.loseUnflushedWrites = false;
         ++tally.points;
         // The repair itself stopped at each of its changes, its writes torn
         // a few bytes in: where it puts kept ranges back or goes on with a
@@ -314,7 +321,7 @@ TEST(CrashPoints, EveryStopOfAnImportARestoreAndTheRepairLeavesTheOldOrTheNewGam
         RepairAndCheck(fs, step, states, original, 0, tally);
         if (HasFatalFailure()) return;
         const bool putsBack = tally.putBack > putBack;
-        if (!putsBack && !(tear == 0 && kStory[step].boots.empty())) continue;
+        if (tear == kLoseUnflushed || (!putsBack && !(tear == 0 && kStory[step].boots.empty()))) continue;
         MemoryFileSystem counting = fs;
         const std::uint64_t from = counting.changes;
         { Start(counting).driver.RepairAtStartUp(); }
