@@ -20,8 +20,8 @@
 //                                    changes
 //       texture\B.png                the picked texture of boot B
 //       boots\t20__B.fsh             the package an import makes for boot B
-//       originals\                   fifa.fat and zdata_04.bh as they were
-//                                    before the first import,
+//       originals\                   fifa.fat, zdata_04.bh and fifa.fat.bak as
+//                                    they were before the first import,
 //                                    zdata_04.big.added.txt (entries
 //                                    Tarvex added), and
 //         zdata_04.big\<entry>       each entry an import replaced, as the
