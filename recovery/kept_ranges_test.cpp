@@ -101,6 +101,29 @@ TEST(KeptRanges, FileReadsBackWhatWasWritten) {
   EXPECT_EQ(EncodeKeptRanges(kept).size(), KeptRangesFileBytes({{0, 2048}, {3000, 17}}));
 }
 
+// Written by Python's struct and hashlib from the format's description:
+// first import, before 100 bytes with the table "BIGF", after 200 bytes
+// with "BIGH", the ranges "abc" at 0 and "xy" at 50.
+TEST(KeptRanges, AFileWrittenFromTheDescriptionReads) {
+  const std::string hex =
+      "54565852414e47450100000001000000640000000000000004000000000000006595ac717a739a28d3c6838817fea8ce"
+      "4fd8427204bf7d07cd0cada8f245bf72c8000000000000000400000000000000107291029ca4dc3a6890024e7b35e46b"
+      "acefd4acd13c0c1d5f8215097bff6b510200000000000000000000000300000000000000320000000000000002000000"
+      "00000000616263787969a0772cc594bc2e5efb7b10dc9ddbea1fc8ec8e9d8f5e310e5c3de33c5bfbd0";
+  Bytes file;
+  for (std::size_t i = 0; i < hex.size(); i += 2)
+    file.push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  auto kept = ParseKeptRanges(file, "python");
+  ASSERT_TRUE(kept.ok()) << kept.error().message;
+  EXPECT_TRUE(kept->firstImport);
+  EXPECT_EQ(kept->before, (ArchiveState{100, MarkOfTable(Bytes{'B', 'I', 'G', 'F'})}));
+  EXPECT_EQ(kept->after, (ArchiveState{200, MarkOfTable(Bytes{'B', 'I', 'G', 'H'})}));
+  ASSERT_EQ(kept->ranges.size(), 2u);
+  EXPECT_EQ(kept->ranges[0].data, (Bytes{'a', 'b', 'c'}));
+  EXPECT_EQ(kept->ranges[1].offset, 50u);
+  EXPECT_EQ(EncodeKeptRanges(*kept), file);
+}
+
 TEST(KeptRanges, DamagedFilesAreRefused) {
   const Bytes good = EncodeKeptRanges(Sample());
   // Offsets: magic 0-7, version 8, flags 12, before 16, after 64, count 112,
