@@ -104,8 +104,15 @@ std::vector<std::string> ProgramMessages() {
       // The slot menu.
       ConfirmRemoveText("175"), ConfirmRestoreText("175"), kConfirmRestoreAllText, TextureNotRemovedText("175", held),
       // The runs.
-      kMissingTextureText, ConfirmImportText({"175", "300"}), ShortTemplateMessage(100, 32982), RepairedMessage(RunKind::Import),
-      RepairedMessage(RunKind::Restore), kNothingToPutBackText};
+      kMissingTextureText, ConfirmImportText({"175", "300"}), ShortTemplateMessage(100, 32982), kNothingToPutBackText,
+      kRolledBackAfterStopText};
+  for (RunKind run : {RunKind::Import, RunKind::Restore}) {
+    shown.push_back(RepairedMessage(run));
+    for (bool putBack : {false, true}) {
+      shown.push_back(RepairedMessage(run, RepairedArchive::Before, putBack));
+      shown.push_back(RepairedMessage(run, RepairedArchive::After, putBack));
+    }
+  }
   // The end of a drop or a choice of several files.
   TakenFiles taken;
   taken.files = 3;

@@ -402,8 +402,10 @@ TEST(Restore, AnIndexThatCannotBeRebuiltIsLeftForTheNextStart) {
   g.built.reset();
   g.dialogs.messages.clear();
   g.controller().Load();
-  ASSERT_EQ(g.dialogs.Texts(), std::vector<std::string>{"The last restore did not finish. fifa.fat was rebuilt for "
-                                                        "zdata_04.big; the game is consistent again."});
+  ASSERT_EQ(g.dialogs.Texts(), std::vector<std::string>{"The last restore did not finish. zdata_04.big holds the game's "
+                                                        "own boots it was putting back, so they are back in the game; "
+                                                        "fifa.fat was rebuilt for zdata_04.big; the game is "
+                                                        "consistent again."});
   EXPECT_EQ(g.dialogs.messages[0].icon, MessageIcon::Error);
   EXPECT_FALSE(ImportRecordPresent(g.fs, kPaths));
   g.ExpectIndexFresh();

@@ -65,6 +65,7 @@ class CountingFileSystem final : public FileSystem {
       return file_->WriteAt(offset, data);
     }
     Status Flush() override { return file_->Flush(); }
+    Status Truncate(std::uint64_t size) override { return file_->Truncate(size); }
 
    private:
     CountingFileSystem& fs_;

@@ -5,7 +5,11 @@
 // the log). Keeping runs as at a first import (fifa.fat and the companion
 // file kept too) for a boot the archive holds and a new one; the restore
 // puts back one boot imported before it (outside the timing) and rebuilds
-// fifa.fat. The benchmark prints the fastest run and the bytes of the last.
+// fifa.fat. Keeping what an archive update overwrites runs for an import
+// of a boot the archive holds and a new one (so the table grows and the
+// entries in its way move): the plan from the table, the ranges read and
+// their file written. The benchmark prints the fastest run and the bytes
+// of the last.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,6 +24,7 @@
 #include "formats/refpack/refpack.h"
 #include "index/quick_build.h"
 #include "index/synthetic_game.h"
+#include "recovery/kept_ranges.h"
 #include "recovery/originals.h"
 #include "runs/restore_run.h"
 #include "runs/unattended.h"
@@ -38,7 +43,8 @@ Bytes g_imported;  // the package an import stores for boot 175
 struct Figures {
   std::uint64_t read = 0, written = 0;
 };
-Figures g_keep, g_restore;
+Figures g_keep, g_restore, g_ranges;
+std::uint64_t g_rangeBytes = 0;
 
 void Fail(benchmark::State& state, const Error& error) { state.SkipWithError(error.message.c_str()); }
 
@@ -53,6 +59,27 @@ void KeepOriginals(benchmark::State& state) {
     if (!kept) return Fail(state, kept.error());
     if (kept->kept.size() != 1 || !kept->keptIndex) return Fail(state, MakeError("not kept as at a first import"));
     g_keep = {fs.TotalRead(), fs.TotalWritten()};
+  }
+}
+
+void KeepOverwritten(benchmark::State& state) {
+  bench::CountingFileSystem fs;
+  const std::vector<BigPackage> packages = {{PackageName("175"), g_imported}, {PackageName("99999"), g_imported}};
+  for (auto _ : state) {
+    state.PauseTiming();
+    DeleteFilesUnder(SystemFiles(), g_paths.KeptRangesFolder());
+    fs.Reset();
+    state.ResumeTiming();
+    auto archive = fs.Open(g_paths.ArchivePath(), OpenMode::ReadOnly);
+    if (!archive) return Fail(state, archive.error());
+    auto plan = PlanBigUpdate(**archive, packages, kArchiveName);
+    if (!plan) return Fail(state, plan.error());
+    archive->reset();
+    if (plan->moves.empty()) return Fail(state, MakeError("the table did not grow over an entry"));
+    auto kept = KeepRangesOfUpdate(fs, g_paths, *plan, EncodeBigTable(plan->table), true);
+    if (!kept) return Fail(state, kept.error());
+    g_ranges = {fs.TotalRead(), fs.TotalWritten()};
+    g_rangeBytes = kept->rangeBytes;
   }
 }
 
@@ -124,25 +151,30 @@ int main(int argc, char** argv) {
   // A game of its own in the build folder, made anew at each run.
   MakeGame(std::string(TARVEX_BENCH_DIR) + "/recovery/FIFA 10");
   benchmark::RegisterBenchmark("Recovery/keep", KeepOriginals)->Unit(benchmark::kMillisecond)->Repetitions(5);
+  benchmark::RegisterBenchmark("Recovery/keep_overwritten", KeepOverwritten)
+      ->Unit(benchmark::kMillisecond)
+      ->Repetitions(5);
   benchmark::RegisterBenchmark("Recovery/restore_one", RestoreOneBoot)->Unit(benchmark::kMillisecond)->Repetitions(5);
   bench::MinTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   (void)SystemFiles().DeleteFile(g_paths.ArchivePath());
-  if (!reporter.best.count("keep") || !reporter.best.count("restore_one")) {
+  if (!reporter.best.count("keep") || !reporter.best.count("restore_one") || !reporter.best.count("keep_overwritten")) {
     std::fprintf(stderr, "recovery benchmark did not run\n");
     return 1;
   }
   std::printf("\nin a %llu MiB archive of %d entries (fastest of 5 repetitions; target: under 1 MiB read and written):\n",
               static_cast<unsigned long long>(kArchiveSize >> 20), kOtherEntries + kBoots);
-  const std::pair<const char*, Figures> rows[] = {{"keep", g_keep}, {"restore_one", g_restore}};
+  const std::pair<const char*, Figures> rows[] = {
+      {"keep", g_keep}, {"keep_overwritten", g_ranges}, {"restore_one", g_restore}};
   bool met = true;
   for (const auto& [name, f] : rows) {
     const bool ok = f.read < kLimit && f.written < kLimit;
     met = met && ok;
-    std::printf("  %-12s %8.3f ms, %llu bytes read, %llu bytes written %s\n", name, reporter.best[name] * 1e3,
+    std::printf("  %-16s %8.3f ms, %llu bytes read, %llu bytes written %s\n", name, reporter.best[name] * 1e3,
                 static_cast<unsigned long long>(f.read), static_cast<unsigned long long>(f.written),
                 ok ? "met" : "NOT MET");
   }
+  std::printf("  (keep_overwritten: %llu bytes of the archive kept)\n", static_cast<unsigned long long>(g_rangeBytes));
   return met ? 0 : 1;
 }

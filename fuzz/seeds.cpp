@@ -6,6 +6,7 @@
 #include "fuzz/fuzz_support.h"
 #include "formats/pictures/picture_codec.h"
 #include "layout/game_files.h"
+#include "recovery/kept_ranges.h"
 
 namespace tarvex::fuzz {
 
@@ -85,6 +86,16 @@ std::vector<Bytes> ImportRecordSeeds() {
   return {TextBytes("operation import\r\nsize 16777216\r\nmodified 133456789012345678\r\nboots 175 300\r\n"),
           TextBytes("operation restore\nsize 0\nmodified -1\nboots\n"),
           TextBytes("operation import\nsize 18446744073709551616\nmodified 1\n"), TextBytes("size 1\nmodified 2\n")};
+}
+
+std::vector<Bytes> KeptRangesSeeds() {
+  KeptRanges kept;
+  kept.firstImport = true;
+  kept.before = {5000, MarkOfTable(TextBytes("BIGF table before"))};
+  kept.after = {9000, MarkOfTable(TextBytes("BIGF table after"))};
+  kept.ranges = {{0, TextBytes("the table's space")}, {4000, Bytes(40, 7)}};
+  KeptRanges none;
+  return {EncodeKeptRanges(kept), EncodeKeptRanges(none)};
 }
 
 // A limit (16-bit), the bytes to add (16-bit), then a log.
@@ -180,6 +191,7 @@ std::map<std::string, std::vector<Bytes>> AllSeeds() {
           {"picture_fuzz", PictureSeeds()},
           {"added_list_fuzz", AddedListSeeds()},
           {"import_record_fuzz", ImportRecordSeeds()},
+          {"kept_ranges_fuzz", KeptRangesSeeds()},
           {"run_log_fuzz", RunLogSeeds()}};
 }
 

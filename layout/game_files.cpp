@@ -10,6 +10,8 @@ constexpr std::string_view kPackagePrefix = "t20__", kPackageSuffix = ".fsh";
 constexpr std::string_view kToolFolderUnderRoot = "QUOR\\BOOT\\";
 constexpr std::string_view kFamilyToolFolder = "QUOR\\";
 constexpr std::string_view kGuideName = "Tarvex.pdf";
+constexpr std::size_t kRunDigits = 6;
+constexpr char kRangesSuffix[] = ".ranges";
 
 std::string Join(std::string_view folder, std::string_view name) {
   std::string path(folder);
@@ -117,6 +119,25 @@ std::string GameFiles::OriginalPath(std::string_view entryName) const { return J
 std::string GameFiles::AddedListPath() const { return Join(OriginalsRoot(), std::string(kArchiveName) + ".added.txt"); }
 std::string GameFiles::KeptIndexPath() const { return Join(OriginalsRoot(), kIndexName); }
 std::string GameFiles::KeptCompanionPath() const { return Join(OriginalsRoot(), kCompanionName); }
+std::string GameFiles::KeptIndexBackupPath() const { return Join(OriginalsRoot(), kIndexBackupName); }
+std::string GameFiles::KeptRangesFolder() const { return Join(OriginalsRoot(), std::string(kArchiveName) + ".ranges"); }
+std::string GameFiles::KeptRangesPath(int run) const {
+  std::string digits = std::to_string(run);
+  if (digits.size() < kRunDigits) digits.insert(0, kRunDigits - digits.size(), '0');
+  return Join(KeptRangesFolder(), digits + kRangesSuffix);
+}
+
+std::optional<int> RunOfKeptRanges(std::string_view fileName) {
+  if (fileName.size() != kRunDigits + std::string_view(kRangesSuffix).size() || !fileName.ends_with(kRangesSuffix))
+    return std::nullopt;
+  int run = 0;
+  for (char c : fileName.substr(0, kRunDigits)) {
+    if (c < '0' || c > '9') return std::nullopt;
+    run = run * 10 + (c - '0');
+  }
+  if (run == 0) return std::nullopt;
+  return run;
+}
 
 std::vector<std::string> GameFiles::FamilyToolPaths() const {
   return {PackerPath(), CompressorPath(), ViewerPath(), TexturePackerPath()};

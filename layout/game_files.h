@@ -20,12 +20,16 @@
 //                                    changes
 //       texture\B.png                the picked texture of boot B
 //       boots\t20__B.fsh             the package an import makes for boot B
-//       originals\                   fifa.fat and zdata_04.bh as they were
-//                                    before the first import,
+//       originals\                   fifa.fat, zdata_04.bh and fifa.fat.bak as
+//                                    they were before the first import,
 //                                    zdata_04.big.added.txt (entries
 //                                    Tarvex added), and
 //         zdata_04.big\<entry>       each entry an import replaced, as the
 //                                    game had it
+//         zdata_04.big.ranges\N.ranges  the ranges of zdata_04.big that the
+//                                    archive update of run N overwrote
+//                                    (N = 000001 for the first, oldest
+//                                    first), with the archive's size
 #pragma once
 
 #include <optional>
@@ -72,6 +76,10 @@ std::optional<std::string> BootOfPackage(std::string_view packageName);
 std::string TextureName(std::string_view boot);
 // The package names of `boots`, in their order.
 std::vector<std::string> PackageNames(const std::vector<std::string>& boots);
+
+// The run of a kept-ranges file name "000012.ranges" (12); nothing for any
+// other name.
+std::optional<int> RunOfKeptRanges(std::string_view fileName);
 
 // The game root of a tool folder: the tool folder and "\" less as many
 // characters (of its UTF-8) as "QUOR\BOOT\" has (only its length counts,
@@ -139,6 +147,10 @@ class GameFiles {
   // fifa.fat and the companion file as they were before the first import.
   std::string KeptIndexPath() const;
   std::string KeptCompanionPath() const;
+  std::string KeptIndexBackupPath() const;  // fifa.fat.bak, when there was one
+  // The ranges of the archive each run's update overwrote, a file a run.
+  std::string KeptRangesFolder() const;
+  std::string KeptRangesPath(int run) const;  // "000012.ranges"
 
   // The family tools' programs of this installation, which may change the
   // game's files while they run: the packer, the compressor and the viewer

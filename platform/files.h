@@ -29,6 +29,8 @@ class RandomAccessFile {
   virtual Status ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) = 0;
   virtual Status WriteAt(std::uint64_t offset, ByteSpan data) = 0;  // may extend the file
   virtual Status Flush() = 0;  // to the disk
+  // Cuts the file to `size` bytes (or extends it with zero bytes).
+  virtual Status Truncate(std::uint64_t size) = 0;
 };
 
 enum class OpenMode { ReadOnly, ReadWrite };

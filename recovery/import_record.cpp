@@ -14,6 +14,19 @@ bool ReadNumber(std::string_view text, T& out) {
   return ec == std::errc() && at == end && !text.empty();
 }
 
+bool ReadDigest(std::string_view text, Sha256Digest& out) {
+  if (text.size() != 64) return false;
+  const auto digit = [](char c) {
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+  };
+  for (std::size_t i = 0; i < 32; ++i) {
+    const int hi = digit(text[2 * i]), lo = digit(text[2 * i + 1]);
+    if (hi < 0 || lo < 0) return false;
+    out[i] = static_cast<std::uint8_t>(hi * 16 + lo);
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string EncodeImportRecord(const ImportRecord& record) {
@@ -22,7 +35,12 @@ std::string EncodeImportRecord(const ImportRecord& record) {
   text += "modified " + std::to_string(record.archiveBefore.modified) + "\r\n";
   text += "boots";
   for (const auto& boot : record.boots) text += " " + boot;
-  return text + "\r\n";
+  text += "\r\n";
+  if (record.keptRanges) text += "kept-ranges " + std::to_string(record.keptRanges) + "\r\n";
+  if (record.tableAfterBytes || record.tableAfterDigest != Sha256Digest{})
+    text += "table-after " + std::to_string(record.tableAfterBytes) + " " + Sha256Text(record.tableAfterDigest) + "\r\n";
+  if (record.rollBack) text += "roll-back\r\n";
+  return text;
 }
 
 Result<ImportRecord> ParseImportRecord(std::string_view text) {
@@ -52,6 +70,15 @@ Result<ImportRecord> ParseImportRecord(std::string_view text) {
     } else if (key == "modified") {
       if (!ReadNumber(value, record.archiveBefore.modified)) return bad("the time");
       haveModified = true;
+    } else if (key == "kept-ranges") {
+      if (!ReadNumber(value, record.keptRanges) || record.keptRanges <= 0) return bad("the kept ranges");
+    } else if (key == "table-after") {
+      const std::size_t gap = value.find(' ');
+      if (gap == std::string_view::npos || !ReadNumber(value.substr(0, gap), record.tableAfterBytes) ||
+          !ReadDigest(value.substr(gap + 1), record.tableAfterDigest))
+        return bad("the table after");
+    } else if (key == "roll-back") {
+      record.rollBack = true;
     } else if (key == "boots") {
       record.boots.clear();
       while (!value.empty()) {

@@ -1,10 +1,12 @@
 // The record of an import (or a restore) under way.
 //
 // The record is written before the archive step and removed once fifa.fat
-// has been rebuilt. The archive's table is always either the old or the new
-// one (an update writes it last, in one write), so when the record is found
-// at start-up, a quick build of the archive as it is now makes the game
-// consistent again (RunDriver::RepairAtStartUp, runs/run_driver.h).
+// has been rebuilt. A stopped program leaves the archive's table the old or
+// the new one (an update writes it last, in one write); a power cut may
+// tear it, and then the run's kept ranges (kept_ranges.h) named here put
+// the old one back. When the record is found at start-up, that and a quick
+// build of the archive as it is make the game consistent again
+// (RunDriver::RepairAtStartUp, runs/run_driver.h).
 #pragma once
 
 #include <string>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "base/sha256.h"
 #include "platform/files.h"
 #include "layout/game_files.h"
 
@@ -21,11 +24,19 @@ struct ImportRecord {
   std::string operation = "import";  // "import" or "restore"
   FileStamp archiveBefore;            // zdata_04.big before the archive step
   std::vector<std::string> boots;
+  // The run's kept ranges of the archive (0: none), and the table the
+  // archive update writes: its bytes and their SHA-256.
+  int keptRanges = 0;
+  std::uint64_t tableAfterBytes = 0;
+  Sha256Digest tableAfterDigest{};
+  // A restore that rolls the archive back to before the first import.
+  bool rollBack = false;
   bool operator==(const ImportRecord&) const = default;
 };
 
-// "operation import\nsize N\nmodified N\nboots 175 300\n"; lines of other
-// keys are left alone. Fails (Malformed) for a missing operation or a
+// "operation import\nsize N\nmodified N\nboots 175 300\n", then, when
+// there are, "kept-ranges N\ntable-after BYTES SHA256\nroll-back\n"; lines
+// of other keys are left alone. Fails (Malformed) for a missing operation or a
 // number that does not read.
 std::string EncodeImportRecord(const ImportRecord& record);
 Result<ImportRecord> ParseImportRecord(std::string_view text);

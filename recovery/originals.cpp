@@ -90,7 +90,7 @@ Result<KeepPlan> PlanKeep(FileSystem& fs, const GameFiles& paths, const BigTable
   }
   plan.keepIndex = !fs.IsPlainFile(paths.KeptIndexPath());
   if (plan.keepIndex) {
-    for (const std::string& path : {paths.IndexPath(), paths.CompanionPath()}) {
+    for (const std::string& path : {paths.IndexPath(), paths.CompanionPath(), paths.IndexBackupPath()}) {
       if (!fs.IsPlainFile(path)) continue;
       auto size = fs.FileSize(path);
       if (!size) return size.error();
@@ -149,6 +149,7 @@ Result<KeepReport> KeepOriginals(FileSystem& fs, const GameFiles& paths, const K
     // The companion file first: the index kept is what marks the first
     // import as done.
     const std::pair<std::string, std::string> files[] = {{paths.CompanionPath(), paths.KeptCompanionPath()},
+                                                         {paths.IndexBackupPath(), paths.KeptIndexBackupPath()},
                                                          {paths.IndexPath(), paths.KeptIndexPath()}};
     for (const auto& [from, to] : files) {
       if (!fs.IsPlainFile(from)) continue;

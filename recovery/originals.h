@@ -5,8 +5,8 @@
 // under that exact name whose original is not kept yet is copied, as stored
 // (compressed or not), to originals\zdata_04.big\<name>; a kept original is
 // never replaced, so it is always the game's own. Names the archive did not
-// hold go to the added list. The first import also keeps fifa.fat and the
-// companion file. Only the archive's table and the replaced entries are
+// hold go to the added list. The first import also keeps fifa.fat, the
+// companion file and fifa.fat.bak (when there are). Only the archive's table and the replaced entries are
 // read; every file is written whole (temporary file, then rename).
 #pragma once
 

@@ -4,7 +4,9 @@
 #include <unordered_set>
 
 #include "base/message_text.h"
+#include "formats/big/big_update.h"
 #include "recovery/import_record.h"
+#include "recovery/kept_ranges.h"
 #include "recovery/originals.h"
 #include "recovery/preflight.h"
 #include "runs/import_checks.h"
@@ -35,6 +37,8 @@ class ImportRun final : public Run {
   bool WritePackage(const std::string& boot);
   void PackersDone();
   bool PrepareArchiveStep();
+  // Keeps what the archive tool will overwrite; fills the record's part.
+  bool KeepOverwritten(bool firstImport, ImportRecord& record);
   // The archive tool did not store every package (or the archive does not
   // read): fifa.fat rebuilt when the archive changed, and the run stops.
   void StopNotStored(const Result<IndexedTable>& table, RunError error);
@@ -185,8 +189,20 @@ bool ImportRun::CheckedBeforeWriting() {
   // and for the originals to keep. An archive whose table does not read
   // stops the import later, where the archive tool's work is checked.
   std::uint64_t needed = 2 * Template().size() * boots_.size();
-  if (auto table = ReadBigTable(fs_, paths_.ArchivePath()))
+  if (auto table = ReadBigTable(fs_, paths_.ArchivePath())) {
     if (auto plan = PlanKeep(fs_, paths_, *table, PackageNames(boots_))) needed += plan->bytesToWrite;
+    // And for what the archive update will overwrite, planned with packages
+    // of the template's size; the compressed ones are smaller, and may fill
+    // other gaps, each at most a template's worth.
+    std::vector<BigPackage> packages;
+    for (const std::string& name : PackageNames(boots_)) packages.push_back({name, Template()});
+    if (auto size = fs_.FileSize(paths_.ArchivePath()))
+      if (auto update = PlanBigUpdate(*table, *size, packages, paths_.ArchivePath())) {
+        const std::uint64_t ranges = KeptRangesFileBytes(OverwrittenRanges(*update, *size)) + Template().size() * boots_.size();
+        d_.log().Line("keep overwritten ranges: up to " + std::to_string(ranges) + " bytes");
+        needed += ranges;
+      }
+  }
   if (auto shortage = d_.CheckFreeSpace(needed)) {
     d_.Fail(std::move(*shortage));
     return false;
@@ -195,6 +211,11 @@ bool ImportRun::CheckedBeforeWriting() {
 }
 
 bool ImportRun::PrepareArchiveStep() {
+  // What the archive update overwrites first: a stop between the two
+  // leaves the first import's kept ranges, whose archive is the one the
+  // originals below are then kept from.
+  ImportRecord record{"import", {}, boots_};
+  if (!KeepOverwritten(!fs_.IsPlainFile(paths_.KeptIndexPath()), record)) return false;
   auto kept = KeepOriginals(fs_, paths_, PackageNames(boots_));
   if (!kept) {
     d_.log().Line("keep originals: " + kept.error().message);
@@ -207,11 +228,54 @@ bool ImportRun::PrepareArchiveStep() {
   d_.log().Line(keptText);
   auto before = fs_.Stamp(paths_.ArchivePath());
   archiveBefore_ = before ? *before : FileStamp{};
-  if (Status recorded = WriteImportRecord(fs_, paths_, {"import", archiveBefore_, boots_}); !recorded) {
+  record.archiveBefore = archiveBefore_;
+  if (Status recorded = WriteImportRecord(fs_, paths_, record); !recorded) {
     d_.log().Line("record: " + recorded.error().message);
     d_.Fail(Error(RunFailure::RecordNotWritten, recorded.error().message));
     return false;
   }
+  return true;
+}
+
+bool ImportRun::KeepOverwritten(bool firstImport, ImportRecord& record) {
+  // The archive tool's own plan, from the same table and packages.
+  std::vector<BigPackage> packages;
+  for (const std::string& boot : boots_) {
+    auto data = fs_.ReadFile(paths_.PackagePath(boot));
+    if (!data) {
+      // The archive tool reads every package before it writes: without this
+      // one it changes nothing.
+      d_.log().Line("keep overwritten ranges: none, the archive tool cannot read " + PackageName(boot));
+      return true;
+    }
+    packages.push_back({PackageName(boot), std::move(*data)});
+  }
+  auto plan = [&]() -> Result<BigPlan> {
+    auto archive = fs_.Open(paths_.ArchivePath(), OpenMode::ReadOnly);
+    if (!archive) return archive.error();
+    return PlanBigUpdate(**archive, packages, paths_.ArchivePath());
+  }();
+  if (!plan) {
+    // Nor can the archive tool plan it: it leaves the archive as it is.
+    d_.log().Line("keep overwritten ranges: none, " + plan.error().message);
+    return true;
+  }
+  const Bytes tableAfter = EncodeBigTable(plan->table);
+  auto kept = KeepRangesOfUpdate(fs_, paths_, *plan, tableAfter, firstImport);
+  if (!kept) {
+    d_.log().Line("keep overwritten ranges: " + kept.error().message);
+    d_.Fail(Error(RunFailure::OriginalsNotKept, "The bytes of " + std::string(kArchiveName) +
+                                                    " that the import overwrites could not be kept, so nothing in "
+                                                    "the game was changed: " + kept.error().message));
+    return false;
+  }
+  d_.log().Line("keep overwritten ranges: " + std::to_string(kept->ranges) + " ranges, " +
+                std::to_string(kept->rangeBytes) + " bytes of " + kArchiveName + " (" +
+                std::to_string(kept->report.bytesWritten) + " bytes written, run " +
+                std::to_string(kept->report.run) + ")");
+  record.keptRanges = kept->report.run;
+  record.tableAfterBytes = kept->after.table.bytes;
+  record.tableAfterDigest = kept->after.table.digest;
   return true;
 }
 

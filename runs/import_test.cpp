@@ -531,8 +531,10 @@ TEST_F(ImportTest, OriginalsThatCannotBeKeptStopTheImportBeforeTheArchiveTool) {
   EXPECT_EQ(*fs.Get(kArchive), archive);
   EXPECT_FALSE(fs.Exists(kTool + "\\import_under_way.txt"));
   ASSERT_EQ(dialogs.messages.size(), 2u);
-  EXPECT_NE(dialogs.messages[1].text.find("The import has stopped before zdata_04.big was changed. The game's own "
-                                          "packages could not be kept"),
+  // What the archive update overwrites is kept first.
+  EXPECT_NE(dialogs.messages[1].text.find("The import has stopped before zdata_04.big was changed. The bytes of "
+                                          "zdata_04.big that the import overwrites could not be kept, so nothing in "
+                                          "the game was changed: cannot create the folder"),
             std::string::npos)
       << dialogs.messages[1].text;
 }

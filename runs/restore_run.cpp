@@ -6,7 +6,9 @@
 #include "formats/big/big_update.h"
 #include "recovery/import_record.h"
 #include "recovery/originals.h"
+#include "recovery/kept_ranges.h"
 #include "recovery/preflight.h"
+#include "recovery/roll_back.h"
 
 namespace tarvex {
 
@@ -70,8 +72,15 @@ class RestoreRun final : public Run {
   // The boots to put back or take out; nothing when it stopped.
   std::optional<RunError> Plan();
   std::optional<RunError> Store();
+  // Putting all back when the archive is as Tarvex last left it: every
+  // run's kept ranges, then the first import's files.
+  std::optional<RunError> RollBack(ImportRecord record);
+  // Keeps what the archive update and the removal will overwrite.
+  std::optional<RunError> KeepOverwritten(const BigPlan& plan, const std::vector<std::string>& removing,
+                                          ImportRecord& record);
   void TickStoring();
   void TickRebuilding();
+  void FinishRollBack();
 
   RunDriver& d_;
   FileSystem& fs_;
@@ -80,6 +89,8 @@ class RestoreRun final : public Run {
   std::vector<RestoredBoot> planned_;
   bool nothingKept_ = false;  // a restore of all with nothing kept and nothing added
   KeptState kept_;
+  RollBackCheck rollBack_;
+  std::optional<RollBackReport> rolledBack_;
 };
 
 void RestoreRun::Tick(RunStage stage) {
@@ -138,7 +149,33 @@ std::optional<RunError> RestoreRun::Store() {
   // neither stored again nor said to be put back.
   if (Status s = SkipWhatIsInPlace(fs_, paths_.ArchivePath(), planned_, originals, removing); !s)
     return Error(RunFailure::GameFilesRefused, s.error().message);
+  // A restore of all boots rolls the archive back to before the first
+  // import when Tarvex's runs alone changed it since (its lines, made
+  // above, say what each boot needed).
+  if (requested_.empty()) {
+    rollBack_ = CheckRollBack(fs_, paths_);
+    if (rollBack_.possible) {
+      auto before = fs_.Stamp(paths_.ArchivePath());
+      if (!before) return Error(RunFailure::GameFilesRefused, before.error().message);
+      ImportRecord record;
+      record.operation = "restore";
+      record.archiveBefore = *before;
+      record.rollBack = true;
+      for (const RestoredBoot& b : planned_) record.boots.push_back(b.boot);
+      return RollBack(std::move(record));
+    }
+    if (rollBack_.changedByOthers)
+      d_.log().Line("roll back: zdata_04.big is not as Tarvex last left it; entry by entry");
+  }
   for (const BigPackage& p : originals) bytes += p.data.size();
+  // And room for what the update overwrites, kept first.
+  auto plan = [&]() -> Result<BigPlan> {
+    auto archive = fs_.Open(paths_.ArchivePath(), OpenMode::ReadOnly);
+    if (!archive) return archive.error();
+    return PlanBigUpdate(**archive, originals, paths_.ArchivePath());
+  }();
+  if (!plan) return Error(RunFailure::ArchiveStepFailed, plan.error().message);
+  if (auto size = fs_.FileSize(paths_.ArchivePath())) bytes += KeptRangesFileBytes(OverwrittenRanges(*plan, *size));
   if (auto shortage = d_.CheckFreeSpace(bytes)) return shortage;
   auto before = fs_.Stamp(paths_.ArchivePath());
   if (!before) return Error(RunFailure::GameFilesRefused, before.error().message);
@@ -147,6 +184,7 @@ std::optional<RunError> RestoreRun::Store() {
   record.operation = "restore";
   record.archiveBefore = *before;
   for (const RestoredBoot& b : planned_) record.boots.push_back(b.boot);
+  if (auto refused = KeepOverwritten(*plan, removing, record)) return refused;
   if (auto s = WriteImportRecord(fs_, paths_, record); !s) return Error(RunFailure::RecordNotWritten, s.error().message);
 
   auto file = fs_.Open(paths_.ArchivePath(), OpenMode::ReadWrite);
@@ -160,6 +198,67 @@ std::optional<RunError> RestoreRun::Store() {
   return std::nullopt;
 }
 
+std::optional<RunError> RestoreRun::KeepOverwritten(const BigPlan& plan, const std::vector<std::string>& removing,
+                                                    ImportRecord& record) {
+  const Bytes tableAfter = EncodeBigTableWithout(plan.table, removing);
+  auto kept = KeepRangesOfUpdate(fs_, paths_, plan, tableAfter, false);
+  if (!kept) {
+    d_.log().Line("keep overwritten ranges: " + kept.error().message);
+    return Error(RunFailure::ArchiveStepFailed, "the bytes of zdata_04.big that the restore overwrites could not be "
+                                                "kept, so nothing was changed: " + kept.error().message);
+  }
+  d_.log().Line("keep overwritten ranges: " + std::to_string(kept->ranges) + " ranges, " +
+                std::to_string(kept->rangeBytes) + " bytes of zdata_04.big (" +
+                std::to_string(kept->report.bytesWritten) + " bytes written, run " + std::to_string(kept->report.run) +
+                ")");
+  record.keptRanges = kept->report.run;
+  record.tableAfterBytes = kept->after.table.bytes;
+  record.tableAfterDigest = kept->after.table.digest;
+  return std::nullopt;
+}
+
+std::optional<RunError> RestoreRun::RollBack(ImportRecord record) {
+  // Room for the first import's files, written beside themselves first.
+  std::uint64_t bytes = 0;
+  for (const std::string& kept : {paths_.KeptIndexPath(), paths_.KeptCompanionPath(), paths_.KeptIndexBackupPath()})
+    if (auto size = fs_.FileSize(kept)) bytes += *size;
+  if (auto shortage = d_.CheckFreeSpace(bytes)) return shortage;
+  if (auto s = WriteImportRecord(fs_, paths_, record); !s) return Error(RunFailure::RecordNotWritten, s.error().message);
+  d_.log().Line("roll back: zdata_04.big is as Tarvex last left it; " + std::to_string(rollBack_.runs.size()) +
+                " runs' kept ranges go back");
+  auto rolled = RollBackToFirstImport(fs_, paths_, false);
+  if (!rolled) {
+    RunError error = Error(RunFailure::ArchiveStepFailed, rolled.error().message);
+    // The record stays: the next start (or restore) finishes the roll back.
+    error.state = GameState::IndexNotRebuilt;
+    return error;
+  }
+  rolledBack_ = std::move(*rolled);
+  return std::nullopt;
+}
+
+void RestoreRun::FinishRollBack() {
+  for (const std::string& file : rolledBack_->files) d_.log().Line(file);
+  if (Status removed = RemoveImportRecord(fs_, paths_); !removed)
+    return d_.Fail(Error(RunFailure::RecordNotRemoved, removed.error().message));
+  std::vector<std::string> problems, lines;
+  for (RestoredBoot b : planned_) {
+    const std::string texture = paths_.TexturePath(b.boot);
+    if (fs_.IsPlainFile(texture)) {
+      if (auto s = fs_.DeleteFile(texture); !s) problems.push_back(s.error().message);
+      else b.textureRemoved = true;
+    }
+    lines.push_back(DescribeRestored(b));
+  }
+  lines.push_back(std::string(kRolledBackLine));
+  if (!problems.empty()) {
+    std::string detail;
+    for (std::size_t i = 0; i < problems.size(); ++i) detail += (i ? "; " : "") + problems[i];
+    return d_.Fail(Error(RunFailure::CleanupIncomplete, detail));
+  }
+  d_.Succeed(kBootsRestoredText, std::move(lines));
+}
+
 void RestoreRun::TickStoring() {
   std::optional<RunError> stopped = Store();
   if (!stopped && nothingKept_) return d_.SucceedSaying(kNothingToPutBackStatus, kNothingToPutBackText);
@@ -168,6 +267,7 @@ void RestoreRun::TickStoring() {
     d_.Enter(RunStage::Rebuilding);
     return;
   }
+  if (rollBack_.possible) return d_.Fail(std::move(*stopped));
   // The record is written before the archive changes: with it, the archive
   // may have been changed before the step stopped, and its index is
   // rebuilt now, as at the next start.
@@ -176,6 +276,7 @@ void RestoreRun::TickStoring() {
 }
 
 void RestoreRun::TickRebuilding() {
+  if (rolledBack_) return FinishRollBack();
   const IndexRebuild rebuilt = d_.RebuildIndex(nullptr);
   if (!rebuilt.build) return d_.Fail(Error(RunFailure::IndexNotRebuilt, rebuilt.build.error().message));
   if (!rebuilt.recordRemoved) return d_.Fail(Error(RunFailure::RecordNotRemoved, rebuilt.recordRemoved.error().message));
@@ -209,6 +310,11 @@ void RestoreRun::TickRebuilding() {
     std::string detail;
     for (std::size_t i = 0; i < problems.size(); ++i) detail += (i ? "; " : "") + problems[i];
     return d_.Fail(Error(RunFailure::CleanupIncomplete, detail));
+  }
+  if (rollBack_.changedByOthers) {
+    // Those ranges belong to an archive that is no longer there.
+    for (int run : KeptRangeRuns(fs_, paths_)) (void)fs_.DeleteFile(paths_.KeptRangesPath(run));
+    lines.push_back(std::string(kEntryByEntryLine));
   }
   d_.Succeed(kBootsRestoredText, std::move(lines));
 }

@@ -33,6 +33,16 @@ struct RestoredBoot {
   bool unchanged = false;
 };
 
+// The last line of a restore of all boots: the game's files back to the
+// byte, or, when something else changed the archive since the first
+// import (another program, or the tools run by hand), the boots put back
+// one by one.
+inline constexpr const char* kRolledBackLine =
+    "zdata_04.big, fifa.fat and zdata_04.bh are as they were before the first import";
+inline constexpr const char* kEntryByEntryLine =
+    "zdata_04.big was changed since the first import by something other than Tarvex, so the game's own boots were "
+    "put back one by one and the archive is not byte for byte as it was";
+
 // "175: the game's own t20__175.fsh put back", "300: t20__300.fsh removed
 // (Tarvex had added it)"; for a boot that needed no change, "176:
 // t20__176.fsh was not in zdata_04.big: nothing to take out", "191: the

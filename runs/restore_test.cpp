@@ -130,7 +130,7 @@ TEST(Restore, RefusalsWriteNothing) {
       {"the game holds fifa.fat", {"175"},
        [](MemoryFileSystem& fs) { fs.HoldByOther(kPaths.IndexPath()); }, RunFailure::InUse,
        "fifa.fat is in use by another program."},
-      {"a full disk", {}, [](MemoryFileSystem& fs) { fs.freeSpace = 10; }, RunFailure::NoSpace, "has 10 bytes free; 60 bytes are needed"},
+      {"a full disk", {}, [](MemoryFileSystem& fs) { fs.freeSpace = 10; }, RunFailure::NoSpace, "has 10 bytes free; 408 bytes are needed"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -162,7 +162,8 @@ TEST(Restore, StoppedAfterTheArchiveIsFinishedByTheNextRun) {
   ASSERT_TRUE(next.driver.RepairAtStartUp());
   ASSERT_FALSE(next.driver.outcome()->error) << next.driver.outcome()->shown;
   EXPECT_EQ(next.driver.outcome()->shown,
-            "The last restore did not finish. fifa.fat was rebuilt for zdata_04.big; the game is consistent again.");
+            "The last restore did not finish. zdata_04.big holds the game's own boots it was putting back, so they are back "
+            "in the game; fifa.fat was rebuilt for zdata_04.big; the game is consistent again.");
   game.ExpectIndexFresh();
   EXPECT_TRUE(ReadKeptState(game.fs, kPaths).HasOriginal("175"));
   const auto restored = next.Restore({});

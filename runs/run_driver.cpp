@@ -8,6 +8,7 @@
 #include "recovery/import_record.h"
 #include "recovery/preflight.h"
 #include "recovery/temporaries.h"
+#include "recovery/roll_back.h"
 
 namespace tarvex {
 
@@ -239,6 +240,20 @@ void RunDriver::SucceedSaying(const char* status, const std::string& message) {
     ports_.dialogs->Message(message, MessageIcon::Information, MessageButtons::Ok);
 }
 
+std::string RunDriver::RepairRollBack(std::optional<RunError>& error) {
+  auto rolled = RollBackToFirstImport(ports_.fs, setup_.paths, true);
+  if (!rolled) {
+    log_.Line("roll back: " + rolled.error().message);
+    error = MakeRunError(RunFailure::RepairFailed, RunKind::Repair, rolled.error().message);
+    return {};
+  }
+  log_.Line("roll back: " + std::to_string(rolled->runs) + " kept ranges put back");
+  for (const std::string& file : rolled->files) log_.Line(file);
+  if (Status removed = RemoveImportRecord(ports_.fs, setup_.paths); !removed)
+    error = MakeRunError(RunFailure::RecordNotRemoved, RunKind::Repair, removed.error().message);
+  return kRolledBackAfterStopText;
+}
+
 bool RunDriver::RepairAtStartUp() {
   if (!ImportRecordPresent(ports_.fs, setup_.paths)) return false;
   kind_ = RunKind::Repair;
@@ -246,21 +261,44 @@ bool RunDriver::RepairAtStartUp() {
   // What the record says is for the message; that it is there is what
   // counts.
   RunKind recorded = RunKind::Import;
+  std::optional<ImportRecord> record;
   if (auto text = ports_.fs.ReadFile(setup_.paths.RecordPath())) {
-    auto record = ParseImportRecord(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()));
-    if (record && record->operation == "restore") recorded = RunKind::Restore;
+    auto parsed = ParseImportRecord(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()));
+    if (parsed && parsed->operation == "restore") recorded = RunKind::Restore;
+    if (parsed) record = std::move(*parsed);
   }
   if (DeferredForTools(recorded)) return true;
   RemoveTemporaries();
-  const IndexRebuild rebuild = RebuildIndex(nullptr);
   std::optional<RunError> error;
-  if (!rebuild.build) error = MakeRunError(RunFailure::RepairFailed, RunKind::Repair, rebuild.build.error().message);
-  else if (!rebuild.recordRemoved)
-    error = MakeRunError(RunFailure::RecordNotRemoved, RunKind::Repair, rebuild.recordRemoved.error().message);
+  std::string repaired;
+  if (record && record->rollBack) {
+    // A roll back to before the first import goes on to its end: the game's
+    // own files, fifa.fat among them, as they were then.
+    repaired = RepairRollBack(error);
+  } else {
+    ArchiveRepair archive;
+    if (record && record->keptRanges) {
+      auto put = RepairArchive(ports_.fs, setup_.paths, record->keptRanges);
+      if (!put) error = MakeRunError(RunFailure::RepairFailed, RunKind::Repair, put.error().message);
+      else archive = *put;
+      log_.Line(!put                             ? "archive: " + put.error().message
+                : !archive.keptUnreadable.empty() ? "archive: as it is; " + archive.keptUnreadable
+                : archive.state == RepairedArchive::After ? "archive: as the run made it"
+                : archive.putBack                         ? "archive: kept ranges put back, as before the run"
+                                                          : "archive: as before the run");
+    }
+    if (!error) {
+      const IndexRebuild rebuild = RebuildIndex(nullptr);
+      if (!rebuild.build) error = MakeRunError(RunFailure::RepairFailed, RunKind::Repair, rebuild.build.error().message);
+      else if (!rebuild.recordRemoved)
+        error = MakeRunError(RunFailure::RecordNotRemoved, RunKind::Repair, rebuild.recordRemoved.error().message);
+    }
+    repaired = RepairedMessage(recorded, archive.state, archive.putBack);
+  }
   if (error) error->recorded = recorded;
   const bool window = setup_.door == FrontDoor::Window;
   // The repair's messages name the run that did not finish.
-  const std::string message = !error ? RepairedMessage(recorded)
+  const std::string message = !error ? repaired
                               : window ? FailureMessage(*error)
                                        : FailureReason(*error);
   log_.Line("shown: " + message);

@@ -202,6 +202,8 @@ class RunDriver {
   bool DeferredForTools(RunKind recorded);
   // What a run that stopped left of its temporary files goes, each in the log.
   void RemoveTemporaries();
+  // The repair of a roll back that stopped: it goes on; the message.
+  std::string RepairRollBack(std::optional<RunError>& error);
 
   RunPorts ports_;
   RunView& view_;

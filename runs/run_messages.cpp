@@ -214,6 +214,21 @@ std::string RepairedMessage(RunKind recorded) {
              : kRepairedText;
 }
 
+std::string RepairedMessage(RunKind recorded, RepairedArchive archive, bool putBack) {
+  if (archive == RepairedArchive::NotKept) return RepairedMessage(recorded);
+  const bool restore = recorded == RunKind::Restore;
+  std::string text = std::string("The last ") + RunName(recorded) + " did not finish. ";
+  if (archive == RepairedArchive::After)
+    text += restore ? "zdata_04.big holds the game's own boots it was putting back, so they are back in the game; "
+                    : "zdata_04.big holds the boots of that import, so they are in the game; ";
+  else
+    text += std::string("zdata_04.big ") + (putBack ? "was put back as it was" : "is as it was") + " before that " +
+            RunName(recorded) +
+            (restore ? ", so the boots it was putting back are not back in the game; "
+                     : ", so the boots of that import are not in the game; ");
+  return text + "fifa.fat was rebuilt for zdata_04.big; the game is consistent again.";
+}
+
 std::string ShortTemplateMessage(std::size_t size, std::size_t needed) {
   return "The package template temp.btm has " + std::to_string(size) + " bytes; it needs at least " +
          std::to_string(needed) + " bytes. Please re-install !";

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "recovery/roll_back.h"
 #include "runs/run_failure.h"
 
 namespace tarvex {
@@ -67,6 +68,15 @@ std::string FailureReason(const RunError& error);
 // The repair's message after it rebuilt fifa.fat for a run of `recorded`
 // (an import or a restore) that did not finish.
 std::string RepairedMessage(RunKind recorded);
+// The same, saying which archive the game now has: the one before the run
+// (`putBack`: after the kept ranges went back) or the one it made, and so
+// whether the run's boots are in the game.
+std::string RepairedMessage(RunKind recorded, RepairedArchive archive, bool putBack);
+// The repair's message after it finished a roll back to before the first
+// import that had stopped.
+inline constexpr const char* kRolledBackAfterStopText =
+    "The last restore did not finish; it has now been completed. zdata_04.big, fifa.fat and zdata_04.bh are as "
+    "they were before the first import.";
 
 // The package template is too short to take the name stamp.
 std::string ShortTemplateMessage(std::size_t size, std::size_t needed);

@@ -65,6 +65,10 @@ std::uint64_t BigTableEnd(const std::vector<BigEntry>& entries) {
   return end;
 }
 
+std::uint64_t BigTableBytes(const BigTable& table) {
+  return std::max<std::uint64_t>(BigTableEnd(table.entries), table.headerLength);
+}
+
 Bytes EncodeBigTable(const BigTable& table) {
   Bytes out(kBigHeaderBytes);
   std::memcpy(out.data(), table.kind.size() == 4 ? table.kind.data() : "BIGF", 4);
@@ -144,7 +148,7 @@ Result<BigPlan> PlanBigUpdate(const BigTable& current, std::uint64_t fileSize, c
   for (const auto& [index, p] : packageAt) {
     const auto size = static_cast<std::uint32_t>(packages[p].data.size());
     const std::uint64_t to = size ? space.Take(size) : 0;
-    if (size) plan.places.push_back({p, static_cast<std::uint32_t>(to)});
+    if (size) plan.places.push_back({p, static_cast<std::uint32_t>(to), size});
     entries[index].offset = static_cast<std::uint32_t>(to);
     entries[index].size = size;
   }
@@ -159,13 +163,37 @@ Result<BigPlan> PlanBigUpdate(const BigTable& current, std::uint64_t fileSize, c
   return plan;
 }
 
-Result<BigPlan> UpdateBigArchive(RandomAccessFile& file, const std::vector<BigPackage>& packages, const std::string& what) {
+std::vector<ByteRange> OverwrittenRanges(const BigPlan& plan, std::uint64_t fileSize) {
+  std::vector<ByteRange> written;
+  written.push_back({0, BigTableBytes(plan.table)});
+  for (const auto& m : plan.moves) written.push_back({m.to, m.size});
+  for (const auto& p : plan.places) written.push_back({p.to, p.size});
+  std::sort(written.begin(), written.end(), [](const ByteRange& a, const ByteRange& b) { return a.offset < b.offset; });
+  std::vector<ByteRange> ranges;
+  for (ByteRange r : written) {
+    if (r.offset >= fileSize || r.size == 0) continue;
+    r.size = std::min(r.size, fileSize - r.offset);
+    if (!ranges.empty() && r.offset <= ranges.back().offset + ranges.back().size) {
+      ByteRange& last = ranges.back();
+      last.size = std::max(last.size, r.offset + r.size - last.offset);
+    } else {
+      ranges.push_back(r);
+    }
+  }
+  return ranges;
+}
+
+Result<BigPlan> PlanBigUpdate(RandomAccessFile& file, const std::vector<BigPackage>& packages, const std::string& what) {
   auto size = file.Size();
   if (!size) return size.error();
   BigFile archive(file, what, *size);
   auto table = ReadBigTable(archive);
   if (!table) return table.error();
-  auto plan = PlanBigUpdate(*table, *size, packages, what);
+  return PlanBigUpdate(*table, *size, packages, what);
+}
+
+Result<BigPlan> UpdateBigArchive(RandomAccessFile& file, const std::vector<BigPackage>& packages, const std::string& what) {
+  auto plan = PlanBigUpdate(file, packages, what);
   if (!plan) return plan.error();
 
   // 1. Data, into space the current table does not use.
@@ -190,6 +218,17 @@ Result<BigPlan> UpdateBigArchive(RandomAccessFile& file, const std::vector<BigPa
   return plan;
 }
 
+Bytes EncodeBigTableWithout(const BigTable& table, const std::vector<std::string>& names) {
+  const std::set<std::string> gone(names.begin(), names.end());
+  BigTable kept = table;
+  kept.entries.clear();
+  for (const BigEntry& e : table.entries)
+    if (!gone.count(e.name)) kept.entries.push_back(e);
+  Bytes encoded = EncodeBigTable(kept);
+  encoded.resize(std::max<std::size_t>(encoded.size(), static_cast<std::size_t>(BigTableEnd(table.entries))), 0);
+  return encoded;
+}
+
 Result<std::vector<std::string>> RemoveBigEntries(RandomAccessFile& file, const std::vector<std::string>& names,
                                                   const std::string& what) {
   auto size = file.Size();
@@ -198,16 +237,11 @@ Result<std::vector<std::string>> RemoveBigEntries(RandomAccessFile& file, const 
   auto table = ReadBigTable(archive);
   if (!table) return table.error();
   const std::set<std::string> gone(names.begin(), names.end());
-  BigTable kept = *table;
-  kept.entries.clear();
   std::vector<std::string> removed;
-  for (const BigEntry& e : table->entries) {
+  for (const BigEntry& e : table->entries)
     if (gone.count(e.name)) removed.push_back(e.name);
-    else kept.entries.push_back(e);
-  }
   if (removed.empty()) return removed;
-  Bytes encoded = EncodeBigTable(kept);
-  encoded.resize(std::max<std::size_t>(encoded.size(), static_cast<std::size_t>(BigTableEnd(table->entries))), 0);
+  const Bytes encoded = EncodeBigTableWithout(*table, names);
   if (auto s = file.WriteAt(0, encoded); !s) return s.error();
   if (auto s = file.Flush(); !s) return s.error();
   return removed;

@@ -28,6 +28,9 @@ namespace tarvex {
 
 // Bytes the header and table take for these entries.
 std::uint64_t BigTableEnd(const std::vector<BigEntry>& entries);
+// Bytes EncodeBigTable writes for the table: its entries, or its header
+// length when that is more. An update writes these from offset 0.
+std::uint64_t BigTableBytes(const BigTable& table);
 
 // Header and table; the header length written is table.headerLength, the
 // total size table.totalSize, little-endian.
@@ -48,6 +51,7 @@ struct BigPlan {
   struct Place {
     std::size_t package = 0;  // index into the package list
     std::uint32_t to = 0;
+    std::uint32_t size = 0;
   };
   std::vector<Move> moves;    // existing data out of the way of the table
   std::vector<Place> places;  // new data
@@ -60,9 +64,31 @@ struct BigPlan {
 Result<BigPlan> PlanBigUpdate(const BigTable& table, std::uint64_t fileSize, const std::vector<BigPackage>& packages,
                               const std::string& what);
 
+// A part of a file.
+struct ByteRange {
+  std::uint64_t offset = 0;
+  std::uint64_t size = 0;
+  bool operator==(const ByteRange&) const = default;
+};
+
+// The ranges of the archive as it is (`fileSize` bytes) that carrying out
+// `plan` writes over: the new table's space, the gaps that take moved or
+// new data; what the plan writes past the end is no range. Ascending and
+// apart, so that keeping their bytes and the size is enough to put the
+// archive back.
+std::vector<ByteRange> OverwrittenRanges(const BigPlan& plan, std::uint64_t fileSize);
+
+// The plan for the archive as it is (its table read with ReadBigTable):
+// what UpdateBigArchive, and so gfxpak -p, will do.
+Result<BigPlan> PlanBigUpdate(RandomAccessFile& file, const std::vector<BigPackage>& packages, const std::string& what);
+
 // Reads the table (ReadBigTable), plans, writes and flushes the data, then
 // header and table.
 Result<BigPlan> UpdateBigArchive(RandomAccessFile& file, const std::vector<BigPackage>& packages, const std::string& what);
+
+// The table without the entries named `names` (exactly), as RemoveBigEntries
+// writes it: padded with zero bytes to what the table took.
+Bytes EncodeBigTableWithout(const BigTable& table, const std::vector<std::string>& names);
 
 // Takes the entries named `names` (exactly) out of the table: the table is
 // written again without them, in one write from offset 0, padded with zero

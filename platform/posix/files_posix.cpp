@@ -232,6 +232,12 @@ class PosixOpenFile final : public RandomAccessFile {
     }
     return {};
   }
+  Status Truncate(std::uint64_t size) override {
+    if (::ftruncate(fd_, static_cast<off_t>(size)) != 0)
+      return MakeError(ErrorKind::WriteFailed, path_ + ": cannot set its length to " + std::to_string(size) + ": " +
+                                                   std::strerror(errno));
+    return {};
+  }
   Status Flush() override {
     if (::fsync(fd_) != 0)
       return MakeError(ErrorKind::WriteFailed, path_ + ": cannot flush to the disk: " + std::strerror(errno));

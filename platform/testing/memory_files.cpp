@@ -26,6 +26,38 @@ void MemoryFileSystem::Touch(const std::string& op, const std::string& path) {
   if (onAccess) onAccess(op, path);
 }
 
+bool MemoryFileSystem::CrashesHere(std::size_t bytes) {
+  if (keepChangeSizes) changeSizes.push_back(bytes);
+  return ++changes == crashAtChange;
+}
+
+void MemoryFileSystem::DropUnflushed(const std::string& key) {
+  std::erase_if(unflushed_, [&](const Unflushed& u) { return u.key == key; });
+}
+
+void MemoryFileSystem::Crash() {
+  if (loseUnflushedWrites && unflushed_.size() > 1) {
+    // Every unflushed write undone, newest first, then the last one again.
+    const Unflushed last = unflushed_.back();
+    for (auto u = unflushed_.rbegin(); u != unflushed_.rend(); ++u) {
+      auto it = files_.find(u->key);
+      if (it == files_.end()) continue;
+      Bytes& data = it->second.data;
+      if (data.size() < u->offset + u->old.size()) data.resize(static_cast<std::size_t>(u->offset + u->old.size()));
+      std::copy(u->old.begin(), u->old.end(), data.begin() + static_cast<std::ptrdiff_t>(u->offset));
+      data.resize(u->oldSize);
+    }
+    if (auto it = files_.find(last.key); it != files_.end()) {
+      Bytes& data = it->second.data;
+      data.resize(std::max(data.size(), static_cast<std::size_t>(last.offset + last.written.size())));
+      std::copy(last.written.begin(), last.written.end(), data.begin() + static_cast<std::ptrdiff_t>(last.offset));
+      data.resize(last.newSize);
+    }
+  }
+  unflushed_.clear();
+  throw SimulatedCrash{changes};
+}
+
 MemoryFileSystem::Node* MemoryFileSystem::Find(const std::string& path) {
   auto it = files_.find(Key(path));
   return it == files_.end() ? nullptr : &it->second;
@@ -141,9 +173,15 @@ Status MemoryFileSystem::WriteFile(const std::string& path, ByteSpan data) {
   if (old && (old->readOnly || old->readOnlyAttribute || old->hidden))
     return MakeError(ErrorKind::WriteFailed, "cannot create " + path + ": access denied");
   ++writes;
+  const bool crash = CrashesHere(data.size());
+  DropUnflushed(k);
   Node& n = files_[k];
   if (n.path.empty()) n.path = path;
   n.modified = ++clock_;
+  if (crash) {
+    n.data.assign(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(TornSize(data.size())));
+    Crash();
+  }
   if (data.size() > failWriteAfter) {
     n.data.assign(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(failWriteAfter));
     return MakeError(ErrorKind::WriteFailed, "cannot write " + path + ": not enough space on the disk");
@@ -159,6 +197,9 @@ Status MemoryFileSystem::Rename(const std::string& from, const std::string& to) 
   Node* dst = Find(to);
   if (failRename || (dst && (dst->readOnly || dst->readOnlyAttribute)))
     return MakeError(ErrorKind::WriteFailed, "cannot rename " + from + " to " + to + ": access denied");
+  if (CrashesHere()) Crash();
+  DropUnflushed(Key(from));
+  DropUnflushed(Key(to));
   Node moved = *src;
   moved.path = to;
   files_.erase(Key(from));
@@ -193,6 +234,8 @@ Status MemoryFileSystem::DeleteFile(const std::string& path) {
   if (!n) return MakeError(ErrorKind::NotFound, "cannot delete " + path + ": no such file");
   if (n->readOnly || n->readOnlyAttribute)
     return MakeError(ErrorKind::WriteFailed, "cannot delete " + path + ": access denied");
+  if (CrashesHere()) Crash();
+  DropUnflushed(Key(path));
   files_.erase(Key(path));
   return {};
 }
@@ -229,6 +272,10 @@ Status MemoryFileSystem::AppendFile(const std::string& path, ByteSpan data) {
   if (n->readOnly) return MakeError(ErrorKind::WriteFailed, "cannot append to " + path + ": access denied");
   ++writes;
   n->modified = ++clock_;
+  if (CrashesHere(data.size())) {
+    n->data.insert(n->data.end(), data.begin(), data.begin() + static_cast<std::ptrdiff_t>(TornSize(data.size())));
+    Crash();
+  }
   if (n->data.size() + data.size() > failWriteAfter) {
     const std::size_t room = n->data.size() < failWriteAfter ? failWriteAfter - n->data.size() : 0;
     n->data.insert(n->data.end(), data.begin(), data.begin() + static_cast<std::ptrdiff_t>(room));
@@ -293,11 +340,43 @@ class MemoryFileSystem::OpenFile final : public RandomAccessFile {
       return MakeError(ErrorKind::WriteFailed, path_ + ": cannot write " + std::to_string(data.size()) +
                                                    " bytes at " + HexOffset(offset) + ": not enough space on the disk");
     n->modified = ++fs_.clock_;
+    const bool crash = fs_.CrashesHere(data.size());
+    if (crash) data = data.first(fs_.TornSize(data.size()));
+    Unflushed undo{Key(path_), offset, {}, n->data.size(), Bytes(data.begin(), data.end()), 0};
+    if (offset < n->data.size())
+      undo.old.assign(n->data.begin() + static_cast<std::ptrdiff_t>(offset),
+                      n->data.begin() + static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(offset + data.size(), n->data.size())));
     if (n->data.size() < offset + data.size()) n->data.resize(static_cast<std::size_t>(offset + data.size()));
     std::copy(data.begin(), data.end(), n->data.begin() + static_cast<std::ptrdiff_t>(offset));
+    undo.newSize = n->data.size();
+    fs_.unflushed_.push_back(std::move(undo));
+    if (crash) fs_.Crash();
     return {};
   }
-  Status Flush() override { return {}; }
+  Status Flush() override {
+    // A flush of writes is a crash point too: the power may go while the
+    // disk writes its cache.
+    const std::string key = Key(path_);
+    if (std::any_of(fs_.unflushed_.begin(), fs_.unflushed_.end(), [&](const Unflushed& u) { return u.key == key; }) &&
+        fs_.CrashesHere())
+      fs_.Crash();
+    fs_.DropUnflushed(key);
+    return {};
+  }
+  Status Truncate(std::uint64_t size) override {
+    fs_.Touch("truncate", path_);
+    Node* n = fs_.Find(path_);
+    if (!writable_ || !n || n->readOnly || n->readOnlyAttribute)
+      return MakeError(ErrorKind::WriteFailed, path_ + ": cannot set its length: access denied");
+    ++fs_.writes;
+    if (fs_.CrashesHere()) fs_.Crash();
+    n->modified = ++fs_.clock_;
+    Unflushed undo{Key(path_), size, {}, n->data.size(), {}, static_cast<std::size_t>(size)};
+    if (size < n->data.size()) undo.old.assign(n->data.begin() + static_cast<std::ptrdiff_t>(size), n->data.end());
+    n->data.resize(static_cast<std::size_t>(size));
+    fs_.unflushed_.push_back(std::move(undo));
+    return {};
+  }
 
  private:
   MemoryFileSystem& fs_;

@@ -6,6 +6,7 @@
 // AddFolder.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -13,6 +14,12 @@
 #include "platform/files.h"
 
 namespace tarvex {
+
+// What a crash point throws: the program stops there, as if the machine
+// lost its power; what reached the files stays.
+struct SimulatedCrash {
+  std::uint64_t change = 0;  // the crash point's number
+};
 
 class MemoryFileSystem final : public FileSystem {
  public:
@@ -55,9 +62,28 @@ class MemoryFileSystem final : public FileSystem {
   // change the files in between (another program at work).
   std::function<void(const std::string& op, const std::string& path)> onAccess;
 
+  // Crash points. Every change to a file counts: a whole-file write, a write
+  // at an offset, an append, a truncation, a rename, a copy, a deletion,
+  // and the flush of an open file that was written since its last flush.
+  // The change numbered `crashAtChange` (from 1) is cut: a write stores its
+  // first `tornBytes` bytes (all of them when it has fewer), any other
+  // change does not happen, and SimulatedCrash is thrown.
+  std::uint64_t crashAtChange = UINT64_MAX;
+  std::size_t tornBytes = 0;
+  // With `loseUnflushedWrites`, the crash also loses what was written to
+  // open files (WriteAt, Truncate) since their last Flush, all but the
+  // last such write: a disk that wrote its cache in another order. Whole
+  // files, renames and deletions stay as they were done.
+  bool loseUnflushedWrites = false;
+
   // Counters.
   std::uint64_t bytesRead = 0;
   int writes = 0;
+  std::uint64_t changes = 0;  // as the crash points count them
+  // With `keepChangeSizes`, the bytes each change writes (0 for one that
+  // writes none), in order.
+  bool keepChangeSizes = false;
+  std::vector<std::size_t> changeSizes;
 
   bool IsPlainFile(const std::string& path) override;
   Result<std::uint64_t> WritableFileSize(const std::string& path) override;
@@ -85,6 +111,22 @@ class MemoryFileSystem final : public FileSystem {
  private:
   class OpenFile;
   static std::string Key(const std::string& path);
+  // Counts a change; true when it is the one to crash at.
+  bool CrashesHere(std::size_t bytes = 0);
+  [[noreturn]] void Crash();
+  // What a write to an open file changed, until the file is flushed.
+  struct Unflushed {
+    std::string key;
+    std::uint64_t offset = 0;
+    Bytes old;                 // the bytes it wrote over
+    std::size_t oldSize = 0;   // the file's length before
+    Bytes written;             // what it wrote (a truncation writes none)
+    std::size_t newSize = 0;   // the file's length after
+  };
+  std::vector<Unflushed> unflushed_;
+  void DropUnflushed(const std::string& key);
+  // The part of a write of `size` bytes that reaches the file at the crash.
+  std::size_t TornSize(std::size_t size) const { return std::min(size, tornBytes); }
   void Touch(const std::string& op, const std::string& path);
   Node* Find(const std::string& path);
   bool FolderExists(const std::string& key) const;

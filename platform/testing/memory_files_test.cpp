@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/testing/memory_files.h"
 
 namespace tarvex {
@@ -109,6 +111,66 @@ TEST(MemoryFileSystem, ListMatchesPatternAndShowsFolders) {
   EXPECT_EQ(list[2].name, "sub.jpg");
   EXPECT_TRUE(list[2].isFolder);
   EXPECT_TRUE(fs.List("R\\nothing", "*").empty());
+}
+
+// The crash points the crash tests stop the program at: numbered from 1,
+// a write torn at tornBytes, other changes not done, and with
+// loseUnflushedWrites the open file's writes since its flush lost but the
+// last one.
+TEST(MemoryFileSystem, CrashPointsStopAtTheirChangeAndLeaveWhatReachedTheDisk) {
+  const auto crashAt = [](MemoryFileSystem& fs, std::uint64_t change, const std::function<void()>& work) {
+    fs.changes = 0;
+    fs.crashAtChange = change;
+    try {
+      work();
+    } catch (const SimulatedCrash& crash) {
+      fs.crashAtChange = UINT64_MAX;
+      return crash.change;
+    }
+    fs.crashAtChange = UINT64_MAX;
+    return std::uint64_t{0};
+  };
+  {
+    MemoryFileSystem fs;
+    fs.AddFolder("D");
+    fs.tornBytes = 2;
+    EXPECT_EQ(crashAt(fs, 2, [&] {
+                (void)fs.WriteFile("D\a", Bytes{1, 1, 1});
+                (void)fs.WriteFile("D\b", Bytes{2, 2, 2});
+                (void)fs.DeleteFile("D\a");
+              }),
+              2u);
+    EXPECT_EQ(*fs.Get("D\a"), (Bytes{1, 1, 1}));
+    EXPECT_EQ(*fs.Get("D\b"), (Bytes{2, 2})) << "the write torn at 2 bytes";
+    EXPECT_EQ(crashAt(fs, 1, [&] { (void)fs.DeleteFile("D\a"); }), 1u);
+    EXPECT_TRUE(fs.Exists("D\a")) << "a deletion stopped at is not done";
+  }
+  {
+    MemoryFileSystem fs;
+    fs.Put("f", Bytes{0, 0, 0, 0});
+    fs.loseUnflushedWrites = true;
+    // Change 1 and 2 are writes, 3 their flush, 4 a write, 5 the truncation.
+    EXPECT_EQ(crashAt(fs, 5, [&] {
+                auto opened = fs.Open("f", OpenMode::ReadWrite);
+                auto& file = *opened;
+                (void)file->WriteAt(0, Bytes{1});
+                (void)file->WriteAt(1, Bytes{2});
+                (void)file->Flush();
+                (void)file->WriteAt(2, Bytes{3, 3, 3});
+                (void)file->Truncate(1);
+              }),
+              5u);
+    EXPECT_EQ(*fs.Get("f"), (Bytes{1, 2, 3, 3, 3})) << "flushed writes stay, and the last one";
+    EXPECT_EQ(crashAt(fs, 3, [&] {
+                auto opened = fs.Open("f", OpenMode::ReadWrite);
+                auto& file = *opened;
+                (void)file->WriteAt(0, Bytes{7, 7});
+                (void)file->WriteAt(4, Bytes{8, 8});
+                (void)file->Flush();
+              }),
+              3u);
+    EXPECT_EQ(*fs.Get("f"), (Bytes{1, 2, 3, 3, 8, 8})) << "stopped in the flush: the earlier write lost";
+  }
 }
 
 }  // namespace

@@ -259,6 +259,12 @@ class Win32OpenFile final : public RandomAccessFile {
     }
     return {};
   }
+  Status Truncate(std::uint64_t size) override {
+    if (!Seek(size) || !SetEndOfFile(h_.get()))
+      return MakeError(ErrorKind::WriteFailed, path_ + ": cannot set its length to " + std::to_string(size) + ": " +
+                                                   Win32ErrorText(GetLastError()));
+    return {};
+  }
   Status Flush() override {
     if (!FlushFileBuffers(h_.get()))
       return MakeError(ErrorKind::WriteFailed, path_ + ": cannot flush to the disk: " + Win32ErrorText(GetLastError()));

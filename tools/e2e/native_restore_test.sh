@@ -61,9 +61,13 @@ diff <(printf '%s\n' \
 rm "$GAME/data/fifa.fat"
 "$CLI" restore "$GAME" >"$WORK/restore-all.txt"
 cat "$WORK/restore-all.txt"
+# The imports above stored by hand: the archive cannot be rolled back to
+# the byte, and the restore says so.
 diff <(printf '%s\n' \
   'fifa.fat was missing: the copy kept in originals\ before the first import is back, brought up to date with zdata_04.big.' \
-  "300: t20__300.fsh removed (Tarvex had added it)" "Boots Restored") "$WORK/restore-all.txt" \
+  "300: t20__300.fsh removed (Tarvex had added it)" \
+  "zdata_04.big was changed since the first import by something other than Tarvex, so the game's own boots were put back one by one and the archive is not byte for byte as it was" \
+  "Boots Restored") "$WORK/restore-all.txt" \
   || fail "restore all printed other lines"
 /usr/bin/python3 "$HERE/check_restore.py" "$GAME" "$WORK/before"
 [ -z "$(ls -A "$BOOT/originals/zdata_04.big")" ] || fail "restored originals are still kept"

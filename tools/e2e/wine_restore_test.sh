@@ -7,10 +7,12 @@
 #      (a right click, the menu's item, Yes) ends in "Boots Restored", and
 #      check_restore.py finds every entry of zdata_04.big as it was before
 #      the first import, t20__300.fsh gone and fifa.fat's records derived
-#      anew from the archive, the rest of the index as it was;
+#      anew from the archive, the rest of the index as it was, and every
+#      file under data\ with the SHA-256 it had before the first import;
 #   4. an import whose archive tool ends tarvex.exe before the quick build
 #      (tools/testing/archive_then_kill_win.cpp) leaves its record; the next
-#      start says that it repaired fifa.fat, the record is gone and fifa.fat
+#      start says that it repaired fifa.fat and that the import's boots are
+#      in the game, the record is gone and fifa.fat
 #      describes the archive as it is.
 #   wine_restore_test.sh ROOT
 # TARVEX_E2E_WORK and TARVEX_E2E_GAME name the work folder and the game's
@@ -111,6 +113,15 @@ shows 'TarvexControl 631 285 88 88 visible "In the game now: t20__175.fsh. Click
 close_tarvex
 [ -f "$BOOT/texture/175.png" ] && fail "the picked texture of boot 175 is still there"
 /usr/bin/python3 "$HERE/check_restore.py" "$GAME" "$WORK/before" || fail "the game is not as it was before the first import"
+# To the byte: every file under data\, and no other, has the SHA-256 it had
+# before the first import.
+digests() { (cd "$1" && find . -type f -print0 | sort -z | xargs -0 sha256sum); }
+digests "$WORK/before" >"$WORK/before.sha256"
+digests "$GAME/data" >"$WORK/restored.sha256"
+diff "$WORK/before.sha256" "$WORK/restored.sha256" || fail "data\ is not as it was before the first import, to the byte"
+grep -q "zdata_04.big sha256 $(sha256sum <"$WORK/before/zdata_04.big" | cut -d' ' -f1)" "$BOOT/tarvex.log" ||
+  fail "the log does not give zdata_04.big's SHA-256"
+echo "every file under data\ has the SHA-256 it had before the first import ($(wc -l <"$WORK/before.sha256") files)"
 
 # ---- 4: an import of 175 and 300 that tarvex.exe does not live to finish
 for b in 175 300; do cp "$WORK/pictures/$b.png" "$BOOT/texture/$b.png"; done
@@ -122,7 +133,8 @@ RECORD=$(cd "$BOOT" && ls import_under_way* 2>/dev/null || true)
 cp "$GAME/data/fifa.fat" "$WORK/stale-fifa.fat"
 mv "$GAME/QUOR/gfxpak_archive.exe" "$GAME/QUOR/gfxpak.exe"
 start_tarvex
-REPAIRED="The last import did not finish. fifa.fat was rebuilt for zdata_04.big; the game is consistent again."
+# The archive tool finished: the repair says that the import's boots are in the game.
+REPAIRED="The last import did not finish. zdata_04.big holds the boots of that import, so they are in the game; fifa.fat was rebuilt for zdata_04.big; the game is consistent again."
 wait_for_text "\"$REPAIRED\"" 60 || fail "the next start did not say that it repaired fifa.fat"
 answer_box
 wait_main

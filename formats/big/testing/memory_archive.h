@@ -34,6 +34,11 @@ class MemoryArchiveFile final : public RandomAccessFile {
     return {};
   }
   Status Flush() override { return {}; }
+  Status Truncate(std::uint64_t size) override {
+    if (writes++ >= failAfterWrites) return MakeError("not enough space on the disk");
+    data.resize(static_cast<std::size_t>(size));
+    return {};
+  }
 
   Bytes data;
   int writes = 0;

@@ -1,0 +1,60 @@
+// Putting zdata_04.big back with the ranges its updates overwrote
+// (kept_ranges.h): the repair of a run that did not finish, and the roll
+// back of every run since the first import, after which the game's data
+// folder is as it was before that import, to the byte.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "base/result.h"
+#include "layout/game_files.h"
+#include "platform/files.h"
+#include "recovery/kept_ranges.h"
+
+namespace tarvex {
+
+// What the archive is after the repair of a run that did not finish.
+enum class RepairedArchive {
+  NotKept,  // the run kept no ranges: the archive is as the run left it
+  Before,   // as before the run: its boots are not in the game
+  After,    // as the run made it: its boots are in the game
+};
+struct ArchiveRepair {
+  RepairedArchive state = RepairedArchive::NotKept;
+  bool putBack = false;  // the table was neither: the kept ranges went back
+  std::string keptUnreadable;  // why the run's kept ranges did not read (state NotKept)
+};
+// With the run's kept ranges: when the archive's table is neither the one
+// before the run nor the one it writes, puts the kept ranges back.
+Result<ArchiveRepair> RepairArchive(FileSystem& fs, const GameFiles& paths, int keptRun);
+
+// Whether the roll back can give the game's files back: the runs since the
+// first import each kept their ranges, one after the other, and the
+// archive is as the last of them left it. Otherwise something else
+// changed the archive (`changedByOthers`, when ranges were kept) or there
+// is nothing to roll back.
+struct RollBackCheck {
+  bool possible = false;
+  bool changedByOthers = false;
+  std::vector<int> runs;  // oldest first
+};
+RollBackCheck CheckRollBack(FileSystem& fs, const GameFiles& paths);
+
+struct RollBackReport {
+  int runs = 0;                    // kept ranges put back
+  std::vector<std::string> files;  // "zdata_04.big sha256 <digest>", each file given back
+};
+// Puts the kept ranges back, newest first (each file deleted once its
+// ranges are back), then zdata_04.bh, fifa.fat.bak and fifa.fat as kept at
+// the first import (a file that was not there then goes, as do the
+// temporary files of fifa.fat and its companion), then removes what was
+// kept. `resuming`: a roll back that stopped half-way goes on, the newest
+// kept ranges going back whatever the archive's table is. Every step can
+// be taken again after a stop.
+Result<RollBackReport> RollBackToFirstImport(FileSystem& fs, const GameFiles& paths, bool resuming);
+
+// SHA-256 of a file, read in pieces.
+Result<Sha256Digest> FileDigest(FileSystem& fs, const std::string& path);
+
+}  // namespace tarvex

@@ -1,0 +1,347 @@
+// Imports and restores stopped at every change they make to the files, as
+// a crash or a power cut would stop them, some writes torn part-way; then
+// the next start's repair. The game must be the one before or the one after
+// the run that stopped, entry for entry, with fifa.fat describing it, and a
+// restore of all boots must then give the game's own bytes back.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+
+#include "formats/big/big_builder.h"
+#include "index/quick_build.h"
+#include "index/synthetic_game.h"
+#include "platform/testing/fake_ports.h"
+#include "platform/testing/memory_files.h"
+#include "platform/testing/port_recorders.h"
+#include "recovery/import_record.h"
+#include "recovery/kept_ranges.h"
+#include "recovery/originals.h"
+#include "recovery/roll_back.h"
+#include "recovery/testing/kept_game.h"
+#include "runs/import_run.h"
+#include "runs/package_template.h"
+#include "runs/restore_run.h"
+#include "runs/testing/fake_family_tools.h"
+#include "runs/unattended.h"
+
+namespace tarvex {
+namespace {
+
+using kept_game::Filled;
+using kept_game::kPaths;
+
+const Bytes& PackageTemplate() {
+  static const Bytes tmpl = *BuildPackageTemplate();
+  return tmpl;
+}
+
+class NoView final : public RunView {
+ public:
+  void SetStatus(const std::string&) override {}
+  void SetWindowEnabled(bool) override {}
+};
+
+// One start of the program on the game: its window's driver, the family
+// tools doing their work on the same files.
+struct Start {
+  explicit Start(MemoryFileSystem& fs, std::vector<std::string> list = {})
+      : boots(std::move(list)),
+        driver({fs, &processes, &dialogs, timers, clock}, view,
+               RunSetup{kPaths, FrontDoor::Window, &boots, &PackageTemplate(), {}, {}, {}}) {
+    processes.onStart = WorkingFamilyTools(fs);
+  }
+  RunOutcome Import() {
+    StartImport(driver);
+    RunUntilIdle(driver, timers, clock);
+    return *driver.outcome();
+  }
+  RunOutcome Restore(std::vector<std::string> restored) {
+    StartRestore(driver, std::move(restored));
+    RunUntilIdle(driver, timers, clock);
+    return *driver.outcome();
+  }
+  std::vector<std::string> boots;
+  FakeProcesses processes;
+  DialogRecorder dialogs;
+  ListedTimers timers;
+  ManualClock clock;
+  NoView view;
+  RunDriver driver;
+};
+
+// A game whose zdata_04.big holds boots 175 and 187 among other entries,
+// its table ending where the data begins; fifa.fat built for it (and so a
+// fifa.fat.bak beside it).
+MemoryFileSystem NewGame() {
+  MemoryFileSystem fs;
+  fs.Put(kPaths.ArchivePath(), synth::MakeArchive({{"a0.o", Filled(40, 1)},
+                                                    {"t20__175.fsh", synth::RefPackData(900, 60)},
+                                                    {"b1.o", Filled(25, 2)},
+                                                    {"t20__187.fsh", Filled(70, 3)},
+                                                    {"c2.o", Filled(3000, 4)}}));
+  fs.Put(kPaths.IndexPath(), synth::MakeFatIndex({{1, "zdata_03.big"}, {4, "zdata_04.big"}}, synth::MakeGroup(4, 5)));
+  fs.AddFolder(kPaths.TextureFolder());
+  fs.AddFolder(kPaths.BootsFolder());
+  EXPECT_TRUE(QuickBuild(fs, kPaths.DataFolder(), "zdata_04.big").ok());
+  return fs;
+}
+
+using Entries = std::vector<std::pair<std::string, Bytes>>;
+
+// The archive entry for entry, or nothing when its table does not read.
+std::optional<Entries> EntriesOf(MemoryFileSystem& fs) {
+  auto table = ReadBigTable(fs, kPaths.ArchivePath());
+  if (!table) return std::nullopt;
+  auto file = fs.Open(kPaths.ArchivePath(), OpenMode::ReadOnly);
+  Entries entries;
+  for (const BigEntry& e : table->entries) {
+    auto data = ReadUpTo(**file, e.offset, e.size);
+    if (!data || data->size() != e.size) return std::nullopt;
+    entries.emplace_back(e.name, std::move(*data));
+  }
+  return entries;
+}
+
+// Every file of the data folder with its bytes.
+std::map<std::string, Bytes> DataFolder(const MemoryFileSystem& fs) {
+  std::map<std::string, Bytes> files;
+  for (const std::string& path : fs.Paths())
+    if (path.rfind(kPaths.DataFolderSlash(), 0) == 0) files[path] = *fs.Get(path);
+  return files;
+}
+
+// fifa.fat is what a quick build derives from the archive as it is.
+bool IndexDescribesArchive(const MemoryFileSystem& fs) {
+  MemoryFileSystem copy = fs;
+  if (!QuickBuild(copy, kPaths.DataFolder(), "zdata_04.big")) return false;
+  return *copy.Get(kPaths.IndexPath()) == *fs.Get(kPaths.IndexPath());
+}
+
+// The runs of the story: two imports (the second adds a name, so the table
+// grows over the first entries, which move), the restore of one boot, then
+// all boots put back.
+struct Step {
+  bool import;
+  std::vector<std::string> boots;
+};
+const std::vector<Step> kStory = {
+    {true, {"175", "300"}}, {true, {"175", "301", "187"}}, {false, {"187"}}, {false, {}}};
+
+// Runs step `i`, each in a start of its own; the textures are picked
+// before (not a change the crash points count).
+void RunStep(MemoryFileSystem& fs, std::size_t i) {
+  const Step& step = kStory[i];
+  if (!step.import) {
+    const RunOutcome done = Start(fs).Restore(step.boots);
+    ASSERT_FALSE(done.error) << "step " << i << ": " << done.shown;
+    return;
+  }
+  for (const std::string& boot : step.boots) fs.Put(kPaths.TexturePath(boot), BootPicture());
+  const RunOutcome done = Start(fs, step.boots).Import();
+  ASSERT_FALSE(done.error) << "step " << i << ": " << done.shown;
+}
+
+TEST(RollBack, TwoImportsThenAllBootsBackGiveTheDataFolderBackToTheByte) {
+  MemoryFileSystem fs = NewGame();
+  const auto before = DataFolder(fs);
+  RunStep(fs, 0);
+  RunStep(fs, 1);
+  EXPECT_EQ(KeptRangeRuns(fs, kPaths), (std::vector<int>{1, 2}));
+  const Bytes stamped = *fs.Get(kPaths.ArchivePath());
+  ASSERT_NE(stamped.size(), before.at(kPaths.ArchivePath()).size()) << "the imports grew the archive";
+
+  const RunOutcome restored = Start(fs).Restore({});
+  ASSERT_FALSE(restored.error) << restored.shown;
+  EXPECT_EQ(restored.lines.back(), kRolledBackLine);
+  EXPECT_EQ(DataFolder(fs), before) << "every file of data\\, and no other";
+  EXPECT_TRUE(KeptRangeRuns(fs, kPaths).empty());
+  EXPECT_TRUE(ReadKeptState(fs, kPaths).Empty());
+  EXPECT_FALSE(fs.Exists(kPaths.KeptIndexPath()));
+  EXPECT_FALSE(ImportRecordPresent(fs, kPaths));
+  // The log gives each file's digest.
+  const std::string log = fs.GetText(kPaths.LogPath());
+  const std::string digest = Sha256Text(Sha256Of(before.at(kPaths.ArchivePath())));
+  EXPECT_NE(log.find("zdata_04.big sha256 " + digest), std::string::npos) << log;
+
+  // The next import is a first import again.
+  RunStep(fs, 0);
+  EXPECT_TRUE(ReadKeptRanges(fs, kPaths, 1)->firstImport);
+}
+
+TEST(RollBack, AnArchiveChangedByAnotherProgramIsRestoredEntryByEntry) {
+  MemoryFileSystem fs = NewGame();
+  const auto original = EntriesOf(fs);
+  RunStep(fs, 0);
+  {
+    // Another tool stores a file of its own.
+    auto file = fs.Open(kPaths.ArchivePath(), OpenMode::ReadWrite);
+    ASSERT_TRUE(UpdateBigArchive(**file, {{"patch.o", Filled(10, 9)}}, "zdata_04.big").ok());
+  }
+  const RunOutcome restored = Start(fs).Restore({});
+  ASSERT_FALSE(restored.error) << restored.shown;
+  EXPECT_EQ(restored.lines.back(), kEntryByEntryLine);
+  auto entries = EntriesOf(fs);
+  ASSERT_TRUE(entries);
+  ASSERT_EQ(entries->size(), original->size() + 1) << "the other program's entry stays";
+  for (std::size_t i = 0; i < original->size(); ++i) EXPECT_EQ((*entries)[i], (*original)[i]) << i;
+  EXPECT_TRUE(IndexDescribesArchive(fs));
+  EXPECT_TRUE(KeptRangeRuns(fs, kPaths).empty()) << "ranges of an archive that is no longer there";
+}
+
+TEST(Repair, KeptRangesThatAreGoneLeaveTheArchiveAsItIs) {
+  MemoryFileSystem fs = NewGame();
+  RunStep(fs, 0);
+  const Bytes archive = *fs.Get(kPaths.ArchivePath());
+  ImportRecord record;
+  record.boots = {"175"};
+  record.keptRanges = 9;  // no such file
+  ASSERT_TRUE(WriteImportRecord(fs, kPaths, record).ok());
+  Start start(fs);
+  ASSERT_TRUE(start.driver.RepairAtStartUp());
+  ASSERT_FALSE(start.driver.outcome()->error) << start.driver.outcome()->shown;
+  EXPECT_EQ(start.driver.outcome()->shown, kRepairedText) << "no word on which archive the game has";
+  EXPECT_EQ(*fs.Get(kPaths.ArchivePath()), archive);
+  EXPECT_NE(fs.GetText(kPaths.LogPath()).find("archive: as it is; "), std::string::npos);
+  EXPECT_FALSE(ImportRecordPresent(fs, kPaths));
+}
+
+constexpr std::size_t kLoseUnflushed = SIZE_MAX;
+
+// The outcome of one crash point.
+struct Tally {
+  int points = 0, repairs = 0, putBack = 0, old = 0, made = 0, toTheByte = 0;
+};
+
+// After the crash in step `i`: the repair (stopped itself at
+// `repairCrash`, then repaired again), the checks, then all boots back.
+void RepairAndCheck(MemoryFileSystem fs, std::size_t i, const std::vector<Entries>& states,
+                    const std::map<std::string, Bytes>& original, std::uint64_t repairCrash, Tally& tally) {
+  fs.crashAtChange = repairCrash == 0 ? UINT64_MAX : fs.changes + repairCrash;
+  std::optional<RunOutcome> repaired;
+  try {
+    Start start(fs);
+    if (start.driver.RepairAtStartUp()) repaired = *start.driver.outcome();
+  } catch (const SimulatedCrash&) {
+    fs.crashAtChange = UINT64_MAX;
+    Start start(fs);
+    if (start.driver.RepairAtStartUp()) repaired = *start.driver.outcome();
+  }
+  fs.crashAtChange = UINT64_MAX;
+  ASSERT_FALSE(ImportRecordPresent(fs, kPaths));
+  if (repaired) {
+    ++tally.repairs;
+    ASSERT_FALSE(repaired->error) << repaired->shown;
+    if (repaired->shown.find("was put back as it was") != std::string::npos) ++tally.putBack;
+  }
+  auto entries = EntriesOf(fs);
+  ASSERT_TRUE(entries) << "the archive's table does not read";
+  const bool isOld = *entries == states[i], isNew = *entries == states[i + 1];
+  ASSERT_TRUE(isOld || isNew) << "the archive is neither the one before nor the one after step " << i;
+  tally.old += isOld && !isNew;
+  tally.made += isNew && !isOld;
+  // The message tells which: the run's boots are in the game or not.
+  if (repaired && repaired->shown.find(", so they are") != std::string::npos) {
+    EXPECT_TRUE(isNew) << repaired->shown;
+  }
+  if (repaired && repaired->shown.find(" are not ") != std::string::npos) {
+    EXPECT_TRUE(isOld) << repaired->shown;
+  }
+  ASSERT_TRUE(IndexDescribesArchive(fs)) << "fifa.fat does not describe zdata_04.big";
+
+  // All boots back: the data folder as it was before the first import, to
+  // the byte.
+  if (!ReadKeptState(fs, kPaths).Empty()) {
+    const RunOutcome restored = Start(fs).Restore({});
+    ASSERT_FALSE(restored.error) << restored.shown;
+  }
+  ASSERT_EQ(DataFolder(fs), original) << "all boots back did not give the data folder back to the byte";
+  ++tally.toTheByte;
+}
+
+TEST(CrashPoints, EveryStopOfAnImportARestoreAndTheRepairLeavesTheOldOrTheNewGame) {
+  const MemoryFileSystem base = NewGame();
+  const auto original = DataFolder(base);
+
+  // The story without a crash: the files before each step, the archive
+  // after it, and the size of each change the step makes.
+  std::vector<MemoryFileSystem> before;
+  std::vector<Entries> states;
+  std::vector<std::vector<std::size_t>> sizes;
+  {
+    MemoryFileSystem fs = base;
+    states.push_back(*EntriesOf(fs));
+    for (std::size_t i = 0; i < kStory.size(); ++i) {
+      before.push_back(fs);
+      fs.keepChangeSizes = true;
+      fs.changeSizes.clear();
+      RunStep(fs, i);
+      if (HasFatalFailure()) return;
+      sizes.push_back(fs.changeSizes);
+      fs.keepChangeSizes = false;
+      states.push_back(*EntriesOf(fs));
+    }
+    ASSERT_EQ(states.back(), states.front());
+  }
+
+  Tally tally;
+  std::size_t storyChanges = 0;
+  for (std::size_t step = 0; step < kStory.size(); ++step) {
+    storyChanges += sizes[step].size();
+    for (std::size_t point = 1; point <= sizes[step].size(); ++point) {
+      // Each change stopped before it, and each write also 100 bytes in
+      // (inside the archive's table, some 250 bytes here) and half-way.
+      const std::size_t size = sizes[step][point - 1];
+      // The last: stopped before it, with what the open files were written
+      // since their last flush lost, all but the last write.
+      for (std::size_t tear : {std::size_t{0}, std::size_t{100}, size / 2, kLoseUnflushed}) {
+        if (tear != 0 && tear != kLoseUnflushed && (tear >= size || (tear == size / 2 && tear <= 100))) continue;
+        SCOPED_TRACE("step " + std::to_string(step) + ", crash at its change " + std::to_string(point) +
+                     (tear == kLoseUnflushed ? std::string(", unflushed writes lost")
+                                             : ", torn after " + std::to_string(tear) + " bytes"));
+        MemoryFileSystem fs = before[step];
+        fs.changes = 0;
+        fs.crashAtChange = point;
+        fs.tornBytes = tear == kLoseUnflushed ? 0 : tear;
+        fs.loseUnflushedWrites = tear == kLoseUnflushed;
+        bool crashed = false;
+        try {
+          RunStep(fs, step);
+        } catch (const SimulatedCrash&) {
+          crashed = true;
+        }
+        ASSERT_TRUE(crashed);
+        fs.crashAtChange = UINT64_MAX;
+        fs.loseUnflushedWrites = false;
+        ++tally.points;
+        // The repair itself stopped at each of its changes, its writes torn
+        // a few bytes in: where it puts kept ranges back or goes on with a
+        // roll back.
+        const int putBack = tally.putBack;
+        RepairAndCheck(fs, step, states, original, 0, tally);
+        if (HasFatalFailure()) return;
+        const bool putsBack = tally.putBack > putBack;
+        if (tear == kLoseUnflushed || (!putsBack && !(tear == 0 && kStory[step].boots.empty()))) continue;
+        MemoryFileSystem counting = fs;
+        const std::uint64_t from = counting.changes;
+        { Start(counting).driver.RepairAtStartUp(); }
+        fs.tornBytes = 5;
+        for (std::uint64_t r = 1; r <= counting.changes - from; ++r) {
+          SCOPED_TRACE("and the repair at its change " + std::to_string(r));
+          ++tally.points;
+          RepairAndCheck(fs, step, states, original, r, tally);
+          if (HasFatalFailure()) return;
+        }
+      }
+    }
+  }
+  std::printf("crash points: %d tried (the story's %zu changes, writes also torn, and the repairs' own); "
+              "%d repairs, %d of them putting kept ranges back; the game was the old one %d times and the new one "
+              "%d times, fifa.fat describing it each time; all boots back then gave the data folder back to the "
+              "byte %d times\n",
+              tally.points, storyChanges, tally.repairs, tally.putBack, tally.old, tally.made, tally.toTheByte);
+  EXPECT_GT(tally.putBack, 0) << "no crash point tore the archive's table";
+}
+
+}  // namespace
+}  // namespace tarvex
