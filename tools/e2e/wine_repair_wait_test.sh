@@ -83,7 +83,9 @@ grep -Fq "family tools running: QUOR\\gfxpak.exe; waiting for them to end" "$BOO
 # ---- 3: the tool ends; the next start repairs
 rm -f "$GAME/QUOR/linger"
 start_tarvex
-REPAIRED="The last import did not finish. fifa.fat was rebuilt for zdata_04.big; the game is consistent again."
+# The archive tool stored every package before it ended Tarvex: the game
+# has the boots of that import.
+REPAIRED="The last import did not finish. zdata_04.big holds the boots of that import, so they are in the game; fifa.fat was rebuilt for zdata_04.big; the game is consistent again."
 wait_for_text "\"$REPAIRED\"" 60 || fail "the start after the tool ended did not repair fifa.fat"
 answer_box
 main_window() { tarvex_window 'w == 927 && h == 667'; }
