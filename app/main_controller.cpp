@@ -44,7 +44,9 @@ MainController::MainController(MainPorts ports, MainViews views, std::string too
                      [this] { return CheckInstallation(); }, std::move(quickBuild),
                      // The archive and the texture files changed: the slots
                      // show them as they are now.
-                     [this] { workspace_.RedrawSlots(); }}),
+                     [this] { workspace_.RedrawSlots(); },
+                     // Their packages were made from these texture files.
+                     [this](const std::vector<std::string>& boots) { workspace_.Imported(boots); }}),
       slotMenu_({ports.fs, ports.dialogs, ports.menus},
                 SlotMenuSetup{GameFiles{gameRoot_, toolFolder_}, &workspace_, &runs_, [this] { return CheckInstallation(); }}),
       players_(views_.players, ports.fs, ports.dialogs, toolFolder_, [this] { return CheckInstallation(); },

@@ -48,7 +48,7 @@ struct Start {
   explicit Start(MemoryFileSystem& fs, std::vector<std::string> list = {})
       : boots(std::move(list)),
         driver({fs, &processes, &dialogs, timers, clock}, view,
-               RunSetup{kPaths, FrontDoor::Window, &boots, &PackageTemplate(), {}, {}, {}}) {
+               RunSetup{kPaths, FrontDoor::Window, &boots, &PackageTemplate(), {}, {}, {}, {}}) {
     processes.onStart = WorkingFamilyTools(fs);
   }
   RunOutcome Import() {

@@ -284,7 +284,10 @@ void ImportRun::Tick(RunStage stage) {
     case RunStage::Packing: TickPacking(); break;
     case RunStage::Compressing: TickCompressing(); break;
     case RunStage::Importing: TickImporting(); break;
-    case RunStage::Indexing: d_.Succeed(kBootImportedText); break;
+    case RunStage::Indexing:
+      if (d_.setup().afterImport) d_.setup().afterImport(boots_);
+      d_.Succeed(kBootImportedText);
+      break;
     default: break;
   }
 }

@@ -83,7 +83,7 @@ struct ImportRig {
                        report.archive = archive;
                        return report;
                      },
-                     {}};
+                     {}, {}};
       clock.utcSeconds = 1797359658;  // 2026-12-15 18:34:18Z, the head of each run in the log
       pipeline = std::make_unique<RunDriver>(RunPorts{fs, &processes, &dialogs, timers, clock}, view,
                                              std::move(setup));

@@ -89,6 +89,8 @@ struct RunSetup {
   // After an import or a restore ends, either way: the archive and the
   // textures may have changed.
   std::function<void()> afterRun;
+  // After an import that stored every boot, before afterRun: the boots.
+  std::function<void(const std::vector<std::string>& boots)> afterImport;
 };
 
 // How the last run ended.

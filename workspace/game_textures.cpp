@@ -68,6 +68,7 @@ bool GameTextures::TableIsCurrent() {
     table_.clear();
     page_.clear();
     held_.clear();
+    imported_.clear();
     return false;
   }
   if (stamp_ == *stamp) return true;
@@ -75,6 +76,7 @@ bool GameTextures::TableIsCurrent() {
   table_.clear();
   page_.clear();
   held_.clear();
+  imported_.clear();
   // A table that cannot be read stands for an archive without boots, until
   // the archive changes.
   if (auto table = ReadBigTable(fs_, archivePath_)) table_ = std::move(table->entries);
@@ -120,6 +122,11 @@ std::vector<bool> GameTextures::HoldPicked(const std::vector<PickedTexture>& pic
   for (std::size_t k = 0; k < picked.size(); ++k) {
     const PickedTexture& texture = picked[k];
     if (!texture.picture) continue;
+    if (auto imported = imported_.find(texture.boot);
+        imported != imported_.end() && texture.stamp && *texture.stamp == imported->second) {
+      out[k] = true;
+      continue;
+    }
     const std::string_view bytes(reinterpret_cast<const char*>(texture.bytes.data()), texture.bytes.size());
     const auto key = std::make_pair(texture.boot, std::hash<std::string_view>{}(bytes));
     if (auto known = held_.find(key); known != held_.end()) {
@@ -139,6 +146,12 @@ std::vector<bool> GameTextures::HoldPicked(const std::vector<PickedTexture>& pic
     out[k] = held;
   }
   return out;
+}
+
+void GameTextures::Imported(const std::vector<std::pair<std::string, FileStamp>>& textures) {
+  // The archive as the import left it: what was known of the one before goes.
+  if (!TableIsCurrent()) return;
+  for (const auto& [boot, stamp] : textures) imported_[boot] = stamp;
 }
 
 }  // namespace tarvex

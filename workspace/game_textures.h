@@ -48,6 +48,7 @@ struct PickedTexture {
   std::string boot;
   ByteSpan bytes;
   const Picture* picture = nullptr;
+  std::optional<FileStamp> stamp;  // of texture\B.png, when known
 };
 
 // Whether a package as stored holds in its texture "clet" exactly the
@@ -66,6 +67,12 @@ class GameTextures {
   // boot holds it (PackageHoldsPicture): an imported one. Answers are kept
   // for each boot and texture until the archive changes.
   std::vector<bool> HoldPicked(const std::vector<PickedTexture>& picked);
+  // An import has just stored the packages of these boots, each made from
+  // its texture file as its stamp tells it: until the archive changes
+  // again, a picked texture of such a boot with that stamp is held without
+  // encoding it again (some 20 ms a texture, which a page of imported
+  // boots would spend at once).
+  void Imported(const std::vector<std::pair<std::string, FileStamp>>& textures);
 
  private:
   // Whether `table_` is the table of the archive as it is now; reads it
@@ -78,6 +85,7 @@ class GameTextures {
   std::vector<BigEntry> table_;
   std::map<std::string, PictureRef> page_;        // the last page's boots
   std::map<std::pair<std::string, std::size_t>, bool> held_;  // (boot, hash of the texture's bytes)
+  std::map<std::string, FileStamp> imported_;  // boot: the stamp of the texture file the last import took
 };
 
 }  // namespace tarvex

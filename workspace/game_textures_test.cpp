@@ -225,5 +225,31 @@ TEST_F(SlotsWithGameTextures, APickedTextureTheGameHoldsIsTaggedInGame) {
   EXPECT_EQ(view.tags[4], kInGameTag);
 }
 
+// An import tells which texture files it stored: their slots say "in game"
+// by the files' stamps, with no package compared, until the archive or the
+// texture file changes.
+TEST_F(SlotsWithGameTextures, AnImportsTexturesAreInGameByTheirStampsUntilTheArchiveChanges) {
+  // The archive's package of -17 holds red, not this picture: only what the
+  // import said can tag it.
+  fs.Put(kFiles.TexturePath("-17"), TestPng(256, 256, "imported"));
+  ws.Imported({"-17", "-99"});  // -99 has no texture file: nothing to say of it
+  ws.FillDefaults();
+  EXPECT_EQ(view.tags[0], kInGameTag);
+  EXPECT_EQ(view.tagTooltips[0], "This texture is in the game: t20__-17.fsh. Click to replace it.");
+
+  // Another pick of the boot: its stamp differs, and the package does not
+  // hold it.
+  fs.Put(kFiles.TexturePath("-17"), TestPng(256, 256, "picked after"));
+  ws.RedrawSlots();
+  EXPECT_EQ(view.tags[0], "");
+
+  // What an import said goes with the archive it stored into.
+  fs.Put(kFiles.TexturePath("-17"), TestPng(256, 256, "imported"));
+  ws.Imported({"-17"});
+  fs.Put(kArchive, synth::MakeArchive({{PackageName("-17"), Packed(Package(kBlue))}}));
+  ws.RedrawSlots();
+  EXPECT_EQ(view.tags[0], "");
+}
+
 }  // namespace
 }  // namespace tarvex

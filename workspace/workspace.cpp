@@ -156,6 +156,14 @@ void Workspace::ShowPage() {
   DrawSlots(true);
 }
 
+void Workspace::Imported(const std::vector<std::string>& boots) {
+  if (!ports_.gameTextures) return;
+  std::vector<std::pair<std::string, FileStamp>> textures;
+  for (const std::string& boot : boots)
+    if (auto stamp = ports_.fs.Stamp(files_.TexturePath(boot))) textures.emplace_back(boot, *stamp);
+  ports_.gameTextures->Imported(textures);
+}
+
 void Workspace::RedrawSlots() {
   // Before the first page the slots stand for no boot.
   if (pageShown_) DrawSlots(false);
@@ -187,8 +195,12 @@ void Workspace::DrawSlots(bool withLabels) {
   std::vector<bool> inGame(picked.size(), false);
   if (ports_.gameTextures && !picked.empty()) {
     std::vector<PickedTexture> asked;
-    for (std::size_t k = 0; k < picked.size(); ++k)
-      asked.push_back({labels_[static_cast<std::size_t>(picked[k])], pickedFiles[k].bytes, pickedFiles[k].picture.get()});
+    for (std::size_t k = 0; k < picked.size(); ++k) {
+      const std::string& boot = labels_[static_cast<std::size_t>(picked[k])];
+      auto stamp = ports_.fs.Stamp(files_.TexturePath(boot));
+      asked.push_back({boot, pickedFiles[k].bytes, pickedFiles[k].picture.get(),
+                       stamp ? std::optional<FileStamp>(*stamp) : std::nullopt});
+    }
     inGame = ports_.gameTextures->HoldPicked(asked);
   }
   for (std::size_t k = 0; k < picked.size(); ++k) {

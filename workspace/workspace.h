@@ -167,6 +167,9 @@ class Workspace {
   // Draws every slot again from the files as they are now (after the game's
   // archive or the texture files changed), keeping the slots' boots.
   void RedrawSlots();
+  // An import has just stored these boots' textures: their slots say "in
+  // game" without the game's packages being compared again.
+  void Imported(const std::vector<std::string>& boots);
 
   const std::vector<std::string>& bootList() const { return bootList_; }
   int selected() const { return selected_; }
