@@ -42,21 +42,7 @@ cleanup() {
 trap cleanup EXIT
 join_or_start_session "$ROOT/build/win"
 
-shows_text() { probe; grep -Fq -- "$1" "$LOG"; }
-wait_for_text() { wait_until "${2:-20}" "the probe to show $1" shows_text "$1"; }
 ended() { ! kill -0 "$1" 2>/dev/null; }
-box_window() { tarvex_window 'w < 800'; }
-no_box() { ! box_window >/dev/null; }
-answer_box() {
-  local box
-  box=$(box_window) || fail "no message box to answer"
-  key_to_box "${box%% *}" Return || fail "the message box took no key"
-  wait_until 20 "the message box to close" no_box || fail "the message box did not close"
-}
-start_tarvex() {
-  (cd "$BOOT" && exec wine tarvex.exe >/dev/null 2>&1 </dev/null) &
-  TARVEX=$!
-}
 
 # ---- 1: the import that tarvex.exe does not live to finish; its archive
 # tool stays while QUOR\linger is there
@@ -69,7 +55,7 @@ RECORD=$(cd "$BOOT" && ls import_under_way* 2>/dev/null || true)
 cp "$GAME/data/fifa.fat" "$WORK/stale-fifa.fat"
 
 # ---- 2: the next start waits, then says why it repairs nothing and ends
-start_tarvex
+start_tarvex "$BOOT"
 WAITS="The last import did not finish, and QUOR\\gfxpak.exe still runs after 15 seconds"
 wait_for_text "$WAITS" 60 || fail "the start did not say that QUOR\\gfxpak.exe still runs"
 answer_box
@@ -82,7 +68,7 @@ grep -Fq "family tools running: QUOR\\gfxpak.exe; waiting for them to end" "$BOO
 
 # ---- 3: the tool ends; the next start repairs
 rm -f "$GAME/QUOR/linger"
-start_tarvex
+start_tarvex "$BOOT"
 # The archive tool stored every package before it ended Tarvex: the game
 # has the boots of that import.
 REPAIRED="The last import did not finish. zdata_04.big holds the boots of that import, so they are in the game; fifa.fat was rebuilt for zdata_04.big; the game is consistent again."

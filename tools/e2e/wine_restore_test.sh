@@ -51,24 +51,8 @@ cleanup() {
 trap cleanup EXIT
 join_or_start_session "$ROOT/build/win"
 
-# Message box texts hold backslashes and dots: matched as fixed strings.
-shows_text() { probe; grep -Fq -- "$1" "$LOG"; }
-wait_for_text() { wait_until "${2:-20}" "the probe to show $1" shows_text "$1"; }
 ended() { ! kill -0 "$1" 2>/dev/null; }
 main_window() { tarvex_window 'w == 927 && h == 667'; }
-box_window() { tarvex_window 'w < 800'; }
-no_box() { ! box_window >/dev/null; }
-# Answers the message box on the screen with its default button.
-answer_box() {
-  local box
-  box=$(box_window) || fail "no message box to answer"
-  key_to_box "${box%% *}" Return || fail "the message box took no key"
-  wait_until 20 "the message box to close" no_box || fail "the message box did not close"
-}
-start_tarvex() {
-  (cd "$BOOT" && exec wine tarvex.exe >/dev/null 2>&1 </dev/null) &
-  TARVEX=$!
-}
 wait_main() {
   wait_until 60 "the Tarvex window" main_window >/dev/null || fail "no Tarvex window"
   read -r _ WX WY < <(main_window)
@@ -91,7 +75,7 @@ convert -size 256x256 gradient:'#20c040-#002010' -fill '#f0f0f0' -draw 'rectangl
 
 # ---- 3: put all boots back from the slot menu of boot 175 (slot 18 of the
 # first page: row 2, column 4, at 631,285)
-start_tarvex
+start_tarvex "$BOOT"
 wait_main
 xdotool mousemove $((WX + 675)) $((WY + 329)) click 3
 wait_for '^menu at ' 20 || fail "a right click on the slot of boot 175 opened no menu"
@@ -132,7 +116,7 @@ RECORD=$(cd "$BOOT" && ls import_under_way* 2>/dev/null || true)
 [ -n "$RECORD" ] || fail "no record of the import under way in $BOOT"
 cp "$GAME/data/fifa.fat" "$WORK/stale-fifa.fat"
 mv "$GAME/QUOR/gfxpak_archive.exe" "$GAME/QUOR/gfxpak.exe"
-start_tarvex
+start_tarvex "$BOOT"
 # The archive tool finished: the repair says that the import's boots are in the game.
 REPAIRED="The last import did not finish. zdata_04.big holds the boots of that import, so they are in the game; fifa.fat was rebuilt for zdata_04.big; the game is consistent again."
 wait_for_text "\"$REPAIRED\"" 60 || fail "the next start did not say that it repaired fifa.fat"

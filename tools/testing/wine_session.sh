@@ -56,6 +56,16 @@
 #       window or a message box) whose width w and height h meet CONDITION,
 #       a shell arithmetic test such as 'w == 927 && h == 667'; fails when
 #       there is none.
+#   shows_text TEXT, wait_for_text TEXT [SECONDS]
+#       as shows and wait_for, TEXT matched as a fixed string (message
+#       texts hold backslashes and dots).
+#   answer_box
+#       answers the message box on the screen (a Tarvex window narrower
+#       than 800 pixels) with its default button and waits until it has
+#       closed; on failure it calls the script's own `fail MESSAGE`.
+#   start_tarvex FOLDER
+#       starts tarvex.exe in FOLDER in the background, its process id in
+#       TARVEX.
 
 # The one place that says how Wine runs our programs, for the scripts and
 # for CTest alike.
@@ -175,6 +185,20 @@ end_session() {
 probe() { wine "$TARVEX_PROBE" 2>/dev/null </dev/null | tr -d '\r' >"$TARVEX_PROBE_LIST" || true; }
 shows() { probe; grep -Eq -- "$1" "$TARVEX_PROBE_LIST"; }
 wait_for() { wait_until "${2:-20}" "$TARVEX_PROBE_WAITING: $1" shows "$1"; }
+shows_text() { probe; grep -Fq -- "$1" "$TARVEX_PROBE_LIST"; }
+wait_for_text() { wait_until "${2:-20}" "$TARVEX_PROBE_WAITING $1" shows_text "$1"; }
+message_box_window() { tarvex_window 'w < 800'; }
+no_message_box() { ! message_box_window >/dev/null; }
+answer_box() {
+  local box
+  box=$(message_box_window) || fail "no message box to answer"
+  key_to_box "${box%% *}" Return || fail "the message box took no key"
+  wait_until 20 "the message box to close" no_message_box || fail "the message box did not close"
+}
+start_tarvex() {
+  (cd "$1" && exec wine tarvex.exe >/dev/null 2>&1 </dev/null) &
+  TARVEX=$!
+}
 # `has_focus WINDOW_PATTERN CONTROL_PATTERN`: in a fresh listing, the
 # window whose line matches WINDOW_PATTERN has the keyboard focus on a
 # control that matches CONTROL_PATTERN.
