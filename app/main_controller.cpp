@@ -6,6 +6,7 @@
 #include "base/link_settings.h"
 #include "runs/import_run.h"
 #include "runs/tool_launches.h"
+#include "workspace/boot_files.h"
 #include "layout/game_files.h"
 
 namespace tarvex {
@@ -14,9 +15,6 @@ namespace {
 
 constexpr const char* kVersion = "1.0";
 constexpr const char* kBuildDate = "October 11th 2009";
-
-// The width and height, in pixels, every picked texture must have.
-constexpr int kTextureSide = 256;
 
 }  // namespace
 
@@ -75,7 +73,7 @@ void MainController::Load() {
     End();
     return;
   }
-  workspace_.SetTextureSize(kTextureSide, kTextureSide);
+  workspace_.SetTextureSize(kBootTextureSide, kBootTextureSide);
   workspace_.FillDefaults();
   ShowTexturesNotListed(true);
   // A template that cannot be read stays empty; IMPORT then says so.

@@ -173,7 +173,7 @@ int RunImportCommand(const std::vector<std::string>& args) {
   std::vector<std::string> boots;
   for (std::size_t i = 0; i < picked->size(); ++i) {
     const std::string& boot = (*picked)[i].boot;
-    if (Status stored = StoreBootTexture(fs, paths, boot, pictures[i]); !stored)
+    if (Status stored = StoreBootTexture(fs, paths, boot, pictures[i].bytes); !stored)
       return Fail("The texture of boot " + boot + " was not saved: " + stored.error().message);
     std::cout << boot << ": " << (*picked)[i].path << "\n";
     boots.push_back(boot);

@@ -17,11 +17,4 @@ Result<PictureFile> ReadBootPicture(FileSystem& fs, const std::string& picturePa
   return file;
 }
 
-Status StoreBootTexture(FileSystem& fs, const GameFiles& files, const std::string& boot, const PictureFile& picture) {
-  const std::string texture = files.TexturePath(boot);
-  Status stored = fs.MakePlainFile(texture);
-  if (stored) stored = ReplaceFile(fs, texture, picture.bytes);
-  return stored;
-}
-
 }  // namespace tarvex

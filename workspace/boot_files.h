@@ -29,9 +29,6 @@ inline constexpr int kBootTextureSide = 256;
 Result<PictureFile> ReadBootPicture(FileSystem& fs, const std::string& picturePath, int width = kBootTextureSide,
                                     int height = kBootTextureSide);
 
-// Stores `picture` as `boot`'s texture texture\B.png, as a pick does:
-// written whole beside the texture and renamed over it, a plain file
-// whatever attributes the texture had.
-Status StoreBootTexture(FileSystem& fs, const GameFiles& files, const std::string& boot, const PictureFile& picture);
+// A picture stored as a boot's texture: StoreBootTexture (texture_files.h).
 
 }  // namespace tarvex

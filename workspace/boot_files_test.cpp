@@ -22,7 +22,7 @@ TEST(BootPicture, StoredAsAPickStoresItOrRefusedWithTheReason) {
 
   auto read = ReadBootPicture(fs, "C:\\pack\\175.png");
   ASSERT_TRUE(read);
-  ASSERT_TRUE(StoreBootTexture(fs, files, "175", *read));
+  ASSERT_TRUE(StoreBootTexture(fs, files, "175", read->bytes));
   EXPECT_EQ(*fs.Get(texture), picture);
   EXPECT_TRUE(fs.IsPlainFile(texture));
 

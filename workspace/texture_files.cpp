@@ -111,4 +111,14 @@ Result<PictureFile> ReadPackageTexture(FileSystem& fs, const std::string& path) 
   return PictureFile{std::move(package->png), package->picture};
 }
 
+Status StoreBootTexture(FileSystem& fs, const GameFiles& files, const std::string& boot, ByteSpan bytes) {
+  // The texture is a plain file whatever the picked file's attributes: a
+  // read-only one would refuse the next pick, a hidden one the import.
+  // Written whole beside it first, so a failed write keeps the old one.
+  const std::string texture = files.TexturePath(boot);
+  Status stored = fs.MakePlainFile(texture);
+  if (stored) stored = ReplaceFile(fs, texture, bytes);
+  return stored;
+}
+
 }  // namespace tarvex

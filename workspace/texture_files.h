@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "formats/pictures/picture_codec.h"
+#include "layout/game_files.h"
 #include "platform/files.h"
 #include "base/bytes.h"
 #include "base/result.h"
@@ -53,6 +54,12 @@ Result<PackagePicture> PictureOfPackage(ByteSpan stored);
 // boot texture as the bytes of texture\B.png and the picture they hold;
 // fails with NotPackageReason's text, without the file's name.
 Result<PictureFile> ReadPackageTexture(FileSystem& fs, const std::string& path);
+
+// Stores `bytes` (a picture file) as `boot`'s texture texture\B.png:
+// written whole beside the texture and renamed over it, a plain file
+// whatever attributes the texture had. The one writer of texture files:
+// picks, drops and the command line.
+Status StoreBootTexture(FileSystem& fs, const GameFiles& files, const std::string& boot, ByteSpan bytes);
 
 // The texts of the files a drop or a pick of several files did not take.
 inline constexpr const char* kNotTextureFileReason = "neither a PNG or BMP picture nor an FSH package";

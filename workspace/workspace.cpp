@@ -331,16 +331,6 @@ Result<PictureFile> Workspace::TextureOfFile(const std::string& path, TextureFil
   return package;
 }
 
-Status Workspace::StoreTexture(const std::string& boot, ByteSpan bytes) {
-  // The texture is a plain file whatever the picked file's attributes: a
-  // read-only one would refuse the next pick, a hidden one the import.
-  // Written whole beside it first, so a failed write keeps the old one.
-  const std::string texture = files_.TexturePath(boot);
-  Status stored = ports_.fs.MakePlainFile(texture);
-  if (stored) stored = ReplaceFile(ports_.fs, texture, bytes);
-  return stored;
-}
-
 bool Workspace::TakeByName(const std::vector<std::string>& paths, const std::string& what) {
   TakenFiles taken;
   // The files to look at: those dropped or picked, and those directly in a
@@ -403,7 +393,7 @@ bool Workspace::TakeByName(const std::vector<std::string>& paths, const std::str
       taken.refused.emplace_back(name, texture.error().message);
       continue;
     }
-    if (Status stored = StoreTexture(*boot, texture->bytes); !stored) {
+    if (Status stored = StoreBootTexture(ports_.fs, files_, *boot, texture->bytes); !stored) {
       taken.refused.emplace_back(name, "not saved: " + stored.error().message);
       continue;
     }
@@ -496,7 +486,7 @@ bool Workspace::LoadFile(int slot, const std::string& boot, const std::string& p
   }
   // A texture that was not stored must not look stored: say why and keep
   // the slot as it was.
-  if (Status stored = StoreTexture(boot, file->bytes); !stored) {
+  if (Status stored = StoreBootTexture(ports_.fs, files_, boot, file->bytes); !stored) {
     Refuse(what + " from " + path, TextureNotSavedText(boot, stored.error()));
     return false;
   }

@@ -199,8 +199,6 @@ class Workspace {
   bool LoadFile(int slot, const std::string& boot, const std::string& pickedPath, TextureFileKind kind,
                 const std::string& what);
   bool IsFolder(const std::string& path);
-  // Writes boot B's texture file whole, as a plain file.
-  Status StoreTexture(const std::string& boot, ByteSpan bytes);
   // The picture and the bytes for texture\B.png of a picture or a
   // package file, or the reason it cannot be a texture.
   Result<PictureFile> TextureOfFile(const std::string& path, TextureFileKind kind);
