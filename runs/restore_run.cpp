@@ -81,6 +81,11 @@ class RestoreRun final : public Run {
   void TickStoring();
   void TickRebuilding();
   void FinishRollBack();
+  // A boot put back loses its picked texture, which would bring it back at
+  // the next import; a texture that stays is one of `problems`.
+  void RemovePickedTexture(RestoredBoot& boot, std::vector<std::string>& problems);
+  // The restore's end: its lines, or CleanupIncomplete naming `problems`.
+  void EndAfterCleanup(const std::vector<std::string>& problems, std::vector<std::string> lines);
 
   RunDriver& d_;
   FileSystem& fs_;
@@ -243,14 +248,23 @@ void RestoreRun::FinishRollBack() {
     return d_.Fail(Error(RunFailure::RecordNotRemoved, removed.error().message));
   std::vector<std::string> problems, lines;
   for (RestoredBoot b : planned_) {
-    const std::string texture = paths_.TexturePath(b.boot);
-    if (fs_.IsPlainFile(texture)) {
-      if (auto s = fs_.DeleteFile(texture); !s) problems.push_back(s.error().message);
-      else b.textureRemoved = true;
-    }
+    RemovePickedTexture(b, problems);
     lines.push_back(DescribeRestored(b));
   }
   lines.push_back(std::string(kRolledBackLine));
+  EndAfterCleanup(problems, std::move(lines));
+}
+
+void RestoreRun::RemovePickedTexture(RestoredBoot& boot, std::vector<std::string>& problems) {
+  const std::string texture = paths_.TexturePath(boot.boot);
+  if (!fs_.IsPlainFile(texture)) return;
+  if (auto s = fs_.DeleteFile(texture); !s)
+    problems.push_back(s.error().message);
+  else
+    boot.textureRemoved = true;
+}
+
+void RestoreRun::EndAfterCleanup(const std::vector<std::string>& problems, std::vector<std::string> lines) {
   if (!problems.empty()) {
     std::string detail;
     for (std::size_t i = 0; i < problems.size(); ++i) detail += (i ? "; " : "") + problems[i];
@@ -291,11 +305,7 @@ void RestoreRun::TickRebuilding() {
     if (!b.removed && fs_.IsPlainFile(paths_.OriginalPath(b.entry)))
       if (auto s = fs_.DeleteFile(paths_.OriginalPath(b.entry)); !s) problems.push_back(s.error().message);
     added.erase(std::remove(added.begin(), added.end(), b.entry), added.end());
-    const std::string texture = paths_.TexturePath(b.boot);
-    if (fs_.IsPlainFile(texture)) {
-      if (auto s = fs_.DeleteFile(texture); !s) problems.push_back(s.error().message);
-      else b.textureRemoved = true;
-    }
+    RemovePickedTexture(b, problems);
     lines.push_back(DescribeRestored(b));
   }
   if (added != kept_.added) {
@@ -306,17 +316,12 @@ void RestoreRun::TickRebuilding() {
     }();
     if (!listed) problems.push_back(listed.error().message);
   }
-  if (!problems.empty()) {
-    std::string detail;
-    for (std::size_t i = 0; i < problems.size(); ++i) detail += (i ? "; " : "") + problems[i];
-    return d_.Fail(Error(RunFailure::CleanupIncomplete, detail));
-  }
-  if (rollBack_.changedByOthers) {
+  if (problems.empty() && rollBack_.changedByOthers) {
     // Those ranges belong to an archive that is no longer there.
     for (int run : KeptRangeRuns(fs_, paths_)) (void)fs_.DeleteFile(paths_.KeptRangesPath(run));
     lines.push_back(std::string(kEntryByEntryLine));
   }
-  d_.Succeed(kBootsRestoredText, std::move(lines));
+  EndAfterCleanup(problems, std::move(lines));
 }
 
 }  // namespace
