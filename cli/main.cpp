@@ -140,20 +140,16 @@ int Records(FileSystem& fs, const std::string& data) {
   if (!layout) return Fail(layout.error().message);
   std::cout << "total " << layout->total << "\n";
   for (std::size_t k = 0; k < layout->total; ++k) {
-    ByteReader r(*fat, kFatRecordsOffset + kFatRecordSize * k);
-    ByteSpan bytes = r.Take(kFatRecordSize);
+    auto record = RecordAt(*fat, k, path);
+    if (!record) return Fail(record.error().message);
     std::string hex;
-    for (std::uint8_t b : bytes) {
+    for (std::uint8_t b : *record) {
       if (!hex.empty()) hex += ' ';
       AppendHexByte(hex, b);
     }
-    ByteReader f(bytes, 4);
-    unsigned tocIndex = f.U16LE();
-    f.Skip(1);
-    unsigned mark = f.U8();
-    unsigned size = f.U24LE();
-    std::cout << k << '\t' << hex << '\t' << tocIndex << '\t' << (mark & kArchiveNumberMask) << '\t'
-              << ((mark & kPackedMark) ? 1 : 0) << '\t' << size << "\n";
+    const IndexRecord decoded = DecodeRecord(*record);
+    std::cout << k << '\t' << hex << '\t' << decoded.tocIndex << '\t' << decoded.archiveNumber << '\t'
+              << (decoded.packed ? 1 : 0) << '\t' << decoded.size << "\n";
   }
   return 0;
 }

@@ -44,6 +44,30 @@ Status EncodeRecord(const ScannedEntry& row, int tocIndex, int archiveNumber, Fa
   return {};
 }
 
+IndexRecord DecodeRecord(const FatEntry& record) {
+  ByteReader r(ByteSpan(record.data(), record.size()));
+  IndexRecord decoded;
+  decoded.hash = r.U32LE();
+  decoded.tocIndex = r.U16LE();
+  r.Skip(1);
+  const std::uint8_t mark = r.U8();
+  decoded.archiveNumber = mark & kArchiveNumberMask;
+  decoded.packed = (mark & kPackedMark) != 0;
+  decoded.size = r.U24LE();
+  return decoded;
+}
+
+Result<FatEntry> RecordAt(ByteSpan fat, std::size_t k, const std::string& fatPath) {
+  ByteReader r(fat, kFatRecordsOffset + kFatRecordSize * k);
+  const ByteSpan bytes = r.Take(kFatRecordSize);
+  if (!r.ok())
+    return MakeError(ErrorKind::Truncated, fatPath + ": index record " + std::to_string(k) +
+                     " lies past the end of the file");
+  FatEntry record;
+  std::copy(bytes.begin(), bytes.end(), record.begin());
+  return record;
+}
+
 Result<std::string> ReadSlotName(ByteSpan fat, int slot, const std::string& fatPath) {
   std::size_t start = kFatSlotBase + kFatSlotSize * static_cast<std::size_t>(slot);
   if (start >= fat.size())

@@ -68,6 +68,21 @@ struct ScannedEntry {
 // entries of the game carry a fixed hash instead of their own.
 Status EncodeRecord(const ScannedEntry& row, int tocIndex, int archiveNumber, FatEntry& record);
 
+// What one index record says, read back: the fields EncodeRecord writes.
+struct IndexRecord {
+  std::uint32_t hash = 0;
+  int tocIndex = 0;
+  int archiveNumber = 0;
+  bool packed = false;
+  std::uint32_t size = 0;  // the low 24 bits of the entry's size
+  bool operator==(const IndexRecord&) const = default;
+};
+IndexRecord DecodeRecord(const FatEntry& record);
+
+// The `k`-th record of fifa.fat as read (`fat`), within its layout's
+// total; fails when the file is cut off before it.
+Result<FatEntry> RecordAt(ByteSpan fat, std::size_t k, const std::string& fatPath);
+
 // The name in archive slot `slot`: the bytes from 12 + 16 * slot up to the
 // first zero byte, at most 101 of them (a long name runs on into the next
 // slot). Fails when the file ends before the name does.

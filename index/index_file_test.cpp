@@ -154,5 +154,41 @@ TEST(EncodeRecord, HashIndexArchiveMarkAndSize) {
   EXPECT_FALSE(EncodeRecord(row, 0x10000, 1, r).ok());
 }
 
+// What the encoder writes the decoder reads back, field by field, at the
+// edges of each field's width; the unused bytes do not reach the fields.
+TEST(DecodeRecord, ReadsBackWhatEncodeRecordWrote) {
+  struct Case {
+    ScannedEntry row;
+    int tocIndex, archive;
+  };
+  const Case cases[] = {
+      {{"abc", HashValue("abc"), 0x1234, IndexSizeSource::CompressionHeader, true}, 0x0102, 3},
+      {{"z", 0xFFFFFFFF, 0x00FFFFFF, IndexSizeSource::Table, false}, 0xFFFF, 127},
+      {{"y", 0, 0, IndexSizeSource::Override, true}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    FatEntry r;
+    r.fill(0x5A);
+    ASSERT_TRUE(EncodeRecord(c.row, c.tocIndex, c.archive, r).ok());
+    EXPECT_EQ(DecodeRecord(r), (IndexRecord{c.row.hash, c.tocIndex, c.archive, c.row.packed, c.row.size}))
+        << c.row.name;
+  }
+  // A size past 24 bits keeps its low 24 in the record.
+  FatEntry r{};
+  ASSERT_TRUE(EncodeRecord(ScannedEntry{"big.o", 1, 0x01000010, IndexSizeSource::Table, false}, 0, 1, r).ok());
+  EXPECT_EQ(DecodeRecord(r).size, 0x10u);
+}
+
+TEST(RecordAt, RecordsOfTheFileAndNoneBeyondIt) {
+  Bytes fat(kFatRecordsOffset + 2 * kFatRecordSize, 0);
+  for (std::size_t i = 0; i < kFatRecordSize; ++i) fat[kFatRecordsOffset + kFatRecordSize + i] = std::uint8_t(i + 1);
+  auto second = RecordAt(fat, 1, "fifa.fat");
+  ASSERT_TRUE(second.ok());
+  EXPECT_EQ(*second, (FatEntry{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+  auto past = RecordAt(ByteSpan(fat).first(fat.size() - 1), 1, "fifa.fat");
+  ASSERT_FALSE(past.ok());
+  EXPECT_EQ(past.error().kind, ErrorKind::Truncated);
+}
+
 }  // namespace
 }  // namespace tarvex
