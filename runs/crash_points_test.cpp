@@ -21,6 +21,7 @@
 #include "recovery/testing/kept_game.h"
 #include "runs/import_run.h"
 #include "runs/package_template.h"
+#include "runs/repair_run.h"
 #include "runs/restore_run.h"
 #include "runs/testing/fake_family_tools.h"
 #include "runs/unattended.h"
@@ -47,7 +48,7 @@ class NoView final : public RunView {
 struct Start {
   explicit Start(MemoryFileSystem& fs, std::vector<std::string> list = {})
       : boots(std::move(list)),
-        driver({fs, &processes, &dialogs, timers, clock}, view,
+        driver({fs, processes, dialogs, timers, clock}, view,
                RunSetup{kPaths, FrontDoor::Window, &boots, &PackageTemplate(), {}, {}, {}, {}}) {
     processes.onStart = WorkingFamilyTools(fs);
   }
@@ -198,7 +199,7 @@ TEST(Repair, KeptRangesThatAreGoneLeaveTheArchiveAsItIs) {
   record.keptRanges = 9;  // no such file
   ASSERT_TRUE(WriteImportRecord(fs, kPaths, record).ok());
   Start start(fs);
-  ASSERT_TRUE(start.driver.RepairAtStartUp());
+  ASSERT_TRUE(RepairAtStartUp(start.driver));
   ASSERT_FALSE(start.driver.outcome()->error) << start.driver.outcome()->shown;
   EXPECT_EQ(start.driver.outcome()->shown, kRepairedText) << "no word on which archive the game has";
   EXPECT_EQ(*fs.Get(kPaths.ArchivePath()), archive);
@@ -221,11 +222,11 @@ void RepairAndCheck(MemoryFileSystem fs, std::size_t i, const std::vector<Entrie
   std::optional<RunOutcome> repaired;
   try {
     Start start(fs);
-    if (start.driver.RepairAtStartUp()) repaired = *start.driver.outcome();
+    if (RepairAtStartUp(start.driver)) repaired = *start.driver.outcome();
   } catch (const SimulatedCrash&) {
     fs.crashAtChange = UINT64_MAX;
     Start start(fs);
-    if (start.driver.RepairAtStartUp()) repaired = *start.driver.outcome();
+    if (RepairAtStartUp(start.driver)) repaired = *start.driver.outcome();
   }
   fs.crashAtChange = UINT64_MAX;
   ASSERT_FALSE(ImportRecordPresent(fs, kPaths));
@@ -324,7 +325,10 @@ TEST(CrashPoints, EveryStopOfAnImportARestoreAndTheRepairLeavesTheOldOrTheNewGam
         if (tear == kLoseUnflushed || (!putsBack && !(tear == 0 && kStory[step].boots.empty()))) continue;
         MemoryFileSystem counting = fs;
         const std::uint64_t from = counting.changes;
-        { Start(counting).driver.RepairAtStartUp(); }
+        {
+          Start start(counting);
+          RepairAtStartUp(start.driver);
+        }
         fs.tornBytes = 5;
         for (std::uint64_t r = 1; r <= counting.changes - from; ++r) {
           SCOPED_TRACE("and the repair at its change " + std::to_string(r));
