@@ -202,6 +202,7 @@ TEST(Repair, KeptRangesThatAreGoneLeaveTheArchiveAsItIs) {
   ASSERT_TRUE(RepairAtStartUp(start.driver));
   ASSERT_FALSE(start.driver.outcome()->error) << start.driver.outcome()->shown;
   EXPECT_EQ(start.driver.outcome()->shown, kRepairedText) << "no word on which archive the game has";
+  EXPECT_EQ(start.driver.outcome()->repaired->state, RepairedArchive::NotKept);
   EXPECT_EQ(*fs.Get(kPaths.ArchivePath()), archive);
   EXPECT_NE(fs.GetText(kPaths.LogPath()).find("archive: as it is; "), std::string::npos);
   EXPECT_FALSE(ImportRecordPresent(fs, kPaths));
@@ -212,6 +213,7 @@ constexpr std::size_t kLoseUnflushed = SIZE_MAX;
 // The outcome of one crash point.
 struct Tally {
   int points = 0, repairs = 0, putBack = 0, old = 0, made = 0, toTheByte = 0;
+  int saidBefore = 0, saidAfter = 0;  // repairs that told which archive the game has
 };
 
 // After the crash in step `i`: the repair (stopped itself at
@@ -233,7 +235,8 @@ void RepairAndCheck(MemoryFileSystem fs, std::size_t i, const std::vector<Entrie
   if (repaired) {
     ++tally.repairs;
     ASSERT_FALSE(repaired->error) << repaired->shown;
-    if (repaired->shown.find("was put back as it was") != std::string::npos) ++tally.putBack;
+    ASSERT_TRUE(repaired->repaired) << "a repair that put the game right says which archive it has";
+    if (repaired->repaired->putBack) ++tally.putBack;
   }
   auto entries = EntriesOf(fs);
   ASSERT_TRUE(entries) << "the archive's table does not read";
@@ -241,11 +244,13 @@ void RepairAndCheck(MemoryFileSystem fs, std::size_t i, const std::vector<Entrie
   ASSERT_TRUE(isOld || isNew) << "the archive is neither the one before nor the one after step " << i;
   tally.old += isOld && !isNew;
   tally.made += isNew && !isOld;
-  // The message tells which: the run's boots are in the game or not.
-  if (repaired && repaired->shown.find(", so they are") != std::string::npos) {
+  // The repair tells which: the run's boots are in the game or not.
+  if (repaired && repaired->repaired->state == RepairedArchive::After) {
+    ++tally.saidAfter;
     EXPECT_TRUE(isNew) << repaired->shown;
   }
-  if (repaired && repaired->shown.find(" are not ") != std::string::npos) {
+  if (repaired && repaired->repaired->state == RepairedArchive::Before) {
+    ++tally.saidBefore;
     EXPECT_TRUE(isOld) << repaired->shown;
   }
   ASSERT_TRUE(IndexDescribesArchive(fs)) << "fifa.fat does not describe zdata_04.big";
@@ -345,6 +350,8 @@ TEST(CrashPoints, EveryStopOfAnImportARestoreAndTheRepairLeavesTheOldOrTheNewGam
               "byte %d times\n",
               tally.points, storyChanges, tally.repairs, tally.putBack, tally.old, tally.made, tally.toTheByte);
   EXPECT_GT(tally.putBack, 0) << "no crash point tore the archive's table";
+  EXPECT_GT(tally.saidBefore, 0) << "no repair said the game has the archive before the run";
+  EXPECT_GT(tally.saidAfter, 0) << "no repair said the game has the archive the run made";
 }
 
 }  // namespace

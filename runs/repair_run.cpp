@@ -23,7 +23,7 @@ class RepairRun {
   std::string RepairRollBack(std::optional<RunError>& error);
   // The archive decided and fifa.fat rebuilt for it; the message.
   std::string RepairIndex(const std::optional<ImportRecord>& record, RunKind recorded,
-                          std::optional<RunError>& error, RepairedArchive& archiveState);
+                          std::optional<RunError>& error, ArchiveRepair& archive);
 
   RunContext& d_;
   FileSystem& fs_;
@@ -38,19 +38,19 @@ void RepairRun::Run(std::optional<ImportRecord> record, RunKind recorded) {
   if (record && record->rollBack) {
     // A roll back to before the first import goes on to its end: the game's
     // own files, fifa.fat among them, as they were then.
+    // The restore it finished made its archive: the game's own boots are
+    // back.
     end.message = RepairRollBack(error);
-    if (!error) end.archive = RepairedArchive::Before;
+    end.repaired = ArchiveRepair{RepairedArchive::After, false, {}};
   } else {
-    RepairedArchive archive = RepairedArchive::NotKept;
-    end.message = RepairIndex(record, recorded, error, archive);
-    if (!error) end.archive = archive;
+    end.message = RepairIndex(record, recorded, error, end.repaired.emplace());
   }
   if (error) {
     // The repair's messages name the run that did not finish.
     error->recorded = recorded;
     end.error = std::move(error);
     end.message.clear();
-    end.archive.reset();
+    end.repaired.reset();
   }
   d_.Close(std::move(end));
 }
@@ -70,8 +70,7 @@ std::string RepairRun::RepairRollBack(std::optional<RunError>& error) {
 }
 
 std::string RepairRun::RepairIndex(const std::optional<ImportRecord>& record, RunKind recorded,
-                                   std::optional<RunError>& error, RepairedArchive& archiveState) {
-  ArchiveRepair archive;
+                                   std::optional<RunError>& error, ArchiveRepair& archive) {
   if (record && record->keptRanges) {
     auto put = RepairArchive(fs_, paths_, record->keptRanges);
     if (!put) error = MakeRunError(RunFailure::RepairFailed, RunKind::Repair, put.error().message);
@@ -88,7 +87,6 @@ std::string RepairRun::RepairIndex(const std::optional<ImportRecord>& record, Ru
     else if (!rebuild.recordRemoved)
       error = MakeRunError(RunFailure::RecordNotRemoved, RunKind::Repair, rebuild.recordRemoved.error().message);
   }
-  archiveState = archive.state;
   return RepairedMessage(recorded, archive.state, archive.putBack);
 }
 

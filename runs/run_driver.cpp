@@ -210,7 +210,7 @@ void RunContext::Close(RunEnd end) {
   for (const std::string& line : end.lines) log_.Line(line);
   log_.Line("shown: " + shown);
   if (end.status) view_.SetStatus(end.status);
-  outcome_ = RunOutcome{kind_, std::move(end.error), std::move(shown), std::move(end.lines), end.archive};
+  outcome_ = RunOutcome{kind_, std::move(end.error), std::move(shown), std::move(end.lines), std::move(end.repaired)};
   if (box) ports_.dialogs.Message(box->first, box->second, MessageButtons::Ok);
 }
 

@@ -107,8 +107,10 @@ struct RunOutcome {
   std::optional<RunError> error;  // none: it did its work
   std::string shown;              // the closing message or status, as logged after "shown: "
   std::vector<std::string> lines; // a restore's line per boot
-  // A repair that put the game right: which archive the game has now.
-  std::optional<RepairedArchive> archive;
+  // A repair that put the game right: which archive the game has now (the
+  // one before the run that did not finish, or the one it made) and whether
+  // the kept ranges went back for it.
+  std::optional<ArchiveRepair> repaired;
 };
 
 // What RebuildIndex did.
@@ -128,7 +130,7 @@ struct RunEnd {
   // the command line's outcome; empty: the status says it.
   std::string message;
   std::vector<std::string> lines;  // to the log before the "shown:" line
-  std::optional<RepairedArchive> archive;
+  std::optional<ArchiveRepair> repaired;  // a repair's, when it put the game right
 };
 
 // A tool's report of why it failed, read from the log (ToolReportIn).
