@@ -503,16 +503,25 @@ TEST_F(ImportTest, ALongBootListIsCutInTheLogsRunLine) {
       << log;
 }
 
-// A tool's own reason reaches the player: the tools append it to the log.
+// A tool's own reason reaches the player: the tools append it to the log,
+// signed with their name, and the run reads it back as the packer's (a
+// reason of the compressor's is not the packer's).
 TEST_F(ImportTest, TheToolsReasonIsQuoted) {
   processes.onStart = [&](const ToolCommand& c) {
-    if (c.args[0].text == "-r" && c.args[1].text == "t20__187.fsh")
-      AppendToolFailure(fs, kTool + "\\tarvex.log", "gfxpak", "..\\texture\\187.png: cannot open: access denied");
-    else if (c.args[0].text == "-r")
+    if (c.args[0].text == "-r" && c.args[1].text == "t20__187.fsh") {
+      AppendToolFailure(fs, kTool + "\\tarvex.log", kPackerSignature, "..\\texture\\187.png: cannot open: access denied");
+      AppendToolFailure(fs, kTool + "\\tarvex.log", kCompressorSignature, "not the packer's");
+    } else if (c.args[0].text == "-r") {
       (void)FakePutTexture(fs, c);
+    }
   };
   Import();
   Tick(4);
+  const std::optional<RunError>& error = Pipeline().outcome()->error;
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->code, RunFailure::PackerDidNothing);
+  EXPECT_EQ(error->tool, FamilyTool::Packers);
+  EXPECT_EQ(error->toolSaid, "..\\texture\\187.png: cannot open: access denied");
   ASSERT_EQ(dialogs.messages.size(), 2u);
   EXPECT_NE(dialogs.messages[1].text.find(
                 "187 (its package still holds the template's texture). gfxpak.exe said: \"..\\texture\\187.png: "
