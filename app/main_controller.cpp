@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "base/link_settings.h"
+#include "runs/game_door.h"
 #include "runs/import_run.h"
 #include "runs/tool_launches.h"
 #include "workspace/boot_files.h"
@@ -37,7 +38,7 @@ MainController::MainController(MainPorts ports, MainViews views, std::string too
                   }},
                  views_.workspace, toolFolder_),
       status_(views_.runs),
-      runs_({ports.fs, &ports.processes, &ports.dialogs, ports.timers, ports.clock}, status_,
+      runs_({ports.fs, ports.processes, ports.dialogs, ports.timers, ports.clock}, status_,
             RunSetup{GameFiles{gameRoot_, toolFolder_}, FrontDoor::Window, &workspace_.bootList(), &packageTemplate_,
                      [this] { return CheckInstallation(); }, std::move(quickBuild),
                      // The archive and the texture files changed: the slots
@@ -63,13 +64,9 @@ void MainController::Load() {
     End();
     return;
   }
-  if (!CheckInstallation()) return;
-  // An import that did not finish left fifa.fat describing another table of
-  // zdata_04.big: rebuilt before anything else reads the game.
-  if (runs_.RepairAtStartUp() && runs_.outcome()->error &&
-      runs_.outcome()->error->code == RunFailure::ToolsStillRunning) {
-    // A tool of that run may still write the game: nothing may change it
-    // before the repair, which the next start makes.
+  // The installation check, then the repair of a run that did not finish:
+  // either may end the program.
+  if (!OpenGame(runs_, GameEntry{}).ready) {
     End();
     return;
   }
@@ -85,19 +82,9 @@ void MainController::Load() {
 
 bool MainController::CheckInstallation() {
   if (ended_) return false;
-  for (const std::string& path : GameFiles{gameRoot_, toolFolder_}.RequiredFiles()) {
-    if (ports_.fs.IsPlainFile(path)) continue;
-    // The log says why Tarvex ended, when its folder can take it.
-    runs_.log().Begin("installation check");
-    runs_.log().Line("shown: Missing " + path);
-    runs_.log().Line(std::string("shown: ") + kReinstallText);
-    runs_.log().Line("Tarvex ends");
-    ports_.dialogs.Message("Missing " + path, MessageIcon::Error, MessageButtons::Ok);
-    ports_.dialogs.Message(kReinstallText, MessageIcon::Error, MessageButtons::Ok);
-    End();
-    return false;
-  }
-  return true;
+  if (tarvex::CheckInstallation(runs_, GameEntry{})) return true;
+  End();
+  return false;
 }
 
 void MainController::End() {

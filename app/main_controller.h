@@ -55,7 +55,6 @@
 namespace tarvex {
 
 inline constexpr const char* kAlreadyRunningText = "Already running !";
-inline constexpr const char* kReinstallText = "Missing files ! Please re-install !";
 
 enum class MouseButton { Left, Right, Middle };
 

@@ -1,4 +1,5 @@
 #include "app/main_controller.h"
+#include "runs/import_run.h"
 
 #include "base/build_version.h"
 
@@ -200,7 +201,7 @@ TEST(MainControllerKeyboard, SpaceOrEnterRunsTheCommandOnceItsKeyIsUp) {
   r.dialogs.answers.push_back(MessageAnswer::No);
   Stroke(c, Focus::Import, Key::Enter, 15);
   EXPECT_EQ(r.dialogs.Texts(), std::vector<std::string>{ConfirmImportText({"175"})});
-  EXPECT_EQ(c.runs().stage(), RunStage::Idle);
+  EXPECT_FALSE(c.runs().Busy());
   // The release that answered it runs nothing.
   EXPECT_TRUE(c.OnKey(Focus::Import, Key::Enter, false, KeyStroke::Release).handled);
   EXPECT_EQ(r.dialogs.messages.size(), 1u);
@@ -296,7 +297,7 @@ TEST(MainControllerDrops, OneFileOnASlotIsTakenForItsBootSeveralByTheirNames) {
 
   // While an import runs nothing changes, and the user is told why.
   r.controller().OnButtonClick(kImportButton);
-  ASSERT_NE(r.controller().runs().stage(), RunStage::Idle);
+  ASSERT_TRUE(r.controller().runs().Busy());
   r.dialogs.messages.clear();
   EXPECT_FALSE(r.controller().OnFilesDropped(18, {"D:\\pics\\b.bmp"}));
   r.dialogs.pickedFiles.push_back("D:\\pics\\b.bmp");
@@ -451,11 +452,11 @@ TEST(MainControllerTimers, StageTicksGoToTheImportOthersToTheBanners) {
   r.fs.Put(kFiles.LeftBannerFolder() + "200x20_a.jpg", FakePicture(200, 20));
   r.controller().Load();
   r.controller().OnButtonClick(kImportButton);
-  ASSERT_EQ(r.controller().runs().stage(), RunStage::Packing);
+  ASSERT_EQ(ImportStageOf(r.controller().runs()), ImportStage::Packing);
   const int draws = r.leftBanner.draws;
   r.controller().OnTimer(kTimerTA);  // a fade step of the left strip
   EXPECT_GT(r.leftBanner.draws, draws);
-  EXPECT_EQ(r.controller().runs().stage(), RunStage::Packing);
+  EXPECT_EQ(ImportStageOf(r.controller().runs()), ImportStage::Packing);
   // A stage may take a few ticks of its timer.
   for (int id : kStageTimers)
     for (int tick = 0; tick < 3; ++tick) r.controller().OnTimer(id);

@@ -406,7 +406,7 @@ TEST(Restore, AnIndexThatCannotBeRebuiltIsLeftForTheNextStart) {
                                                         "own boots it was putting back, so they are back in the game; "
                                                         "fifa.fat was rebuilt for zdata_04.big; the game is "
                                                         "consistent again."});
-  EXPECT_EQ(g.dialogs.messages[0].icon, MessageIcon::Error);
+  EXPECT_EQ(g.dialogs.messages[0].icon, MessageIcon::Information) << "the game is right again";
   EXPECT_FALSE(ImportRecordPresent(g.fs, kPaths));
   g.ExpectIndexFresh();
   EXPECT_FALSE(g.controller().ended());

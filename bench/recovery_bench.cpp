@@ -26,6 +26,7 @@
 #include "index/synthetic_game.h"
 #include "recovery/kept_ranges.h"
 #include "recovery/originals.h"
+#include "platform/system_processes.h"
 #include "runs/restore_run.h"
 #include "runs/unattended.h"
 #include "layout/game_files.h"
@@ -114,7 +115,9 @@ void RestoreOneBoot(benchmark::State& state) {
     ListedTimers timers;
     ManualTime clock;
     NoView view;
-    RunDriver driver({fs, nullptr, nullptr, timers, clock}, view, CommandLineSetup(g_paths));
+    const std::unique_ptr<Processes> processes = MakeSystemProcesses("");
+    AnsweringMessages messages;
+    RunDriver driver({fs, *processes, messages, timers, clock}, view, CommandLineSetup(g_paths));
     StartRestore(driver, {"175"});
     RunUntilIdle(driver, timers, clock);
     if (driver.outcome()->error) return Fail(state, MakeError(driver.outcome()->shown));

@@ -11,6 +11,7 @@
 #include "platform/system_clock.h"
 #include "platform/system_files.h"
 #include "platform/system_processes.h"
+#include "runs/game_door.h"
 #include "runs/import_run.h"
 #include "runs/unattended.h"
 #include "workspace/boot_files.h"
@@ -24,20 +25,6 @@ class PrintedStatus final : public RunView {
  public:
   void SetStatus(const std::string& text) override { std::cout << text << "\n" << std::flush; }
   void SetWindowEnabled(bool) override {}
-};
-
-// The command line asked for the import: its question is answered yes; the
-// other messages (a refusal before the run begins) are kept for the caller
-// to print.
-class AnsweringDialogs final : public Dialogs {
- public:
-  std::vector<std::string> told;
-  MessageAnswer Message(const std::string& text, MessageIcon icon, MessageButtons buttons) override {
-    if (icon == MessageIcon::Question && buttons == MessageButtons::YesNo) return MessageAnswer::Yes;
-    told.push_back(text);
-    return MessageAnswer::Ok;
-  }
-  std::vector<std::string> OpenFiles(const std::string&, const std::vector<FileFilter>&) override { return {}; }
 };
 
 int Fail(const std::string& message) {
@@ -134,7 +121,6 @@ int RunImportCommand(const std::vector<std::string>& args) {
   if (args.size() < 2 || args[1].empty()) return 2;
   // The tools work in the boots folder: every path they are given is whole.
   std::string root = AbsolutePath(args[1]);
-  if (root.back() != '\\' && root.back() != '/') root += '\\';
   std::size_t next = 2;
   std::string toolsFolder;
   if (next < args.size() && args[next] == "--tools") {
@@ -143,21 +129,32 @@ int RunImportCommand(const std::vector<std::string>& args) {
     next += 2;
   }
   const std::vector<std::string> items(args.begin() + static_cast<std::ptrdiff_t>(next), args.end());
-  const GameFiles paths{root, root + "QUOR\\BOOT"};
+  const GameFiles paths = GameFiles::OfGameRoot(root);
   FileSystem& fs = SystemFiles();
 
-  // The installation check, as the window's before IMPORT; of the family
-  // tools, the programs that will start.
-  const std::vector<std::string> tools{paths.PackerPath(), paths.CompressorPath(), paths.ViewerPath()};
-  for (std::string required : paths.RequiredFiles()) {
-    if (std::find(tools.begin(), tools.end(), required) != tools.end())
-      required = SystemProgramFile(required, toolsFolder);
-    if (!fs.IsPlainFile(required)) return Fail("Missing " + required + ". Missing files ! Please re-install !");
-  }
-  if (const std::string packer = SystemProgramFile(paths.TexturePackerPath(), toolsFolder); !fs.IsPlainFile(packer))
-    return Fail("Missing " + packer + ". Missing files ! Please re-install !");
-  auto packageTemplate = fs.ReadFile(paths.TemplatePath());
-  if (!packageTemplate) return Fail(packageTemplate.error().message);
+  // The same run as the window's, ticked here until it ends.
+  std::vector<std::string> bootList;  // the boots below, once taken
+  Bytes packageTemplate;
+  ListedTimers timers;
+  PrintedStatus view;
+  AnsweringMessages messages;
+  const std::unique_ptr<Processes> processes = MakeSystemProcesses(toolsFolder);
+  RunSetup setup = CommandLineSetup(paths);
+  setup.bootList = &bootList;
+  setup.packageTemplate = &packageTemplate;
+  RunDriver driver({fs, *processes, messages, timers, SystemClock()}, view, std::move(setup));
+
+  // The way in, as the window's: the installation check (of the family
+  // tools, the programs that will start), then the repair of a run left
+  // behind.
+  GameEntry entry;
+  entry.programFile = [&toolsFolder](const std::string& program) { return SystemProgramFile(program, toolsFolder); };
+  entry.checkTexturePacker = true;
+  std::string missing;
+  if (!CheckInstallation(driver, entry, &missing)) return Fail(missing);
+  auto readTemplate = fs.ReadFile(paths.TemplatePath());
+  if (!readTemplate) return Fail(readTemplate.error().message);
+  packageTemplate = std::move(*readTemplate);
 
   // Every picture checked before any texture changes.
   std::vector<std::string> skipped;
@@ -180,22 +177,13 @@ int RunImportCommand(const std::vector<std::string>& args) {
   }
   if (items.empty()) boots = WaitingBoots(fs, paths);
 
-  // The same run as the window's, ticked here until it ends.
-  ListedTimers timers;
-  PrintedStatus view;
-  AnsweringDialogs dialogs;
-  const std::unique_ptr<Processes> processes = MakeSystemProcesses(toolsFolder);
-  RunSetup setup = CommandLineSetup(paths);
-  setup.bootList = &boots;
-  setup.packageTemplate = &*packageTemplate;
-  RunDriver driver({fs, processes.get(), &dialogs, timers, SystemClock()}, view, std::move(setup));
-  if (driver.RepairAtStartUp()) {
-    const RunOutcome& repaired = *driver.outcome();
-    if (repaired.error) return Fail(repaired.shown);
-    std::cout << repaired.shown << "\n";
-  }
+  bootList = std::move(boots);
+  entry.checkInstallation = false;  // checked above, before any texture changed
+  const OpenedGame opened = OpenGame(driver, entry);
+  if (!opened.ready) return Fail(opened.reason);
+  for (const std::string& said : opened.said) std::cout << said << "\n";
   StartImport(driver);
-  if (!driver.Busy()) return Fail(dialogs.told.empty() ? "the import did not start" : dialogs.told.back());
+  if (!driver.Busy()) return Fail(messages.told.empty() ? "the import did not start" : messages.told.back());
   RunUntilIdle(driver, timers, SystemClock());
   const RunOutcome& imported = *driver.outcome();
   if (imported.error) return Fail(imported.shown);

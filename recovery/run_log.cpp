@@ -94,9 +94,9 @@ void RunLog::Append(std::string line) {
   (void)fs_->AppendFile(path_, AsBytes(line));
 }
 
-void AppendToolFailure(FileSystem& fs, const std::string& logPath, const std::string& tool, const std::string& reason) {
+void AppendToolFailure(FileSystem& fs, const std::string& logPath, std::string_view tool, const std::string& reason) {
   if (!fs.IsPlainFile(logPath)) return;
-  std::string line = tool + ": " + reason;
+  std::string line = std::string(tool) + ": " + reason;
   for (char& c : line)
     if (c == '\r' || c == '\n') c = ' ';
   line += "\r\n";

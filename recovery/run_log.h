@@ -68,8 +68,14 @@ class RunLog {
 // The system clock's UTC time as "2026-12-15 18:34:18Z".
 std::string UtcNowText();
 
+// The names the family tools sign their lines in the log with, "gfxpak:
+// <reason>": the packer and archive tool, and the compressor. The import
+// reads a tool's reason back by them.
+inline constexpr std::string_view kPackerSignature = "gfxpak";
+inline constexpr std::string_view kCompressorSignature = "fifafs";
+
 // For a tool: appends "<tool>: <reason>" to the log at `logPath` when that
 // log exists (a tool run by hand leaves no trace).
-void AppendToolFailure(FileSystem& fs, const std::string& logPath, const std::string& tool, const std::string& reason);
+void AppendToolFailure(FileSystem& fs, const std::string& logPath, std::string_view tool, const std::string& reason);
 
 }  // namespace tarvex

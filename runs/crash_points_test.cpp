@@ -21,6 +21,7 @@
 #include "recovery/testing/kept_game.h"
 #include "runs/import_run.h"
 #include "runs/package_template.h"
+#include "runs/repair_run.h"
 #include "runs/restore_run.h"
 #include "runs/testing/fake_family_tools.h"
 #include "runs/unattended.h"
@@ -47,7 +48,7 @@ class NoView final : public RunView {
 struct Start {
   explicit Start(MemoryFileSystem& fs, std::vector<std::string> list = {})
       : boots(std::move(list)),
-        driver({fs, &processes, &dialogs, timers, clock}, view,
+        driver({fs, processes, dialogs, timers, clock}, view,
                RunSetup{kPaths, FrontDoor::Window, &boots, &PackageTemplate(), {}, {}, {}, {}}) {
     processes.onStart = WorkingFamilyTools(fs);
   }
@@ -198,9 +199,10 @@ TEST(Repair, KeptRangesThatAreGoneLeaveTheArchiveAsItIs) {
   record.keptRanges = 9;  // no such file
   ASSERT_TRUE(WriteImportRecord(fs, kPaths, record).ok());
   Start start(fs);
-  ASSERT_TRUE(start.driver.RepairAtStartUp());
+  ASSERT_TRUE(RepairAtStartUp(start.driver));
   ASSERT_FALSE(start.driver.outcome()->error) << start.driver.outcome()->shown;
   EXPECT_EQ(start.driver.outcome()->shown, kRepairedText) << "no word on which archive the game has";
+  EXPECT_EQ(start.driver.outcome()->repaired->state, RepairedArchive::NotKept);
   EXPECT_EQ(*fs.Get(kPaths.ArchivePath()), archive);
   EXPECT_NE(fs.GetText(kPaths.LogPath()).find("archive: as it is; "), std::string::npos);
   EXPECT_FALSE(ImportRecordPresent(fs, kPaths));
@@ -211,6 +213,7 @@ constexpr std::size_t kLoseUnflushed = SIZE_MAX;
 // The outcome of one crash point.
 struct Tally {
   int points = 0, repairs = 0, putBack = 0, old = 0, made = 0, toTheByte = 0;
+  int saidBefore = 0, saidAfter = 0;  // repairs that told which archive the game has
 };
 
 // After the crash in step `i`: the repair (stopped itself at
@@ -221,18 +224,19 @@ void RepairAndCheck(MemoryFileSystem fs, std::size_t i, const std::vector<Entrie
   std::optional<RunOutcome> repaired;
   try {
     Start start(fs);
-    if (start.driver.RepairAtStartUp()) repaired = *start.driver.outcome();
+    if (RepairAtStartUp(start.driver)) repaired = *start.driver.outcome();
   } catch (const SimulatedCrash&) {
     fs.crashAtChange = UINT64_MAX;
     Start start(fs);
-    if (start.driver.RepairAtStartUp()) repaired = *start.driver.outcome();
+    if (RepairAtStartUp(start.driver)) repaired = *start.driver.outcome();
   }
   fs.crashAtChange = UINT64_MAX;
   ASSERT_FALSE(ImportRecordPresent(fs, kPaths));
   if (repaired) {
     ++tally.repairs;
     ASSERT_FALSE(repaired->error) << repaired->shown;
-    if (repaired->shown.find("was put back as it was") != std::string::npos) ++tally.putBack;
+    ASSERT_TRUE(repaired->repaired) << "a repair that put the game right says which archive it has";
+    if (repaired->repaired->putBack) ++tally.putBack;
   }
   auto entries = EntriesOf(fs);
   ASSERT_TRUE(entries) << "the archive's table does not read";
@@ -240,11 +244,13 @@ void RepairAndCheck(MemoryFileSystem fs, std::size_t i, const std::vector<Entrie
   ASSERT_TRUE(isOld || isNew) << "the archive is neither the one before nor the one after step " << i;
   tally.old += isOld && !isNew;
   tally.made += isNew && !isOld;
-  // The message tells which: the run's boots are in the game or not.
-  if (repaired && repaired->shown.find(", so they are") != std::string::npos) {
+  // The repair tells which: the run's boots are in the game or not.
+  if (repaired && repaired->repaired->state == RepairedArchive::After) {
+    ++tally.saidAfter;
     EXPECT_TRUE(isNew) << repaired->shown;
   }
-  if (repaired && repaired->shown.find(" are not ") != std::string::npos) {
+  if (repaired && repaired->repaired->state == RepairedArchive::Before) {
+    ++tally.saidBefore;
     EXPECT_TRUE(isOld) << repaired->shown;
   }
   ASSERT_TRUE(IndexDescribesArchive(fs)) << "fifa.fat does not describe zdata_04.big";
@@ -324,7 +330,10 @@ TEST(CrashPoints, EveryStopOfAnImportARestoreAndTheRepairLeavesTheOldOrTheNewGam
         if (tear == kLoseUnflushed || (!putsBack && !(tear == 0 && kStory[step].boots.empty()))) continue;
         MemoryFileSystem counting = fs;
         const std::uint64_t from = counting.changes;
-        { Start(counting).driver.RepairAtStartUp(); }
+        {
+          Start start(counting);
+          RepairAtStartUp(start.driver);
+        }
         fs.tornBytes = 5;
         for (std::uint64_t r = 1; r <= counting.changes - from; ++r) {
           SCOPED_TRACE("and the repair at its change " + std::to_string(r));
@@ -341,6 +350,8 @@ TEST(CrashPoints, EveryStopOfAnImportARestoreAndTheRepairLeavesTheOldOrTheNewGam
               "byte %d times\n",
               tally.points, storyChanges, tally.repairs, tally.putBack, tally.old, tally.made, tally.toTheByte);
   EXPECT_GT(tally.putBack, 0) << "no crash point tore the archive's table";
+  EXPECT_GT(tally.saidBefore, 0) << "no repair said the game has the archive before the run";
+  EXPECT_GT(tally.saidAfter, 0) << "no repair said the game has the archive the run made";
 }
 
 }  // namespace

@@ -17,14 +17,25 @@ namespace tarvex {
 
 namespace {
 
+StageTimer TimerOf(ImportStage stage) {
+  switch (stage) {
+    case ImportStage::Packing: return {kPackersTimer, "packers:"};
+    case ImportStage::Compressing: return {kCompressorTimer, "compressor:"};
+    case ImportStage::Importing: return {kArchiveToolTimer, "archive tool:"};
+    case ImportStage::Closing: return {kIndexTimer, "index:"};
+  }
+  return {};
+}
+
 class ImportRun final : public Run {
  public:
-  ImportRun(RunDriver& driver, std::vector<std::string> boots)
-      : d_(driver), fs_(driver.fs()), paths_(driver.paths()), boots_(std::move(boots)), stamped_(Template()) {}
+  ImportRun(RunContext& context, std::vector<std::string> boots)
+      : d_(context), fs_(context.fs()), paths_(context.paths()), boots_(std::move(boots)), stamped_(Template()) {}
 
-  // From the confirmation to the packers' start; false when it stopped.
-  bool Start();
-  void Tick(RunStage stage) override;
+  // From the confirmation: the run begins, its first stage Packing.
+  void Start();
+  void Tick() override;
+  ImportStage stage() const { return stage_; }
 
  private:
   const Bytes& Template() const { return *d_.setup().packageTemplate; }
@@ -46,9 +57,15 @@ class ImportRun final : public Run {
   void TickCompressing();
   void TickImporting();
 
-  RunDriver& d_;
+  void Enter(ImportStage stage) {
+    stage_ = stage;
+    d_.Enter(TimerOf(stage));
+  }
+
+  RunContext& d_;
   FileSystem& fs_;
   const GameFiles& paths_;
+  ImportStage stage_ = ImportStage::Packing;
   // The boots of this import, each once, in the boot list's order.
   std::vector<std::string> boots_;
   FileStamp archiveBefore_;
@@ -69,13 +86,12 @@ class ImportRun final : public Run {
   Bytes stamped_;  // the template, with the stamp of the package written last
 };
 
-bool ImportRun::Start() {
+void ImportRun::Start() {
   // A long list is cut as messages cut it.
   d_.Begin(RunKind::Import, "import " + ListForMessage(boots_, " "), kMakingBootsText);
   // The work starts at the first tick of the packers' timer, so the
   // window shows "Making boots..." before anything is checked or written.
-  d_.Enter(RunStage::Packing);
-  return true;
+  Enter(ImportStage::Packing);
 }
 
 void ImportRun::TickPacking() {
@@ -279,16 +295,15 @@ bool ImportRun::KeepOverwritten(bool firstImport, ImportRecord& record) {
   return true;
 }
 
-void ImportRun::Tick(RunStage stage) {
-  switch (stage) {
-    case RunStage::Packing: TickPacking(); break;
-    case RunStage::Compressing: TickCompressing(); break;
-    case RunStage::Importing: TickImporting(); break;
-    case RunStage::Indexing:
+void ImportRun::Tick() {
+  switch (stage_) {
+    case ImportStage::Packing: TickPacking(); break;
+    case ImportStage::Compressing: TickCompressing(); break;
+    case ImportStage::Importing: TickImporting(); break;
+    case ImportStage::Closing:
       if (d_.setup().afterImport) d_.setup().afterImport(boots_);
       d_.Succeed(kBootImportedText);
       break;
-    default: break;
   }
 }
 
@@ -296,13 +311,14 @@ void ImportRun::PackersDone() {
   if (!notPut_.empty()) {
     RunError error = Error(RunFailure::PackerDidNothing);
     error.boots = DescribeFaults(notPut_);
-    error.tool = FamilyTool::Packers;
-    error.toolSaid = d_.ToolSaid(FamilyTool::Packers);
+    const ToolReport said = d_.ReadToolReport(FamilyTool::Packers);
+    error.tool = said.tool;
+    error.toolSaid = said.reason;
     d_.Fail(std::move(error));
     return;
   }
   d_.StartTool(CompressCommand(paths_.GameRoot(), paths_.ToolFolder()));
-  d_.Enter(RunStage::Compressing);
+  Enter(ImportStage::Compressing);
 }
 
 void ImportRun::TickCompressing() {
@@ -311,8 +327,8 @@ void ImportRun::TickCompressing() {
       d_.TimedOut(FamilyTool::Compressor);
       return;
     }
-    if (std::string said = d_.ToolSaid(FamilyTool::Compressor); !said.empty())
-      d_.log().Line("the packages stay uncompressed:" + ToolSaidText(FamilyTool::Compressor, said));
+    if (const ToolReport said = d_.ReadToolReport(FamilyTool::Compressor); !said.reason.empty())
+      d_.log().Line("the packages stay uncompressed:" + ToolSaidText(said.tool, said.reason));
     d_.SetStatus(kImportingBootsText);
     if (!PrepareArchiveStep()) return;
     // The originals of hundreds of boots take a while to keep: the window
@@ -321,7 +337,7 @@ void ImportRun::TickCompressing() {
     return;
   }
   d_.StartTool(ImportCommand(paths_.GameRoot(), paths_.ToolFolder(), boots_));
-  d_.Enter(RunStage::Importing);
+  Enter(ImportStage::Importing);
 }
 
 void ImportRun::TickImporting() {
@@ -356,12 +372,13 @@ void ImportRun::TickImporting() {
     d_.Fail(Error(RunFailure::QuickBuildFailed, rebuilt.build.error().message));
     return;
   }
-  d_.Enter(RunStage::Indexing);
+  Enter(ImportStage::Closing);
 }
 
 void ImportRun::StopNotStored(const Result<IndexedTable>& table, RunError error) {
-  error.tool = FamilyTool::ArchiveTool;
-  error.toolSaid = d_.ToolSaid(FamilyTool::ArchiveTool);
+  const ToolReport said = d_.ReadToolReport(FamilyTool::ArchiveTool);
+  error.tool = said.tool;
+  error.toolSaid = said.reason;
   auto now = fs_.Stamp(paths_.ArchivePath());
   if (!now || *now == archiveBefore_) {
     // The archive did not change: nothing to rebuild. One that cannot even
@@ -382,8 +399,15 @@ void ImportRun::StopNotStored(const Result<IndexedTable>& table, RunError error)
 
 }  // namespace
 
+std::optional<ImportStage> ImportStageOf(const RunDriver& driver) {
+  const auto* run = dynamic_cast<const ImportRun*>(driver.current());
+  if (!driver.Busy() || !run) return std::nullopt;
+  return run->stage();
+}
+
 void StartImport(RunDriver& driver) {
-  const RunSetup& setup = driver.setup();
+  RunContext& context = driver.context();
+  const RunSetup& setup = context.setup();
   if (setup.checkInstallation && !setup.checkInstallation()) return;
 
   // Each boot once, at its first position: two packers must never work on
@@ -392,25 +416,25 @@ void StartImport(RunDriver& driver) {
   std::unordered_set<std::string> seen;
   for (const std::string& boot : *setup.bootList) {
     if (!seen.insert(boot).second) continue;
-    if (driver.fs().IsPlainFile(driver.paths().TexturePath(boot))) boots.push_back(boot);
+    if (context.fs().IsPlainFile(context.paths().TexturePath(boot))) boots.push_back(boot);
   }
   if (boots.empty()) {
-    driver.dialogs().Message(kMissingTextureText, MessageIcon::Error, MessageButtons::Ok);
+    context.dialogs().Message(kMissingTextureText, MessageIcon::Error, MessageButtons::Ok);
     return;
   }
   // The stamp goes at bytes 32974 to 32981; a shorter template cannot
   // make a package, so say so before anything is deleted or written.
   if (setup.packageTemplate->size() < kMinTemplateSize) {
-    driver.dialogs().Message(ShortTemplateMessage(setup.packageTemplate->size(), kMinTemplateSize),
-                             MessageIcon::Error, MessageButtons::Ok);
+    context.dialogs().Message(ShortTemplateMessage(setup.packageTemplate->size(), kMinTemplateSize),
+                              MessageIcon::Error, MessageButtons::Ok);
     return;
   }
-  if (driver.dialogs().Message(ConfirmImportText(boots), MessageIcon::Question, MessageButtons::YesNo) !=
+  if (context.dialogs().Message(ConfirmImportText(boots), MessageIcon::Question, MessageButtons::YesNo) !=
       MessageAnswer::Yes)
     return;
-  auto run = std::make_unique<ImportRun>(driver, std::move(boots));
+  auto run = std::make_unique<ImportRun>(context, std::move(boots));
   ImportRun& started = *run;
-  driver.Adopt(std::move(run));
+  context.Adopt(std::move(run));
   started.Start();
 }
 

@@ -85,7 +85,7 @@ struct ImportRig {
                      },
                      {}, {}};
       clock.utcSeconds = 1797359658;  // 2026-12-15 18:34:18Z, the head of each run in the log
-      pipeline = std::make_unique<RunDriver>(RunPorts{fs, &processes, &dialogs, timers, clock}, view,
+      pipeline = std::make_unique<RunDriver>(RunPorts{fs, processes, dialogs, timers, clock}, view,
                                              std::move(setup));
     }
     return *pipeline;
@@ -228,7 +228,7 @@ TEST_F(ImportTest, PackagesForEachTexturedBootOnceInListOrder) {
             (std::vector<std::string>{
                 kTool + "\\gfxpak.exe| -r t20__187.fsh C:\\GAMES\\FIFA10~1\\QUOR\\BOOT\\texture\\187.png clet",
                 kTool + "\\gfxpak.exe| -r t20__175.fsh C:\\GAMES\\FIFA10~1\\QUOR\\BOOT\\texture\\175.png clet"}));
-  EXPECT_EQ(Pipeline().stage(), RunStage::Packing);
+  EXPECT_EQ(ImportStageOf(Pipeline()), ImportStage::Packing);
   EXPECT_TRUE(timers.IsRunning(kPackersTimer));
   EXPECT_EQ(timers.running[kPackersTimer], 1u);
 }
@@ -243,16 +243,16 @@ TEST_F(ImportTest, StagesInOrderWithTheirStatusTexts) {
 
   struct Step {
     const char* endsNow;    // the process that ends before the ticks
-    RunStage stageAfter;
+    std::optional<ImportStage> stageAfter;
     const char* status;
     std::size_t started;    // tools started so far
   } steps[] = {
-      {nullptr, RunStage::Packing, kMakingBootsText, 2},
-      {"GFXPAK.EXE", RunStage::Compressing, kMakingBootsText, 3},
-      {nullptr, RunStage::Compressing, kMakingBootsText, 3},  // fifafs.exe still runs
-      {"fifafs.exe", RunStage::Importing, kImportingBootsText, 4},
-      {nullptr, RunStage::Importing, kImportingBootsText, 4},  // gfxpak.exe still imports
-      {"gfxpak.exe", RunStage::Idle, kBootImportedText, 4},
+      {nullptr, ImportStage::Packing, kMakingBootsText, 2},
+      {"GFXPAK.EXE", ImportStage::Compressing, kMakingBootsText, 3},
+      {nullptr, ImportStage::Compressing, kMakingBootsText, 3},  // fifafs.exe still runs
+      {"fifafs.exe", ImportStage::Importing, kImportingBootsText, 4},
+      {nullptr, ImportStage::Importing, kImportingBootsText, 4},  // gfxpak.exe still imports
+      {"gfxpak.exe", std::nullopt, kBootImportedText, 4},
   };
   processes.onStart = [&, tools = processes.onStart](const ToolCommand& c) {
     tools(c);
@@ -263,7 +263,7 @@ TEST_F(ImportTest, StagesInOrderWithTheirStatusTexts) {
     SCOPED_TRACE(s.status);
     if (s.endsNow) processes.End(s.endsNow);
     Tick(3);
-    EXPECT_EQ(Pipeline().stage(), s.stageAfter);
+    EXPECT_EQ(ImportStageOf(Pipeline()), s.stageAfter);
     EXPECT_EQ(view.status(), s.status);
     EXPECT_EQ(processes.started.size(), s.started);
   }
@@ -284,7 +284,7 @@ TEST_F(ImportTest, WorkingToolsRunThroughInAFewTicks) {
   Tick(5);
   EXPECT_EQ(view.status(), kBootImportedText);
   EXPECT_TRUE(view.enabled);
-  EXPECT_EQ(Pipeline().stage(), RunStage::Idle);
+  EXPECT_FALSE(Pipeline().Busy());
   EXPECT_EQ(dialogs.messages.size(), 1u);  // the question only
   // The quick build got the table of the archive as the archive tool left
   // it, read once for the check.
@@ -375,7 +375,7 @@ TEST_F(ImportTest, ToolsThatDidNothingNeverEndInBootImported) {
     const Bytes archiveBefore = *t.fs.Get(kArchive);
     t.Import();
     t.Tick(10);
-    EXPECT_EQ(t.Pipeline().stage(), RunStage::Idle);
+    EXPECT_FALSE(t.Pipeline().Busy());
     EXPECT_TRUE(t.view.enabled);
     EXPECT_EQ(t.view.status(), kImportFailedText);
     EXPECT_TRUE(t.timers.running.empty());
@@ -503,16 +503,25 @@ TEST_F(ImportTest, ALongBootListIsCutInTheLogsRunLine) {
       << log;
 }
 
-// A tool's own reason reaches the player: the tools append it to the log.
+// A tool's own reason reaches the player: the tools append it to the log,
+// signed with their name, and the run reads it back as the packer's (a
+// reason of the compressor's is not the packer's).
 TEST_F(ImportTest, TheToolsReasonIsQuoted) {
   processes.onStart = [&](const ToolCommand& c) {
-    if (c.args[0].text == "-r" && c.args[1].text == "t20__187.fsh")
-      AppendToolFailure(fs, kTool + "\\tarvex.log", "gfxpak", "..\\texture\\187.png: cannot open: access denied");
-    else if (c.args[0].text == "-r")
+    if (c.args[0].text == "-r" && c.args[1].text == "t20__187.fsh") {
+      AppendToolFailure(fs, kTool + "\\tarvex.log", kPackerSignature, "..\\texture\\187.png: cannot open: access denied");
+      AppendToolFailure(fs, kTool + "\\tarvex.log", kCompressorSignature, "not the packer's");
+    } else if (c.args[0].text == "-r") {
       (void)FakePutTexture(fs, c);
+    }
   };
   Import();
   Tick(4);
+  const std::optional<RunError>& error = Pipeline().outcome()->error;
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->code, RunFailure::PackerDidNothing);
+  EXPECT_EQ(error->tool, FamilyTool::Packers);
+  EXPECT_EQ(error->toolSaid, "..\\texture\\187.png: cannot open: access denied");
   ASSERT_EQ(dialogs.messages.size(), 2u);
   EXPECT_NE(dialogs.messages[1].text.find(
                 "187 (its package still holds the template's texture). gfxpak.exe said: \"..\\texture\\187.png: "
@@ -599,19 +608,19 @@ TEST_F(ImportTest, AStageThatWaitsTooLongStopsTheImport) {
     }
     t.processes.Run(c.keepRunning);
     t.Tick();  // in packing, this tick starts the packers
-    const auto stage = t.Pipeline().stage();
-    ASSERT_NE(stage, RunStage::Idle);
+    const auto stage = ImportStageOf(t.Pipeline());
+    ASSERT_TRUE(stage.has_value());
 
     // Exactly the limit still waits.
     t.clock.now += kStageTimeLimitMs;
     t.Tick();
-    EXPECT_EQ(t.Pipeline().stage(), stage) << "waits up to the limit";
+    EXPECT_EQ(ImportStageOf(t.Pipeline()), stage) << "waits up to the limit";
     EXPECT_FALSE(t.view.enabled);
 
     t.clock.now += 1;
     const std::size_t started = t.processes.started.size();
     t.Tick();
-    EXPECT_EQ(t.Pipeline().stage(), RunStage::Idle);
+    EXPECT_FALSE(t.Pipeline().Busy());
     EXPECT_TRUE(t.view.enabled);
     EXPECT_EQ(t.view.status(), kImportFailedText);
     EXPECT_TRUE(t.timers.running.empty());
@@ -645,7 +654,7 @@ TEST_F(ImportTest, PackersRunAtMostOnePerCore) {
     mostAtOnce = std::max(mostAtOnce, static_cast<std::size_t>(packers) + 1);
   };
   Import();
-  for (int tick = 0; tick < 20 && Pipeline().stage() == RunStage::Packing; ++tick) {
+  for (int tick = 0; tick < 20 && ImportStageOf(Pipeline()) == ImportStage::Packing; ++tick) {
     Tick();
     // One packer ends between ticks.
     auto first = std::find_if(processes.running.begin(), processes.running.end(),
@@ -673,10 +682,10 @@ TEST_F(ImportTest, APackerThatNeverEndsOnTheLastCoreStopsTheImport) {
   ASSERT_EQ(processes.started.size(), 1u);
   clock.now += kStageTimeLimitMs;
   Tick();
-  EXPECT_EQ(Pipeline().stage(), RunStage::Packing) << "waits up to the limit";
+  EXPECT_EQ(ImportStageOf(Pipeline()), ImportStage::Packing) << "waits up to the limit";
   clock.now += 1;
   Tick();
-  EXPECT_EQ(Pipeline().stage(), RunStage::Idle);
+  EXPECT_FALSE(Pipeline().Busy());
   EXPECT_TRUE(view.enabled);
   EXPECT_EQ(view.status(), kImportFailedText);
   EXPECT_EQ(processes.started.size(), 1u);
@@ -706,7 +715,7 @@ TEST_F(ImportTest, PackingWorksAFewStepsPerTick) {
   Import();
   int ticks = 0;
   std::uint64_t longest = 0;
-  while (Pipeline().stage() == RunStage::Packing && ticks < 1000) {
+  while (ImportStageOf(Pipeline()) == ImportStage::Packing && ticks < 1000) {
     const std::uint64_t before = clock.now;
     Tick();
     ++ticks;
@@ -725,7 +734,7 @@ TEST_F(ImportTest, FailingQuickBuildShowsTheEngineErrorNeverBootImported) {
   engineFailure = "zdata_04.big: table of contents runs past the end of the archive";
   Import();
   Tick(10);
-  EXPECT_EQ(Pipeline().stage(), RunStage::Idle);
+  EXPECT_FALSE(Pipeline().Busy());
   EXPECT_TRUE(view.enabled);
   EXPECT_EQ(view.status(), kImportFailedText);
   for (const auto& s : view.statuses) EXPECT_NE(s, kBootImportedText);
@@ -820,7 +829,7 @@ TEST_F(ImportTest, APackageThatCannotBeWrittenStopsBeforeAnyTool) {
     t.Import();
     t.Tick();
     EXPECT_TRUE(t.processes.started.empty());
-    EXPECT_EQ(t.Pipeline().stage(), RunStage::Idle);
+    EXPECT_FALSE(t.Pipeline().Busy());
     EXPECT_TRUE(t.timers.running.empty());
     EXPECT_TRUE(t.view.enabled);
     EXPECT_EQ(t.view.status(), kImportFailedText);
@@ -836,9 +845,9 @@ TEST_F(ImportTest, APackageThatCannotBeWrittenStopsBeforeAnyTool) {
 TEST_F(ImportTest, StaleTicksOfOtherStagesAreIgnored) {
   Import();
   Tick();  // now compressing
-  ASSERT_EQ(Pipeline().stage(), RunStage::Compressing);
+  ASSERT_EQ(ImportStageOf(Pipeline()), ImportStage::Compressing);
   for (int id : {kPackersTimer, kArchiveToolTimer, kIndexTimer, 99}) Pipeline().OnTimer(id);
-  EXPECT_EQ(Pipeline().stage(), RunStage::Compressing);
+  EXPECT_EQ(ImportStageOf(Pipeline()), ImportStage::Compressing);
   EXPECT_EQ(processes.started.size(), 3u);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/testing/fake_ports.h"
 #include "recovery/import_record.h"
 #include "recovery/testing/kept_game.h"
+#include "runs/repair_run.h"
 #include "runs/testing/unattended_runner.h"
 
 namespace tarvex {
@@ -56,7 +57,7 @@ TEST(RepairWait, OnlyTheFamilyToolsOfThisInstallationHoldTheRepairBack) {
     FakeProcesses processes;
     c.running(processes);
     UnattendedRunner r(game.fs, kPaths, &processes);
-    ASSERT_TRUE(r.driver.RepairAtStartUp());
+    ASSERT_TRUE(RepairAtStartUp(r.driver));
     const RunOutcome& outcome = *r.driver.outcome();
     if (c.waitsFor.empty()) {
       ASSERT_FALSE(outcome.error) << outcome.shown;
@@ -87,7 +88,7 @@ TEST(RepairWait, TheRepairFollowsOnceTheToolHasEnded) {
     if (processes.snapshots == 4) processes.End("gfxpak.exe");
   };
   UnattendedRunner r(game.fs, kPaths, &processes);
-  ASSERT_TRUE(r.driver.RepairAtStartUp());
+  ASSERT_TRUE(RepairAtStartUp(r.driver));
   ASSERT_FALSE(r.driver.outcome()->error) << r.driver.outcome()->shown;
   EXPECT_EQ(r.driver.outcome()->shown, kRepairedText);
   EXPECT_EQ(r.clock.now, 3u * kRepairToolPollMs);
@@ -104,7 +105,7 @@ TEST(RepairWait, NoRecordNoLook) {
   FakeProcesses processes;
   (void)processes.RunFrom(kPaths.GameRoot() + "QUOR\\gfxpak.exe");
   UnattendedRunner r(game.fs, kPaths, &processes);
-  EXPECT_FALSE(r.driver.RepairAtStartUp());
+  EXPECT_FALSE(RepairAtStartUp(r.driver));
   EXPECT_EQ(processes.snapshots, 0);
 }
 

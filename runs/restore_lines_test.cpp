@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "platform/testing/fake_ports.h"
 #include "platform/testing/port_recorders.h"
 #include "recovery/originals.h"
 #include "recovery/testing/kept_game.h"
@@ -125,7 +126,8 @@ TEST(RestoreLines, NothingToPutBackIsSaidPlainlyInTheWindow) {
   DialogRecorder dialogs;
   RunSetup setup;
   setup.paths = kPaths;
-  RunDriver driver({game.fs, nullptr, &dialogs, timers, clock}, view, setup);
+  FakeProcesses processes;
+  RunDriver driver({game.fs, processes, dialogs, timers, clock}, view, setup);
   StartRestore(driver, {});
   RunUntilIdle(driver, timers, clock);
   EXPECT_FALSE(driver.outcome()->error);

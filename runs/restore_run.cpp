@@ -58,12 +58,25 @@ Status SkipWhatIsInPlace(FileSystem& fs, const std::string& archivePath, std::ve
   return {};
 }
 
+StageTimer TimerOf(RestoreStage stage) {
+  switch (stage) {
+    case RestoreStage::Storing: return {kRestoreTimer, kRestoringBootsText};
+    case RestoreStage::Rebuilding: return {kRestoreTimer, kRestoreRebuildingText};
+  }
+  return {};
+}
+
 class RestoreRun final : public Run {
  public:
-  RestoreRun(RunDriver& driver, std::vector<std::string> boots)
-      : d_(driver), fs_(driver.fs()), paths_(driver.paths()), requested_(std::move(boots)) {}
+  RestoreRun(RunContext& context, std::vector<std::string> boots)
+      : d_(context), fs_(context.fs()), paths_(context.paths()), requested_(std::move(boots)) {}
 
-  void Tick(RunStage stage) override;
+  void Tick() override;
+  RestoreStage stage() const { return stage_; }
+  void Enter(RestoreStage stage) {
+    stage_ = stage;
+    d_.Enter(TimerOf(stage));
+  }
 
  private:
   RunError Error(RunFailure code, std::string detail = {}) const {
@@ -87,9 +100,10 @@ class RestoreRun final : public Run {
   // The restore's end: its lines, or CleanupIncomplete naming `problems`.
   void EndAfterCleanup(const std::vector<std::string>& problems, std::vector<std::string> lines);
 
-  RunDriver& d_;
+  RunContext& d_;
   FileSystem& fs_;
   const GameFiles& paths_;
+  RestoreStage stage_ = RestoreStage::Storing;
   std::vector<std::string> requested_;
   std::vector<RestoredBoot> planned_;
   bool nothingKept_ = false;  // a restore of all with nothing kept and nothing added
@@ -98,9 +112,11 @@ class RestoreRun final : public Run {
   std::optional<RollBackReport> rolledBack_;
 };
 
-void RestoreRun::Tick(RunStage stage) {
-  if (stage == RunStage::Storing) TickStoring();
-  else if (stage == RunStage::Rebuilding) TickRebuilding();
+void RestoreRun::Tick() {
+  switch (stage_) {
+    case RestoreStage::Storing: TickStoring(); break;
+    case RestoreStage::Rebuilding: TickRebuilding(); break;
+  }
 }
 
 std::optional<RunError> RestoreRun::Plan() {
@@ -278,7 +294,7 @@ void RestoreRun::TickStoring() {
   if (!stopped && nothingKept_) return d_.SucceedSaying(kNothingToPutBackStatus, kNothingToPutBackText);
   if (!stopped) {
     d_.SetStatus(kRestoreRebuildingText);
-    d_.Enter(RunStage::Rebuilding);
+    Enter(RestoreStage::Rebuilding);
     return;
   }
   if (rollBack_.possible) return d_.Fail(std::move(*stopped));
@@ -335,14 +351,23 @@ std::string DescribeRestored(const RestoredBoot& boot) {
          (boot.removed ? boot.entry + " removed (Tarvex had added it)" : "the game's own " + boot.entry + " put back");
 }
 
+std::optional<RestoreStage> RestoreStageOf(const RunDriver& driver) {
+  const auto* run = dynamic_cast<const RestoreRun*>(driver.current());
+  if (!driver.Busy() || !run) return std::nullopt;
+  return run->stage();
+}
+
 void StartRestore(RunDriver& driver, std::vector<std::string> boots) {
+  RunContext& context = driver.context();
   // A long list is cut as messages cut it.
-  driver.Begin(RunKind::Restore, "restore " + (boots.empty() ? std::string("all") : ListForMessage(boots, " ")),
-               kRestoringBootsText);
-  driver.Adopt(std::make_unique<RestoreRun>(driver, std::move(boots)));
+  context.Begin(RunKind::Restore, "restore " + (boots.empty() ? std::string("all") : ListForMessage(boots, " ")),
+                kRestoringBootsText);
+  auto run = std::make_unique<RestoreRun>(context, std::move(boots));
+  RestoreRun& started = *run;
+  context.Adopt(std::move(run));
   // Each stage runs in its own tick, so that the window shows its status
   // text before the work starts.
-  driver.Enter(RunStage::Storing);
+  started.Enter(RestoreStage::Storing);
 }
 
 }  // namespace tarvex

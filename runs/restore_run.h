@@ -1,12 +1,7 @@
 // Putting the game's own boots back, a run of the driver (run_driver.h):
 // the kept originals go back into zdata_04.big in place (the archive update
 // the tools use), the entries Tarvex added are taken out, and fifa.fat is
-// rebuilt with the quick build. Its stages:
-//   Storing     ("Restoring boots...")  checks the game's files, records
-//               the restore under way, then changes the archive;
-//   Rebuilding  ("Rebuilding fifa.fat") quick-builds fifa.fat, removes the
-//               record, then the restored originals, their names in the
-//               added list and the restored boots' picked textures.
+// rebuilt with the quick build. Its stages are RestoreStage's.
 // When the archive step stops after the record was written, fifa.fat is
 // rebuilt for the archive as it is at once; whatever else stops it, the
 // next start (or restore) finds the record and rebuilds fifa.fat.
@@ -14,12 +9,27 @@
 // holds them again, so a restore can always be run again.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "runs/run_driver.h"
 
 namespace tarvex {
+
+// The restore's stages, each a tick of kRestoreTimer.
+enum class RestoreStage {
+  // "Restoring boots...": checks the game's files, records the restore
+  // under way, then changes the archive.
+  Storing,
+  // "Rebuilding fifa.fat": quick-builds fifa.fat, removes the record, then
+  // the restored originals, their names in the added list and the restored
+  // boots' picked textures.
+  Rebuilding,
+};
+
+// The stage of the restore under way; none when no restore runs.
+std::optional<RestoreStage> RestoreStageOf(const RunDriver& driver);
 
 // What happened to one boot.
 struct RestoredBoot {

@@ -6,12 +6,14 @@
 #include "formats/big/big_builder.h"
 #include "formats/big/big_update.h"
 #include "index/synthetic_game.h"
+#include "platform/testing/fake_ports.h"
 #include "platform/testing/memory_files.h"
 #include "recovery/import_record.h"
 #include "recovery/originals.h"
 #include "recovery/preflight.h"
 #include "recovery/testing/kept_game.h"
 #include "platform/testing/port_recorders.h"
+#include "runs/repair_run.h"
 #include "runs/restore_run.h"
 #include "runs/unattended.h"
 
@@ -30,7 +32,7 @@ class NoView final : public RunView {
 
 // The driver as the command line runs it, on the game's files.
 struct Runner {
-  explicit Runner(MemoryFileSystem& fs) : driver({fs, nullptr, nullptr, timers, clock}, view, CommandLineSetup(kPaths)) {}
+  explicit Runner(MemoryFileSystem& fs) : driver({fs, processes, messages, timers, clock}, view, CommandLineSetup(kPaths)) {}
   RunOutcome Restore(std::vector<std::string> boots) {
     StartRestore(driver, std::move(boots));
     RunUntilIdle(driver, timers, clock);
@@ -39,6 +41,8 @@ struct Runner {
   ListedTimers timers;
   ManualClock clock;
   NoView view;
+  FakeProcesses processes;
+  AnsweringMessages messages;
   RunDriver driver;
 };
 
@@ -154,12 +158,12 @@ TEST(Restore, StoppedAfterTheArchiveIsFinishedByTheNextRun) {
     Runner stopped(game.fs);
     StartRestore(stopped.driver, {});
     stopped.driver.OnTimer(kRestoreTimer);
-    ASSERT_EQ(stopped.driver.stage(), RunStage::Rebuilding);
+    ASSERT_EQ(RestoreStageOf(stopped.driver), RestoreStage::Rebuilding);
   }
   // The program stops here. The next start repairs the index; the
   // originals are still kept, so the restore can run again.
   Runner next(game.fs);
-  ASSERT_TRUE(next.driver.RepairAtStartUp());
+  ASSERT_TRUE(RepairAtStartUp(next.driver));
   ASSERT_FALSE(next.driver.outcome()->error) << next.driver.outcome()->shown;
   EXPECT_EQ(next.driver.outcome()->shown,
             "The last restore did not finish. zdata_04.big holds the game's own boots it was putting back, so they are back "
@@ -174,7 +178,8 @@ TEST(Restore, StoppedAfterTheArchiveIsFinishedByTheNextRun) {
 
 TEST(Repair, AnImportStoppedBeforeTheQuickBuildIsRebuiltAtTheNextStart) {
   Game game;
-  EXPECT_FALSE(Runner(game.fs).driver.RepairAtStartUp()) << "no record, nothing to do";
+  Runner runner(game.fs);
+  EXPECT_FALSE(RepairAtStartUp(runner.driver)) << "no record, nothing to do";
 
   const Bytes fatBefore = *game.fs.Get(kPaths.IndexPath());
   ImportRecord record{"import", *game.fs.Stamp(kPaths.ArchivePath()), {"175", "300"}};
@@ -185,7 +190,7 @@ TEST(Repair, AnImportStoppedBeforeTheQuickBuildIsRebuiltAtTheNextStart) {
   game.fs.HoldByOther(kPaths.IndexPath());
   game.fs.SetReadOnly(kPaths.IndexPath());
   Runner failed(game.fs);
-  ASSERT_TRUE(failed.driver.RepairAtStartUp());
+  ASSERT_TRUE(RepairAtStartUp(failed.driver));
   ASSERT_TRUE(failed.driver.outcome()->error);
   EXPECT_EQ(failed.driver.outcome()->error->code, RunFailure::RepairFailed);
   EXPECT_EQ(failed.driver.outcome()->shown.rfind("The last import did not finish, and fifa.fat could not be rebuilt "
@@ -195,7 +200,7 @@ TEST(Repair, AnImportStoppedBeforeTheQuickBuildIsRebuiltAtTheNextStart) {
   game.fs.SetReadOnly(kPaths.IndexPath(), false);
 
   Runner repaired(game.fs);
-  ASSERT_TRUE(repaired.driver.RepairAtStartUp());
+  ASSERT_TRUE(RepairAtStartUp(repaired.driver));
   ASSERT_FALSE(repaired.driver.outcome()->error) << repaired.driver.outcome()->shown;
   EXPECT_EQ(repaired.driver.outcome()->shown, kRepairedText);
   EXPECT_NE(*game.fs.Get(kPaths.IndexPath()), fatBefore);

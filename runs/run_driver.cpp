@@ -1,6 +1,7 @@
 #include "runs/run_driver.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "base/message_text.h"
 #include "base/path_text.h"
@@ -13,34 +14,6 @@
 namespace tarvex {
 
 namespace {
-
-int TimerOf(RunStage stage) {
-  switch (stage) {
-    case RunStage::Packing: return kPackersTimer;
-    case RunStage::Compressing: return kCompressorTimer;
-    case RunStage::Importing: return kArchiveToolTimer;
-    case RunStage::Indexing: return kIndexTimer;
-    case RunStage::Storing:
-    case RunStage::Rebuilding: return kRestoreTimer;
-    case RunStage::Idle: break;
-  }
-  return 0;
-}
-
-// A stage as the log names it before its time: "stage packers: 12 ms",
-// "stage Restoring boots... 12 ms".
-const char* StageLogName(RunStage stage) {
-  switch (stage) {
-    case RunStage::Packing: return "packers:";
-    case RunStage::Compressing: return "compressor:";
-    case RunStage::Importing: return "archive tool:";
-    case RunStage::Indexing: return "index:";
-    case RunStage::Storing: return kRestoringBootsText;
-    case RunStage::Rebuilding: return kRestoreRebuildingText;
-    case RunStage::Idle: break;
-  }
-  return "idle";
-}
 
 // The command line as the log shows it: the program, then each argument
 // with its folder.
@@ -59,51 +32,58 @@ QuickBuildFn QuickBuildIn(FileSystem& fs, const std::string& gameRoot) {
   };
 }
 
-RunDriver::RunDriver(RunPorts ports, RunView& view, RunSetup setup)
+RunContext::RunContext(RunPorts ports, RunView& view, RunSetup setup)
     : ports_(ports), view_(view), setup_(std::move(setup)), log_(ports_.fs, setup_.paths.LogPath(), ports_.clock) {
   if (!setup_.quickBuild) setup_.quickBuild = QuickBuildIn(ports_.fs, setup_.paths.GameRoot());
 }
 
+RunDriver::RunDriver(RunPorts ports, RunView& view, RunSetup setup) : context_(ports, view, std::move(setup)) {}
+
 RunDriver::~RunDriver() = default;
 
-void RunDriver::Begin(RunKind run, const std::string& what, const char* status) {
+void RunDriver::OnTimer(int id) {
+  if (!context_.stage_ || id != context_.stage_->timer || !context_.run_) return;
+  context_.run_->Tick();
+}
+
+void RunContext::Begin(RunKind run, const std::string& what, const char* status) {
   kind_ = run;
   log_.Begin(what);
+  windowDisabled_ = status != nullptr;
+  if (!status) return;
   RemoveTemporaries();
   view_.SetWindowEnabled(false);
   view_.SetStatus(status);
 }
 
-void RunDriver::Adopt(std::unique_ptr<Run> run) { run_ = std::move(run); }
+void RunContext::Adopt(std::unique_ptr<Run> run) { run_ = std::move(run); }
 
-void RunDriver::Enter(RunStage stage) {
-  if (stage_ != RunStage::Idle) {
-    ports_.timers.Stop(TimerOf(stage_));
-    log_.Line(std::string("stage ") + StageLogName(stage_) + " " + std::to_string(ports_.clock.NowMs() - stageStart_) +
-              " ms");
-  }
+void RunContext::Enter(StageTimer stage) {
+  EndStage();
   stage_ = stage;
   stageStart_ = waitStart_ = ports_.clock.NowMs();
-  if (stage != RunStage::Idle) ports_.timers.Start(TimerOf(stage), kStageTickMs);
+  ports_.timers.Start(stage.timer, kStageTickMs);
 }
 
-void RunDriver::OnTimer(int id) {
-  if (stage_ == RunStage::Idle || id != TimerOf(stage_) || !run_) return;
-  run_->Tick(stage_);
+void RunContext::EndStage() {
+  if (!stage_) return;
+  ports_.timers.Stop(stage_->timer);
+  log_.Line(std::string("stage ") + stage_->logName + " " + std::to_string(ports_.clock.NowMs() - stageStart_) +
+            " ms");
+  stage_.reset();
 }
 
-std::size_t RunDriver::ToolsRunning(const std::string& image) {
-  const std::vector<ProcessInfo> running = ports_.processes->Snapshot();
+std::size_t RunContext::ToolsRunning(const std::string& image) {
+  const std::vector<ProcessInfo> running = ports_.processes.Snapshot();
   return static_cast<std::size_t>(std::count_if(
       running.begin(), running.end(), [&](const ProcessInfo& p) { return AnsiStartsNoCase(p.imageName, image); }));
 }
 
-std::vector<std::string> RunDriver::RunningFamilyTools() {
+std::vector<std::string> RunContext::RunningFamilyTools() {
   std::vector<std::string> found;
-  if (!ports_.processes) return found;
   const std::vector<std::string> programs = setup_.paths.FamilyToolPaths();
   std::vector<bool> runs(programs.size(), false);
-  for (const ProcessInfo& p : ports_.processes->Snapshot()) {
+  for (const ProcessInfo& p : ports_.processes.Snapshot()) {
     // The programs of the process's name; it is one of them, or of another
     // installation.
     std::vector<std::size_t> named;
@@ -112,7 +92,7 @@ std::vector<std::string> RunDriver::RunningFamilyTools() {
     std::optional<std::size_t> unknown;
     bool same = false;
     for (std::size_t i : named) {
-      const ImageMatch match = ports_.processes->RunsProgram(p.id, programs[i]);
+      const ImageMatch match = ports_.processes.RunsProgram(p.id, programs[i]);
       if (match == ImageMatch::Same) {
         runs[i] = same = true;
         break;
@@ -130,7 +110,7 @@ std::vector<std::string> RunDriver::RunningFamilyTools() {
   return found;
 }
 
-bool RunDriver::TimedOut(FamilyTool tool) {
+bool RunContext::TimedOut(FamilyTool tool) {
   if (ports_.clock.NowMs() - waitStart_ <= kStageTimeLimitMs) return false;
   RunError error = MakeRunError(RunFailure::ToolTimedOut, kind_);
   error.tool = tool;
@@ -138,21 +118,23 @@ bool RunDriver::TimedOut(FamilyTool tool) {
   return true;
 }
 
-void RunDriver::StartTool(const ToolCommand& command) {
+void RunContext::StartTool(const ToolCommand& command) {
   log_.Line("start " + CommandText(command));
-  ports_.processes->Start(command);
+  ports_.processes.Start(command);
   waitStart_ = ports_.clock.NowMs();
 }
 
-std::string RunDriver::ToolSaid(FamilyTool tool) {
-  auto text = ports_.fs.ReadFile(setup_.paths.LogPath());
-  if (!text) return {};
-  // The tools sign their lines with their own name: "gfxpak: <reason>".
-  return LastToolLine(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()),
-                      tool == FamilyTool::Compressor ? "fifafs" : "gfxpak");
+ToolReport ToolReportIn(std::string_view logText, FamilyTool tool) {
+  return {tool, LastToolLine(logText, tool == FamilyTool::Compressor ? kCompressorSignature : kPackerSignature)};
 }
 
-IndexRebuild RunDriver::RebuildIndex(const IndexedTable* table) {
+ToolReport RunContext::ReadToolReport(FamilyTool tool) {
+  auto text = ports_.fs.ReadFile(setup_.paths.LogPath());
+  if (!text) return {tool, {}};
+  return ToolReportIn(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()), tool);
+}
+
+IndexRebuild RunContext::RebuildIndex(const IndexedTable* table) {
   IndexRebuild rebuild{table ? setup_.quickBuild(kArchiveName, *table)
                              : QuickBuild(ports_.fs, setup_.paths.DataFolder(), kArchiveName),
                        {}};
@@ -160,7 +142,7 @@ IndexRebuild RunDriver::RebuildIndex(const IndexedTable* table) {
   return rebuild;
 }
 
-void RunDriver::RebuildAfterStop(const IndexedTable* table, RunError& error) {
+void RunContext::RebuildAfterStop(const IndexedTable* table, RunError& error) {
   const IndexRebuild rebuilt = RebuildIndex(table);
   if (!rebuilt.build) {
     log_.Line("rebuild: " + rebuilt.build.error().message);
@@ -172,13 +154,7 @@ void RunDriver::RebuildAfterStop(const IndexedTable* table, RunError& error) {
   }
 }
 
-void RunDriver::End() {
-  Enter(RunStage::Idle);
-  view_.SetWindowEnabled(true);
-  if (setup_.afterRun) setup_.afterRun();
-}
-
-std::optional<RunError> RunDriver::CheckGameFiles() {
+std::optional<RunError> RunContext::CheckGameFiles() {
   auto refused = FirstRefusedGameFile(ports_.fs, setup_.paths);
   if (!refused) {
     log_.Line("check game files: free to write");
@@ -193,7 +169,7 @@ std::optional<RunError> RunDriver::CheckGameFiles() {
   return error;
 }
 
-std::optional<RunError> RunDriver::CheckFreeSpace(std::uint64_t bytes) {
+std::optional<RunError> RunContext::CheckFreeSpace(std::uint64_t bytes) {
   auto shortage = FindSpaceShortage(ports_.fs, setup_.paths, bytes);
   if (!shortage) {
     log_.Line("check free space: " + shortage.error().message);
@@ -211,127 +187,55 @@ std::optional<RunError> RunDriver::CheckFreeSpace(std::uint64_t bytes) {
   return error;
 }
 
-void RunDriver::Fail(RunError error) {
-  error.run = kind_;
+void RunContext::Close(RunEnd end) {
+  if (windowDisabled_) {
+    EndStage();
+    view_.SetWindowEnabled(true);
+    if (setup_.afterRun) setup_.afterRun();
+  }
   const bool window = setup_.door == FrontDoor::Window;
-  const std::string message = window ? FailureMessage(error) : FailureReason(error);
-  End();
-  const std::string shown = std::string(FailedStatus(kind_)) + ": " + message;
-  log_.Line("shown: " + shown);
-  view_.SetStatus(FailedStatus(kind_));
-  outcome_ = RunOutcome{kind_, std::move(error), shown, {}};
-  if (window && ports_.dialogs) ports_.dialogs->Message(message, MessageIcon::Error, MessageButtons::Ok);
-}
-
-void RunDriver::Succeed(const char* status, std::vector<std::string> lines) {
-  End();
-  for (const std::string& line : lines) log_.Line(line);
-  log_.Line(std::string("shown: ") + status);
-  view_.SetStatus(status);
-  outcome_ = RunOutcome{kind_, std::nullopt, status, std::move(lines)};
-}
-
-void RunDriver::SucceedSaying(const char* status, const std::string& message) {
-  End();
-  log_.Line("shown: " + message);
-  view_.SetStatus(status);
-  outcome_ = RunOutcome{kind_, std::nullopt, message, {}};
-  if (setup_.door == FrontDoor::Window && ports_.dialogs)
-    ports_.dialogs->Message(message, MessageIcon::Information, MessageButtons::Ok);
-}
-
-std::string RunDriver::RepairRollBack(std::optional<RunError>& error) {
-  auto rolled = RollBackToFirstImport(ports_.fs, setup_.paths, true);
-  if (!rolled) {
-    log_.Line("roll back: " + rolled.error().message);
-    error = MakeRunError(RunFailure::RepairFailed, RunKind::Repair, rolled.error().message);
-    return {};
-  }
-  log_.Line("roll back: " + std::to_string(rolled->runs) + " kept ranges put back");
-  for (const std::string& file : rolled->files) log_.Line(file);
-  if (Status removed = RemoveImportRecord(ports_.fs, setup_.paths); !removed)
-    error = MakeRunError(RunFailure::RecordNotRemoved, RunKind::Repair, removed.error().message);
-  return kRolledBackAfterStopText;
-}
-
-bool RunDriver::RepairAtStartUp() {
-  if (!ImportRecordPresent(ports_.fs, setup_.paths)) return false;
-  kind_ = RunKind::Repair;
-  log_.Begin("repair");
-  // What the record says is for the message; that it is there is what
-  // counts.
-  RunKind recorded = RunKind::Import;
-  std::optional<ImportRecord> record;
-  if (auto text = ports_.fs.ReadFile(setup_.paths.RecordPath())) {
-    auto parsed = ParseImportRecord(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()));
-    if (parsed && parsed->operation == "restore") recorded = RunKind::Restore;
-    if (parsed) record = std::move(*parsed);
-  }
-  if (DeferredForTools(recorded)) return true;
-  RemoveTemporaries();
-  std::optional<RunError> error;
-  std::string repaired;
-  if (record && record->rollBack) {
-    // A roll back to before the first import goes on to its end: the game's
-    // own files, fifa.fat among them, as they were then.
-    repaired = RepairRollBack(error);
+  std::string shown;
+  std::optional<std::pair<std::string, MessageIcon>> box;
+  if (end.error) {
+    end.error->run = kind_;
+    // The command line prints the reason alone, without what the window
+    // adds about the state of the game and what to do.
+    const std::string message = window ? FailureMessage(*end.error) : FailureReason(*end.error);
+    shown = end.status ? std::string(end.status) + ": " + message : message;
+    if (window) box.emplace(message, MessageIcon::Error);
   } else {
-    ArchiveRepair archive;
-    if (record && record->keptRanges) {
-      auto put = RepairArchive(ports_.fs, setup_.paths, record->keptRanges);
-      if (!put) error = MakeRunError(RunFailure::RepairFailed, RunKind::Repair, put.error().message);
-      else archive = *put;
-      log_.Line(!put                             ? "archive: " + put.error().message
-                : !archive.keptUnreadable.empty() ? "archive: as it is; " + archive.keptUnreadable
-                : archive.state == RepairedArchive::After ? "archive: as the run made it"
-                : archive.putBack                         ? "archive: kept ranges put back, as before the run"
-                                                          : "archive: as before the run");
-    }
-    if (!error) {
-      const IndexRebuild rebuild = RebuildIndex(nullptr);
-      if (!rebuild.build) error = MakeRunError(RunFailure::RepairFailed, RunKind::Repair, rebuild.build.error().message);
-      else if (!rebuild.recordRemoved)
-        error = MakeRunError(RunFailure::RecordNotRemoved, RunKind::Repair, rebuild.recordRemoved.error().message);
-    }
-    repaired = RepairedMessage(recorded, archive.state, archive.putBack);
+    shown = end.message.empty() ? std::string(end.status ? end.status : "") : end.message;
+    if (window && !end.message.empty()) box.emplace(end.message, MessageIcon::Information);
   }
-  if (error) error->recorded = recorded;
-  const bool window = setup_.door == FrontDoor::Window;
-  // The repair's messages name the run that did not finish.
-  const std::string message = !error ? repaired
-                              : window ? FailureMessage(*error)
-                                       : FailureReason(*error);
-  log_.Line("shown: " + message);
-  outcome_ = RunOutcome{RunKind::Repair, error, message, {}};
-  if (window && ports_.dialogs) ports_.dialogs->Message(message, MessageIcon::Error, MessageButtons::Ok);
-  return true;
+  for (const std::string& line : end.lines) log_.Line(line);
+  log_.Line("shown: " + shown);
+  if (end.status) view_.SetStatus(end.status);
+  outcome_ = RunOutcome{kind_, std::move(end.error), std::move(shown), std::move(end.lines), std::move(end.repaired)};
+  if (box) ports_.dialogs.Message(box->first, box->second, MessageButtons::Ok);
 }
 
-bool RunDriver::DeferredForTools(RunKind recorded) {
-  const std::uint64_t start = ports_.clock.NowMs();
-  std::vector<std::string> running = RunningFamilyTools();
-  if (!running.empty()) log_.Line("family tools running: " + ListForMessage(running) + "; waiting for them to end");
-  while (!running.empty() && ports_.clock.NowMs() - start < kRepairToolWaitMs) {
-    ports_.clock.SleepMs(kRepairToolPollMs);
-    running = RunningFamilyTools();
-  }
-  if (running.empty()) {
-    if (ports_.clock.NowMs() != start)
-      log_.Line("family tools: none runs now, after " + std::to_string(ports_.clock.NowMs() - start) + " ms");
-    return false;
-  }
-  RunError error = MakeRunError(RunFailure::ToolsStillRunning, RunKind::Repair);
-  error.recorded = recorded;
-  error.programs = std::move(running);
-  const bool window = setup_.door == FrontDoor::Window;
-  const std::string message = window ? FailureMessage(error) : FailureReason(error);
-  log_.Line("shown: " + message);
-  outcome_ = RunOutcome{RunKind::Repair, std::move(error), message, {}};
-  if (window && ports_.dialogs) ports_.dialogs->Message(message, MessageIcon::Error, MessageButtons::Ok);
-  return true;
+void RunContext::Fail(RunError error) {
+  RunEnd end;
+  end.status = windowDisabled_ ? FailedStatus(kind_) : nullptr;
+  end.error = std::move(error);
+  Close(std::move(end));
 }
 
-void RunDriver::RemoveTemporaries() {
+void RunContext::Succeed(const char* status, std::vector<std::string> lines) {
+  RunEnd end;
+  end.status = status;
+  end.lines = std::move(lines);
+  Close(std::move(end));
+}
+
+void RunContext::SucceedSaying(const char* status, const std::string& message) {
+  RunEnd end;
+  end.status = status;
+  end.message = message;
+  Close(std::move(end));
+}
+
+void RunContext::RemoveTemporaries() {
   const TemporariesRemoved left = RemoveLeftTemporaries(ports_.fs, setup_.paths);
   for (const std::string& path : left.removed) log_.Line("removed " + path + ", left by a run that stopped");
   for (const std::string& why : left.notRemoved) log_.Line("not removed: " + why);

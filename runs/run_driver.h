@@ -1,21 +1,18 @@
-// The one driver of every run on the game: an import, a restore, and the
-// repair at start-up of a run that did not finish.
+// The one driver of every run on the game: an import (import_run.h), a
+// restore (restore_run.h) and the repair at start-up of a run that did not
+// finish (repair_run.h). The way in to a game of both front doors
+// (game_door.h) makes the repair before anything else.
 //
-// A run asks first (the import here, the restore in the slot menu), then
-// the driver begins it: a run of the log QUOR\BOOT\tarvex.log, the window
-// disabled and its first status shown. Its work goes in stages, each the
-// ticks of its own timer, so that the window shows the status before the
-// work starts; a stage that waits for a tool gives up after
-// kStageTimeLimitMs. Each stage's time goes to the log. A run ends either
-// way in one closing status and, when it stopped, one message made from
-// its failure's code and facts (run_messages.h), logged as "shown: ...".
-//
-//   import:  Idle --IMPORT confirmed--> Packing (kPackersTimer) -->
-//            Compressing (kCompressorTimer) --> Importing
-//            (kArchiveToolTimer) --> Indexing (kIndexTimer) --> Idle
-//   restore: Idle --confirmed--> Storing (kRestoreTimer) -->
-//            Rebuilding (kRestoreTimer) --> Idle
-//   repair:  no stage: at start-up, when a record of a run under way is found.
+// A run asks first (the import here, the restore in the slot menu), then it
+// begins: a run of the log QUOR\BOOT\tarvex.log, the window disabled and its
+// first status shown. Its work goes in stages of its own (each run has its
+// own stage enum), each the ticks of a timer, so that the window shows the
+// status before the work starts; a stage that waits for a tool gives up
+// after kStageTimeLimitMs. Each stage's time goes to the log. A run ends
+// either way in one closing (RunContext::Close): the closing message or
+// status, the "shown: ..." line, the outcome and, on the window, the message
+// box with its icon (an error for a run that stopped, information for one
+// that says what it did).
 //
 // From the archive step on, a run is recorded (recovery/import_record.h);
 // whatever stops it, fifa.fat is rebuilt for zdata_04.big as it is then
@@ -23,7 +20,8 @@
 //
 // Two front doors drive it: the window (its timers deliver the ticks, a
 // message box shows the closing message) and the command line, which ticks
-// the driver until it is idle and prints the outcome.
+// the driver until it is idle and prints the outcome (unattended.h: its
+// timers, its messages port and its process port).
 #pragma once
 
 #include <cstdint>
@@ -31,6 +29,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/bytes.h"
@@ -40,14 +39,13 @@
 #include "platform/files.h"
 #include "platform/processes.h"
 #include "platform/timers.h"
+#include "recovery/roll_back.h"
 #include "recovery/run_log.h"
 #include "runs/run_failure.h"
 #include "runs/run_messages.h"
 #include "runs/run_view.h"
 
 namespace tarvex {
-
-enum class RunStage { Idle, Packing, Compressing, Importing, Indexing, Storing, Rebuilding };
 
 // Timer ids of the stages, each named for what its stage waits for; each
 // ticks every kStageTickMs.
@@ -56,6 +54,14 @@ inline constexpr int kPackersTimer = 1, kCompressorTimer = 2, kArchiveToolTimer 
 inline constexpr int kStageTimers[] = {kPackersTimer, kCompressorTimer, kArchiveToolTimer, kIndexTimer,
                                        kRestoreTimer};
 inline constexpr unsigned kStageTickMs = 1;
+
+// A stage of a run as the driver keeps it: the timer whose ticks do its
+// work, and its name in the log's line of its time ("stage packers: 12
+// ms"). Each run makes these from its own stages.
+struct StageTimer {
+  int timer = 0;
+  const char* logName = "";
+};
 
 // The quick build of one archive's records in fifa.fat, given the
 // archive's table as the import has read it: the index engine on the
@@ -68,10 +74,12 @@ QuickBuildFn QuickBuildIn(FileSystem& fs, const std::string& gameRoot);
 // own output (it reads outcome()).
 enum class FrontDoor { Window, CommandLine };
 
+// The ports a run works through; every one is there on both front doors
+// (the command line's stand-ins are in unattended.h).
 struct RunPorts {
   FileSystem& fs;
-  Processes* processes;  // for the tools an import starts; none on the command line
-  Dialogs* dialogs;      // for questions and closing messages; none on the command line
+  Processes& processes;  // the tools a run starts, and the process list
+  Dialogs& dialogs;      // questions and closing messages
   Timers& timers;
   Clock& clock;
 };
@@ -99,6 +107,10 @@ struct RunOutcome {
   std::optional<RunError> error;  // none: it did its work
   std::string shown;              // the closing message or status, as logged after "shown: "
   std::vector<std::string> lines; // a restore's line per boot
+  // A repair that put the game right: which archive the game has now (the
+  // one before the run that did not finish, or the one it made) and whether
+  // the kept ranges went back for it.
+  std::optional<ArchiveRepair> repaired;
 };
 
 // What RebuildIndex did.
@@ -107,58 +119,62 @@ struct IndexRebuild {
   Status recordRemoved;  // when built
 };
 
-class RunDriver;
+// How a run ends, for RunContext::Close.
+struct RunEnd {
+  std::optional<RunError> error;  // none: it did its work
+  // The status it leaves; none for the repair at start-up, which has no
+  // stage and leaves the window as it is. A run that stopped leaves
+  // FailedStatus.
+  const char* status = nullptr;
+  // What a run that did its work says in a message box (information) or as
+  // the command line's outcome; empty: the status says it.
+  std::string message;
+  std::vector<std::string> lines;  // to the log before the "shown:" line
+  std::optional<ArchiveRepair> repaired;  // a repair's, when it put the game right
+};
+
+// A tool's report of why it failed, read from the log (ToolReportIn).
+struct ToolReport {
+  FamilyTool tool = FamilyTool::Packers;
+  std::string reason;  // "" when it said nothing in this run
+};
+// The last reason `tool` signed into the log's text in its last run.
+ToolReport ToolReportIn(std::string_view logText, FamilyTool tool);
 
 // One run's own work in its stages; the driver ticks it.
 class Run {
  public:
   virtual ~Run() = default;
-  virtual void Tick(RunStage stage) = 0;
+  // A tick of the current stage's timer.
+  virtual void Tick() = 0;
 };
 
-class RunDriver {
+class RunDriver;
+
+// What a run sees of the driver: the game's files and paths, the log, the
+// tools and the process list, the clock, its view and the messages port,
+// and its own beginning, stages and closing.
+class RunContext {
  public:
-  RunDriver(RunPorts ports, RunView& view, RunSetup setup);
-  ~RunDriver();
-
-  // The runs themselves start through StartImport (import_run.h) and
-  // StartRestore (restore_run.h), which hand their stages to Adopt.
-
-  // At start-up, after the installation check: when the last import or
-  // restore did not finish, rebuilds fifa.fat for the archive as it is and
-  // says so in one message. False when nothing was under way. First it
-  // waits, up to kRepairToolWaitMs, until no family tool of this
-  // installation runs; when one still does, it repairs nothing, says so
-  // naming them, and the record stays for the next start (the outcome's
-  // error is RunFailure::ToolsStillRunning: the window then ends).
-  bool RepairAtStartUp();
-
-  // A tick of timer `id`; ticks of other timers, and ticks already queued
-  // when their stage ended, are dropped.
-  void OnTimer(int id);
-
-  // An import or a restore is under way.
-  bool Busy() const { return stage_ != RunStage::Idle; }
-  RunStage stage() const { return stage_; }
-  // How the last run ended (none before the first).
-  const std::optional<RunOutcome>& outcome() const { return outcome_; }
-
-
-  // For the runs.
   FileSystem& fs() { return ports_.fs; }
-  Dialogs& dialogs() { return *ports_.dialogs; }
-  Processes& processes() { return *ports_.processes; }
+  Dialogs& dialogs() { return ports_.dialogs; }
+  Processes& processes() { return ports_.processes; }
   Clock& clock() { return ports_.clock; }
   const GameFiles& paths() const { return setup_.paths; }
   const RunSetup& setup() const { return setup_; }
+  FrontDoor door() const { return setup_.door; }
   RunLog& log() { return log_; }
   void SetStatus(const char* text) { view_.SetStatus(text); }
-  // Starts a run: its log, the window disabled, its first status.
+
+  // Starts a run: its log; with a `status`, what a stopped run left
+  // removed, the window disabled and that status shown. The repair at
+  // start-up has none: it removes what was left once no tool of the run
+  // that did not finish may still write it.
   void Begin(RunKind run, const std::string& what, const char* status);
   // The run whose stages the ticks go to from now on.
   void Adopt(std::unique_ptr<Run> run);
   // Ends the current stage (its time to the log) and starts `stage`'s timer.
-  void Enter(RunStage stage);
+  void Enter(StageTimer stage);
   // Whether a process whose image name begins with `image` (letter case
   // ignored) runs, in a fresh snapshot of the process list.
   bool ToolRunning(const std::string& image) { return ToolsRunning(image) > 0; }
@@ -167,15 +183,14 @@ class RunDriver {
   // The family tools of this installation (GameFiles::FamilyToolPaths) that
   // run now, each from the game root ("QUOR\gfxpak.exe"), in that order; a
   // process of such a name whose program file cannot be told counts as one.
-  // None without a process port.
   std::vector<std::string> RunningFamilyTools();
   // True when the stage waited past kStageTimeLimitMs for `tool`, counted
   // from the stage's start or its last tool start, whichever came later;
   // the run has then stopped.
   bool TimedOut(FamilyTool tool);
   void StartTool(const ToolCommand& command);
-  // The last line `tool` wrote into the log in this run ("" for none).
-  std::string ToolSaid(FamilyTool tool);
+  // What `tool` signed into the log in this run: its last reason.
+  ToolReport ReadToolReport(FamilyTool tool);
   // After an archive step: fifa.fat rebuilt for zdata_04.big as it is (from
   // `table` when the run has read it), then the record of the run removed.
   IndexRebuild RebuildIndex(const IndexedTable* table);
@@ -188,6 +203,13 @@ class RunDriver {
   // the data folder's disk has `bytes` free. The failure, or nothing.
   std::optional<RunError> CheckGameFiles();
   std::optional<RunError> CheckFreeSpace(std::uint64_t bytes);
+  // What a stopped run left of its temporary files goes, each in the log.
+  void RemoveTemporaries();
+
+  // The one closing of every run: the current stage ended and the window
+  // enabled (for a run with stages), the lines and "shown: <what>" to the
+  // log, the status, the outcome, and on the window the message box.
+  void Close(RunEnd end);
   // The run stops: its closing status and message.
   void Fail(RunError error);
   // The run did its work: `lines` to the log, then "shown: <status>".
@@ -198,25 +220,47 @@ class RunDriver {
   void SucceedSaying(const char* status, const std::string& message);
 
  private:
-  void End();
-  // The wait of the repair at start-up for the family tools; true when one
-  // still runs and the repair has ended saying so.
-  bool DeferredForTools(RunKind recorded);
-  // What a run that stopped left of its temporary files goes, each in the log.
-  void RemoveTemporaries();
-  // The repair of a roll back that stopped: it goes on; the message.
-  std::string RepairRollBack(std::optional<RunError>& error);
+  friend class RunDriver;
+  RunContext(RunPorts ports, RunView& view, RunSetup setup);
+  // The current stage's timer stopped and its time in the log.
+  void EndStage();
 
   RunPorts ports_;
   RunView& view_;
   RunSetup setup_;
   RunLog log_;
   RunKind kind_ = RunKind::Import;
-  RunStage stage_ = RunStage::Idle;
+  bool windowDisabled_ = false;  // the run began with a status
+  std::optional<StageTimer> stage_;
   std::uint64_t stageStart_ = 0;
   std::uint64_t waitStart_ = 0;  // the stage's start or its last tool start
   std::unique_ptr<Run> run_;
   std::optional<RunOutcome> outcome_;
+};
+
+// The driver as the front doors see it.
+class RunDriver {
+ public:
+  RunDriver(RunPorts ports, RunView& view, RunSetup setup);
+  ~RunDriver();
+
+  // A tick of timer `id`; ticks of other timers, and ticks already queued
+  // when their stage ended, are dropped.
+  void OnTimer(int id);
+
+  // An import or a restore is under way.
+  bool Busy() const { return context_.stage_.has_value(); }
+  // The run under way, or the last one (none before the first).
+  const Run* current() const { return context_.run_.get(); }
+  // How the last run ended (none before the first).
+  const std::optional<RunOutcome>& outcome() const { return context_.outcome_; }
+  RunLog& log() { return context_.log_; }
+  const GameFiles& paths() const { return context_.paths(); }
+  // Where the runs start (StartImport, StartRestore, RepairAtStartUp).
+  RunContext& context() { return context_; }
+
+ private:
+  RunContext context_;
 };
 
 }  // namespace tarvex

@@ -32,28 +32,35 @@ enum class FamilyTool {
   ArchiveTool,  // gfxpak -p, storing the packages in zdata_04.big
 };
 
+// Each code with the facts of RunError it carries besides `run` (and
+// `detail`, the low-level error's message, where there is one). A restore
+// that stopped once its record was written also carries state and
+// stateDetail.
 enum class RunFailure {
-  InUse,              // a game file is held by another program
-  GameFilesRefused,   // a game file cannot be written (read-only, missing)
-  TexturesRefused,    // the packer would refuse a texture
-  NoSpace,            // the disk has no room for the packages or originals
-  FreeSpaceUnknown,   // the disk's free space cannot be read
-  PackageNotWritten,  // a package of the boots folder could not be written
-  PackerDidNothing,   // the packages still hold the template's texture
-  ToolTimedOut,       // a tool ran past the stage's time limit
-  OriginalsNotKept,   // the game's own packages could not be kept
-  RecordNotWritten,   // the run under way could not be recorded
-  NotStored,          // the archive tool did not store every package
-  ArchiveUnreadable,  // after the archive step, the archive does not read
-  QuickBuildFailed,   // the import's quick build of fifa.fat failed
-  BootNotKept,        // a restore of a boot with no original and not added
-  OriginalUnreadable, // a kept original does not read
-  ArchiveStepFailed,  // the restore's change of the archive failed
-  IndexNotRebuilt,    // the restore's originals are back, fifa.fat is not rebuilt
-  CleanupIncomplete,  // the restore is done, but what it put back is not all removed
-  RecordNotRemoved,   // fifa.fat is rebuilt, the record of the run stays
-  RepairFailed,       // the repair of a run that did not finish could not rebuild fifa.fat
-  ToolsStillRunning,  // the repair waits: family tools of this installation still run
+  InUse,              // a game file is held by another program: file, detailKind
+  GameFilesRefused,   // a game file cannot be written (read-only, missing): file, detail, detailKind
+  TexturesRefused,    // the packer would refuse a texture: boots (each with why)
+  NoSpace,            // the disk has no room for the packages or originals: file (the folder), freeBytes,
+                      // neededBytes
+  FreeSpaceUnknown,   // the disk's free space cannot be read: detail
+  PackageNotWritten,  // a package of the boots folder could not be written: file, detail, detailKind
+  PackerDidNothing,   // the packages still hold the template's texture: boots, tool, toolSaid
+  ToolTimedOut,       // a tool ran past the stage's time limit: tool
+  OriginalsNotKept,   // the game's own packages could not be kept: detail
+  RecordNotWritten,   // the run under way could not be recorded: detail
+  NotStored,          // the archive tool did not store every package: boots, tool, toolSaid, state,
+                      // stateDetail
+  ArchiveUnreadable,  // after the archive step, the archive does not read: detail, tool, toolSaid, state,
+                      // stateDetail
+  QuickBuildFailed,   // the import's quick build of fifa.fat failed: detail
+  BootNotKept,        // a restore of a boot with no original and not added: boots, file (its entry)
+  OriginalUnreadable, // a kept original does not read: boots, file, detail
+  ArchiveStepFailed,  // the restore's change of the archive failed: detail
+  IndexNotRebuilt,    // the restore's originals are back, fifa.fat is not rebuilt: detail
+  CleanupIncomplete,  // the restore is done, but what it put back is not all removed: detail
+  RecordNotRemoved,   // fifa.fat is rebuilt, the record of the run stays: detail (a repair's: recorded)
+  RepairFailed,       // the repair of a run that did not finish could not rebuild fifa.fat: detail, recorded
+  ToolsStillRunning,  // the repair waits: family tools of this installation still run: programs, recorded
 };
 
 // The state the game is left in by a run that stopped after its archive
@@ -64,25 +71,34 @@ enum class GameState {
   IndexNotRebuilt,   // fifa.fat could not be rebuilt; the next start repairs it
 };
 
+// A run's failure: its code, and the facts that code names (RunFailure).
 struct RunError {
   RunFailure code = RunFailure::ArchiveStepFailed;
   RunKind run = RunKind::Import;
-  std::string detail;    // the low-level error's message, when there is one
+
+  // The low-level error beneath, when there is one.
+  std::string detail;    // its message
   ErrorKind detailKind = ErrorKind::General;  // and its kind
-  std::string file;      // the file concerned (a package name, a kept entry, a game file
-                         // held by another program, the folder whose disk is full)
-  std::uint64_t freeBytes = 0, neededBytes = 0;  // with NoSpace
-  std::string boots;     // the boot or boots concerned ("175 (why), 187 (why)")
-  FamilyTool tool = FamilyTool::Packers;  // the tool that ran past its time, or that said something
-  std::string toolSaid;  // the tool's last line in the log in this run ("" when it wrote none)
+
+  // What it concerns.
+  std::string file;      // a package name, a kept entry, a game file held by another program, the folder
+                         // whose disk is full
+  std::string boots;     // the boot or boots ("175 (why), 187 (why)")
+  std::uint64_t freeBytes = 0, neededBytes = 0;  // the disk's room
+
+  // A family tool: the one that ran past its time, or that left a reason.
+  FamilyTool tool = FamilyTool::Packers;
+  std::string toolSaid;  // its last reason in the log in this run ("" when it wrote none)
+
+  // After an archive step began: the game's state, and why fifa.fat could
+  // not be rebuilt with IndexNotRebuilt ("" when the archive's table did
+  // not even read).
   GameState state = GameState::Unchanged;
-  // With IndexNotRebuilt: why fifa.fat could not be rebuilt ("" when the
-  // archive's table did not even read).
   std::string stateDetail;
-  // For a repair: the run it found unfinished.
+
+  // A repair's: the run it found unfinished, and the family tools still
+  // running, from the game root ("QUOR\gfxpak.exe").
   RunKind recorded = RunKind::Import;
-  // With ToolsStillRunning: the family tools still running, from the game
-  // root ("QUOR\gfxpak.exe").
   std::vector<std::string> programs;
 };
 

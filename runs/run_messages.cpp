@@ -91,7 +91,15 @@ std::string ImportMessage(const RunError& e) {
     }
     case RunFailure::QuickBuildFailed:
       return "The import has stopped: the quick build of fifa.fat failed: " + e.detail;
-    default: break;
+    // No import stops for these: said by their detail alone.
+    case RunFailure::BootNotKept:
+    case RunFailure::OriginalUnreadable:
+    case RunFailure::ArchiveStepFailed:
+    case RunFailure::IndexNotRebuilt:
+    case RunFailure::CleanupIncomplete:
+    case RunFailure::RecordNotRemoved:
+    case RunFailure::RepairFailed:
+    case RunFailure::ToolsStillRunning: break;
   }
   return "The import has stopped: " + WithFullStop(e.detail);
 }
@@ -117,7 +125,22 @@ std::string RestoreReason(const RunError& e, bool capital) {
                   ". Tarvex rebuilds it at its next start.");
     case RunFailure::CleanupIncomplete:
       return open("the boots are back in the game and fifa.fat was rebuilt, but " + e.detail + ".");
-    default: break;
+    // Said by their detail alone.
+    case RunFailure::FreeSpaceUnknown:
+    case RunFailure::RecordNotWritten:
+    case RunFailure::ArchiveStepFailed:
+    case RunFailure::RecordNotRemoved:
+    // No restore stops for these.
+    case RunFailure::TexturesRefused:
+    case RunFailure::PackageNotWritten:
+    case RunFailure::PackerDidNothing:
+    case RunFailure::ToolTimedOut:
+    case RunFailure::OriginalsNotKept:
+    case RunFailure::NotStored:
+    case RunFailure::ArchiveUnreadable:
+    case RunFailure::QuickBuildFailed:
+    case RunFailure::RepairFailed:
+    case RunFailure::ToolsStillRunning: break;
   }
   return capital ? e.detail : WithFullStop(e.detail);
 }
@@ -135,6 +158,37 @@ std::string ToolsStillRunningReason(const RunError& e) {
          (one ? "it" : "they") + " may still be changing the game's files, so nothing was repaired yet.";
 }
 
+// The repair's failures, as the command line prints them.
+std::string RepairReason(const RunError& e) {
+  switch (e.code) {
+    case RunFailure::ToolsStillRunning:
+      return ToolsStillRunningReason(e) + " Close " + (e.programs.size() == 1 ? "it" : "them") +
+             ", then restore again: the repair comes first.";
+    case RunFailure::RepairFailed: return RepairFailedReason(e);
+    // Said by their detail alone (the repair stops for RecordNotRemoved).
+    case RunFailure::RecordNotRemoved:
+    case RunFailure::InUse:
+    case RunFailure::GameFilesRefused:
+    case RunFailure::TexturesRefused:
+    case RunFailure::NoSpace:
+    case RunFailure::FreeSpaceUnknown:
+    case RunFailure::PackageNotWritten:
+    case RunFailure::PackerDidNothing:
+    case RunFailure::ToolTimedOut:
+    case RunFailure::OriginalsNotKept:
+    case RunFailure::RecordNotWritten:
+    case RunFailure::NotStored:
+    case RunFailure::ArchiveUnreadable:
+    case RunFailure::QuickBuildFailed:
+    case RunFailure::BootNotKept:
+    case RunFailure::OriginalUnreadable:
+    case RunFailure::ArchiveStepFailed:
+    case RunFailure::IndexNotRebuilt:
+    case RunFailure::CleanupIncomplete: break;
+  }
+  return e.detail;
+}
+
 std::string RestoreMessage(const RunError& e) {
   const std::string before = "The restore has stopped before anything was written: ";
   switch (e.code) {
@@ -146,7 +200,22 @@ std::string RestoreMessage(const RunError& e) {
     case RunFailure::OriginalUnreadable: return before + RestoreReason(e, false);
     case RunFailure::RecordNotWritten:
       return "The restore could not begin: " + e.detail + ". Nothing was changed.";
-    default: break;
+    // The archive step began: the message says the state of the game.
+    case RunFailure::ArchiveStepFailed:
+    case RunFailure::IndexNotRebuilt:
+    case RunFailure::CleanupIncomplete:
+    case RunFailure::RecordNotRemoved:
+    // No restore stops for these.
+    case RunFailure::TexturesRefused:
+    case RunFailure::PackageNotWritten:
+    case RunFailure::PackerDidNothing:
+    case RunFailure::ToolTimedOut:
+    case RunFailure::OriginalsNotKept:
+    case RunFailure::NotStored:
+    case RunFailure::ArchiveUnreadable:
+    case RunFailure::QuickBuildFailed:
+    case RunFailure::RepairFailed:
+    case RunFailure::ToolsStillRunning: break;
   }
   std::string message = "The restore has stopped: " + RestoreReason(e, false);
   if (e.state == GameState::IndexRebuilt)
@@ -200,12 +269,9 @@ std::string FailureReason(const RunError& error) {
       if (error.code == RunFailure::RecordNotWritten)
         return "The restore could not begin: " + error.detail + ". Nothing was changed.";
       return RestoreReason(error, true);
-    case RunKind::Repair: break;
+    case RunKind::Repair: return RepairReason(error);
   }
-  if (error.code == RunFailure::ToolsStillRunning)
-    return ToolsStillRunningReason(error) + " Close " + (error.programs.size() == 1 ? "it" : "them") +
-           ", then restore again: the repair comes first.";
-  return error.code == RunFailure::RepairFailed ? RepairFailedReason(error) : error.detail;
+  return error.detail;
 }
 
 std::string RepairedMessage(RunKind recorded) {
@@ -227,6 +293,19 @@ std::string RepairedMessage(RunKind recorded, RepairedArchive archive, bool putB
             (restore ? ", so the boots it was putting back are not back in the game; "
                      : ", so the boots of that import are not in the game; ");
   return text + "fifa.fat was rebuilt for zdata_04.big; the game is consistent again.";
+}
+
+std::string MissingFileText(const std::string& path) { return "Missing " + path; }
+
+std::string MissingFilesReason(const std::string& path) { return MissingFileText(path) + ". " + kReinstallText; }
+
+std::string IndexNotPutBackReason(const std::string& detail) {
+  return "fifa.fat is missing, and the kept copy could not be put back: " + detail;
+}
+
+std::string IndexNotUpToDateReason(const std::string& detail) {
+  return "fifa.fat was missing; the kept copy is back, but it could not be brought up to date with zdata_04.big: " +
+         detail;
 }
 
 std::string ShortTemplateMessage(std::size_t size, std::size_t needed) {

@@ -35,6 +35,17 @@ inline constexpr const char* kIndexPutBackText =
     "fifa.fat was missing: the copy kept in originals\\ before the first import is back, brought up to date with "
     "zdata_04.big.";
 
+// The installation check found a file missing: "Missing <path>", then
+// kReinstallText, each a message of the window; the command line says both
+// in one line (MissingFilesReason).
+inline constexpr const char* kReinstallText = "Missing files ! Please re-install !";
+std::string MissingFileText(const std::string& path);
+std::string MissingFilesReason(const std::string& path);
+// The command line's restore found fifa.fat missing, and the kept copy
+// could not be put back, or not be brought up to date.
+std::string IndexNotPutBackReason(const std::string& detail);
+std::string IndexNotUpToDateReason(const std::string& detail);
+
 inline constexpr const char* kMissingTextureText = "Missing texture !";
 inline constexpr const char* kConfirmImportText = "Do you want to MAKE & IMPORT these boots ?";
 // The question with the boots it will import below it ("...boots ?\n\n175,

@@ -17,8 +17,9 @@ namespace {
 // An import starts the tools in QUOR\BOOT\boots\ and reads their reason from
 // its log; run by hand, there is no such log and only the console hears it.
 int Fail(const std::string& reason, int code) {
-  std::fprintf(stderr, "gfxpak: %s\n", reason.c_str());
-  tarvex::AppendToolFailure(tarvex::SystemFiles(), tarvex::kLogFromBootsFolder, "gfxpak", reason);
+  std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(tarvex::kPackerSignature.size()),
+               tarvex::kPackerSignature.data(), reason.c_str());
+  tarvex::AppendToolFailure(tarvex::SystemFiles(), tarvex::kLogFromBootsFolder, tarvex::kPackerSignature, reason);
   return code;
 }
 
@@ -46,7 +47,7 @@ int main(int argc, char** argv) {
   std::fprintf(stderr,
                "usage: gfxpak -r PACKAGE PICTURE TEXTURE\n"
                "       gfxpak -p ARCHIVE PACKAGE...\n");
-  tarvex::AppendToolFailure(SystemFiles(), kLogFromBootsFolder, "gfxpak",
+  tarvex::AppendToolFailure(SystemFiles(), kLogFromBootsFolder, kPackerSignature,
                             "the arguments " + given + " are not -r PACKAGE PICTURE TEXTURE or -p ARCHIVE PACKAGE...");
   return 2;
 }

@@ -5,23 +5,20 @@
 
 #include <string>
 
+#include "platform/testing/fake_ports.h"
 #include "platform/testing/port_recorders.h"
 #include "runs/unattended.h"
 
 namespace tarvex {
 
-class NoRunView final : public RunView {
- public:
-  void SetStatus(const std::string&) override {}
-  void SetWindowEnabled(bool) override {}
-};
-
 struct UnattendedRunner {
   UnattendedRunner(FileSystem& fs, const GameFiles& paths, Processes* processes = nullptr)
-      : driver({fs, processes, nullptr, timers, clock}, view, CommandLineSetup(paths)) {}
+      : driver({fs, processes ? *processes : noTools, messages, timers, clock}, view, CommandLineSetup(paths)) {}
   ListedTimers timers;
   ManualClock clock;
   NoRunView view;
+  FakeProcesses noTools;  // none runs
+  AnsweringMessages messages;
   RunDriver driver;
 };
 

@@ -1,0 +1,134 @@
+#include "runs/repair_run.h"
+
+#include "base/message_text.h"
+#include "recovery/import_record.h"
+#include "recovery/roll_back.h"
+
+namespace tarvex {
+
+namespace {
+
+class RepairRun {
+ public:
+  explicit RepairRun(RunContext& context) : d_(context), fs_(context.fs()), paths_(context.paths()) {}
+
+  // The repair from its first line to its closing.
+  void Run(std::optional<ImportRecord> record, RunKind recorded);
+
+ private:
+  // True when a family tool still runs after the wait (the repair has then
+  // closed saying so).
+  bool DeferredForTools(RunKind recorded);
+  // The repair of a roll back that stopped: it goes on; the message.
+  std::string RepairRollBack(std::optional<RunError>& error);
+  // The archive decided and fifa.fat rebuilt for it; the message.
+  std::string RepairIndex(const std::optional<ImportRecord>& record, RunKind recorded,
+                          std::optional<RunError>& error, ArchiveRepair& archive);
+
+  RunContext& d_;
+  FileSystem& fs_;
+  const GameFiles& paths_;
+};
+
+void RepairRun::Run(std::optional<ImportRecord> record, RunKind recorded) {
+  if (DeferredForTools(recorded)) return;
+  d_.RemoveTemporaries();
+  std::optional<RunError> error;
+  RunEnd end;
+  if (record && record->rollBack) {
+    // A roll back to before the first import goes on to its end: the game's
+    // own files, fifa.fat among them, as they were then.
+    // The restore it finished made its archive: the game's own boots are
+    // back.
+    end.message = RepairRollBack(error);
+    end.repaired = ArchiveRepair{RepairedArchive::After, false, {}};
+  } else {
+    end.message = RepairIndex(record, recorded, error, end.repaired.emplace());
+  }
+  if (error) {
+    // The repair's messages name the run that did not finish.
+    error->recorded = recorded;
+    end.error = std::move(error);
+    end.message.clear();
+    end.repaired.reset();
+  }
+  d_.Close(std::move(end));
+}
+
+std::string RepairRun::RepairRollBack(std::optional<RunError>& error) {
+  auto rolled = RollBackToFirstImport(fs_, paths_, true);
+  if (!rolled) {
+    d_.log().Line("roll back: " + rolled.error().message);
+    error = MakeRunError(RunFailure::RepairFailed, RunKind::Repair, rolled.error().message);
+    return {};
+  }
+  d_.log().Line("roll back: " + std::to_string(rolled->runs) + " kept ranges put back");
+  for (const std::string& file : rolled->files) d_.log().Line(file);
+  if (Status removed = RemoveImportRecord(fs_, paths_); !removed)
+    error = MakeRunError(RunFailure::RecordNotRemoved, RunKind::Repair, removed.error().message);
+  return kRolledBackAfterStopText;
+}
+
+std::string RepairRun::RepairIndex(const std::optional<ImportRecord>& record, RunKind recorded,
+                                   std::optional<RunError>& error, ArchiveRepair& archive) {
+  if (record && record->keptRanges) {
+    auto put = RepairArchive(fs_, paths_, record->keptRanges);
+    if (!put) error = MakeRunError(RunFailure::RepairFailed, RunKind::Repair, put.error().message);
+    else archive = *put;
+    d_.log().Line(!put                             ? "archive: " + put.error().message
+                  : !archive.keptUnreadable.empty() ? "archive: as it is; " + archive.keptUnreadable
+                  : archive.state == RepairedArchive::After ? "archive: as the run made it"
+                  : archive.putBack                         ? "archive: kept ranges put back, as before the run"
+                                                            : "archive: as before the run");
+  }
+  if (!error) {
+    const IndexRebuild rebuild = d_.RebuildIndex(nullptr);
+    if (!rebuild.build) error = MakeRunError(RunFailure::RepairFailed, RunKind::Repair, rebuild.build.error().message);
+    else if (!rebuild.recordRemoved)
+      error = MakeRunError(RunFailure::RecordNotRemoved, RunKind::Repair, rebuild.recordRemoved.error().message);
+  }
+  return RepairedMessage(recorded, archive.state, archive.putBack);
+}
+
+bool RepairRun::DeferredForTools(RunKind recorded) {
+  Clock& clock = d_.clock();
+  const std::uint64_t start = clock.NowMs();
+  std::vector<std::string> running = d_.RunningFamilyTools();
+  if (!running.empty()) d_.log().Line("family tools running: " + ListForMessage(running) + "; waiting for them to end");
+  while (!running.empty() && clock.NowMs() - start < kRepairToolWaitMs) {
+    clock.SleepMs(kRepairToolPollMs);
+    running = d_.RunningFamilyTools();
+  }
+  if (running.empty()) {
+    if (clock.NowMs() != start)
+      d_.log().Line("family tools: none runs now, after " + std::to_string(clock.NowMs() - start) + " ms");
+    return false;
+  }
+  RunError error = MakeRunError(RunFailure::ToolsStillRunning, RunKind::Repair);
+  error.recorded = recorded;
+  error.programs = std::move(running);
+  d_.Fail(std::move(error));
+  return true;
+}
+
+}  // namespace
+
+bool RepairAtStartUp(RunDriver& driver) {
+  RunContext& context = driver.context();
+  FileSystem& fs = context.fs();
+  if (!ImportRecordPresent(fs, context.paths())) return false;
+  context.Begin(RunKind::Repair, "repair", nullptr);
+  // What the record says is for the message; that it is there is what
+  // counts.
+  RunKind recorded = RunKind::Import;
+  std::optional<ImportRecord> record;
+  if (auto text = fs.ReadFile(context.paths().RecordPath())) {
+    auto parsed = ParseImportRecord(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()));
+    if (parsed && parsed->operation == "restore") recorded = RunKind::Restore;
+    if (parsed) record = std::move(*parsed);
+  }
+  RepairRun(context).Run(std::move(record), recorded);
+  return true;
+}
+
+}  // namespace tarvex
