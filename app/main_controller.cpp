@@ -6,7 +6,7 @@
 #include "base/link_settings.h"
 #include "runs/import_run.h"
 #include "runs/tool_launches.h"
-#include "workspace/boot_files.h"
+#include "workspace/intake.h"
 #include "layout/game_files.h"
 
 namespace tarvex {

@@ -1,4 +1,4 @@
-#include "workspace/texture_files.h"
+#include "workspace/intake.h"
 
 #include <gtest/gtest.h>
 
