@@ -31,11 +31,16 @@ std::string InFolder(const std::string& folder, const std::string& name) {
 
 }  // namespace
 
-std::optional<std::int64_t> WholeNumberOf(std::string_view text) {
+bool IsWholeNumberText(std::string_view text) {
   const std::string_view digits = text.starts_with('-') ? text.substr(1) : text;
-  if (digits.empty()) return std::nullopt;
+  if (digits.empty()) return false;
   for (char c : digits)
-    if (c < '0' || c > '9') return std::nullopt;
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+std::optional<std::int64_t> WholeNumberOf(std::string_view text) {
+  if (!IsWholeNumberText(text)) return std::nullopt;
   std::int64_t value = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;

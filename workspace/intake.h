@@ -22,10 +22,14 @@
 
 namespace tarvex {
 
-// A whole number written as an optional "-" and decimal digits, nothing
-// else, within 64 bits: leading zeros and "-0" are taken ("0175" is 175);
-// blanks, "+", ":", "1-2" and too many digits are none. The one parser of
-// numbers the user writes (the ADD fields) and of boot numbers.
+// The one parser of the numbers the user writes and of boot numbers, in
+// three steps that build on each other.
+// A whole number's writing: an optional "-" and one or more decimal digits,
+// nothing else (no blank, "+", ":" or "1-2"), of any length.
+bool IsWholeNumberText(std::string_view text);
+
+// Its value, within 64 bits: leading zeros and "-0" are taken ("0175" is
+// 175); too many digits are none. The ADD fields' numbers.
 std::optional<std::int64_t> WholeNumberOf(std::string_view text);
 
 // A boot number as the boot list writes one: WholeNumberOf's number in its
