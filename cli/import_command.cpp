@@ -5,8 +5,6 @@
 #include <memory>
 #include <optional>
 
-#include "base/path_text.h"
-#include "base/text_match.h"
 #include "platform/system_clock.h"
 #include "platform/system_files.h"
 #include "platform/system_processes.h"
@@ -117,8 +115,9 @@ int RunImportCommand(const std::vector<std::string>& args) {
     if (taken.boots.empty()) return Fail("none of the files named can be imported");
     someRefused = !taken.refused.empty();
     boots = taken.boots;
+  } else {
+    boots = WaitingBoots(fs, paths);
   }
-  if (items.empty()) boots = WaitingBoots(fs, paths);
 
   // The same run as the window's, ticked here until it ends.
   ListedTimers timers;
