@@ -342,6 +342,9 @@ TEST(Intake, AFileForAGivenBootGoesThereWhateverItsNameAndComesFirst) {
   fs.Put("D:\\pick\\red.png", TestPng(256, 256, "red"));
   fs.Put("D:\\pick\\notes.txt", TestPng(256, 256, "txt"));
   fs.Put("D:\\pick\\photo.jpg", TestJpegHead(256, 256));
+  // A texture left read-only is replaced all the same, by a plain file.
+  fs.Put(kFiles.TexturePath("177"), TestPng(256, 256, "old"));
+  fs.SetReadOnlyAttribute(kFiles.TexturePath("177"));
   const TakenFiles taken = TakeFiles(fs, kFiles,
                                      {{"D:\\pack", std::nullopt},
                                       {"D:\\pick\\red.png", "175"},
@@ -354,6 +357,7 @@ TEST(Intake, AFileForAGivenBootGoesThereWhateverItsNameAndComesFirst) {
   EXPECT_EQ(taken.added, taken.boots);
   EXPECT_EQ(*fs.Get(kFiles.TexturePath("175")), TestPng(256, 256, "red"));
   EXPECT_EQ(*fs.Get(kFiles.TexturePath("177")), TestPng(256, 256, "txt"));
+  EXPECT_TRUE(fs.IsPlainFile(kFiles.TexturePath("177")));
   ASSERT_EQ(taken.refused.size(), 3u);
   EXPECT_EQ(taken.refused[0].path, "D:\\pick\\gone.png");
   EXPECT_EQ(taken.refused[0].reason, kNotFoundReason);
