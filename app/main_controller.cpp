@@ -7,7 +7,7 @@
 #include "runs/game_door.h"
 #include "runs/import_run.h"
 #include "runs/tool_launches.h"
-#include "workspace/boot_files.h"
+#include "workspace/intake.h"
 #include "layout/game_files.h"
 
 namespace tarvex {

@@ -14,7 +14,7 @@
 #include "base/testing/fixture_files.h"
 #include "players/player_panel.h"
 #include "runs/run_messages.h"
-#include "workspace/texture_files.h"
+#include "workspace/intake.h"
 #include "workspace/workspace.h"
 
 namespace tarvex {

@@ -2,19 +2,16 @@
 
 #include <algorithm>
 #include <iostream>
-#include <map>
 #include <memory>
 #include <optional>
 
-#include "base/path_text.h"
-#include "base/text_match.h"
 #include "platform/system_clock.h"
 #include "platform/system_files.h"
 #include "platform/system_processes.h"
 #include "runs/game_door.h"
 #include "runs/import_run.h"
 #include "runs/unattended.h"
-#include "workspace/boot_files.h"
+#include "workspace/intake.h"
 
 namespace tarvex {
 
@@ -32,72 +29,19 @@ int Fail(const std::string& message) {
   return 1;
 }
 
-// A boot number as the boot list holds it: a whole number in its plain
-// decimal form ("175", "-3"; not "0175" nor "+3").
-bool IsPlainBootNumber(const std::string& text) {
-  const auto boot = BootOfFileName(text);
-  return boot && *boot == text;
-}
-
-// A PNG or BMP picture, or a package, by its name.
-bool IsTextureFileName(const std::string& name) { return KindOfFileName(name) != TextureFileKind::Other; }
-
-// A file of a folder named on the command line, with the folder's own
-// separator.
-std::string InFolder(const std::string& folder, const std::string& name) {
-  if (folder.back() == '\\' || folder.back() == '/') return folder + name;
-  return folder + (folder.find('\\') != std::string::npos ? "\\" : "/") + name;
-}
-
-struct Picked {
-  std::string boot;
-  std::string path;
-};
-
-// The pictures the arguments name, each with its boot, or why not; the
-// other files of the folders named go to `skipped`.
-Result<std::vector<Picked>> PicturesOf(FileSystem& fs, const std::vector<std::string>& items,
-                                       std::vector<std::string>& skipped) {
-  std::vector<Picked> picked;
+// The items of the command line for the intake: BOOT=PICTURE for that
+// boot, anything else (a picture, a package, a folder) by its files'
+// names. Paths are made whole, as the intake tells a folder by the one
+// above it.
+std::vector<IntakeItem> IntakeItemsOf(const std::vector<std::string>& items) {
+  std::vector<IntakeItem> out;
   for (const std::string& item : items) {
-    if (const auto eq = item.find('='); eq != std::string::npos && IsPlainBootNumber(item.substr(0, eq))) {
-      picked.push_back({item.substr(0, eq), item.substr(eq + 1)});
-      continue;
-    }
-    if (fs.IsPlainFile(item)) {
-      const auto boot = BootOfFileName(BaseName(item));
-      if (!boot)
-        return MakeError(item + ": its name gives no boot number (as 175.png, boot 175.png or t20__175.fsh do); "
-                                "name the boot as BOOT=" + item);
-      picked.push_back({*boot, item});
-      continue;
-    }
-    std::vector<DirEntry> entries = fs.List(item, "*");
-    if (entries.empty()) return MakeError(item + ": no such picture or folder of pictures");
-    // In name order, whatever order the folder lists them in.
-    std::sort(entries.begin(), entries.end(),
-              [](const DirEntry& a, const DirEntry& b) { return AnsiLessNoCase(a.name, b.name); });
-    std::size_t before = picked.size();
-    for (const DirEntry& e : entries) {
-      if (e.isFolder) continue;
-      const std::string path = InFolder(item, e.name);
-      if (!IsTextureFileName(e.name)) {
-        skipped.push_back(path);
-        continue;
-      }
-      const auto boot = BootOfFileName(e.name);
-      if (!boot)
-        return MakeError(path + ": its name gives no boot number (as 175.png, boot 175.png or t20__175.fsh do)");
-      picked.push_back({*boot, path});
-    }
-    if (picked.size() == before) return MakeError(item + ": the folder holds no PNG or BMP picture nor FSH package");
+    if (const auto eq = item.find('='); eq != std::string::npos && IsBootNumber(item.substr(0, eq)))
+      out.push_back({AbsolutePath(item.substr(eq + 1)), item.substr(0, eq)});
+    else
+      out.push_back({AbsolutePath(item), std::nullopt});
   }
-  // Two pictures for one boot: which one was meant cannot be told.
-  std::map<std::string, std::string> seen;
-  for (const Picked& p : picked)
-    if (auto [it, fresh] = seen.emplace(p.boot, p.path); !fresh)
-      return MakeError("boot " + p.boot + " is given twice: " + it->second + " and " + p.path);
-  return picked;
+  return out;
 }
 
 // The boots whose textures wait in texture\, in number order.
@@ -105,11 +49,10 @@ std::vector<std::string> WaitingBoots(FileSystem& fs, const GameFiles& paths) {
   std::vector<std::string> boots;
   for (const DirEntry& e : fs.List(paths.TextureFolder(), "*.png")) {
     if (e.isFolder) continue;
-    const std::string stem = e.name.substr(0, e.name.size() - 4);
-    if (IsPlainBootNumber(stem)) boots.push_back(stem);
+    if (auto boot = BootOfTextureName(e.name)) boots.push_back(*boot);
   }
   std::sort(boots.begin(), boots.end(), [](const std::string& a, const std::string& b) {
-    return std::stoll(a) < std::stoll(b);
+    return *WholeNumberOf(a) < *WholeNumberOf(b);
   });
   return boots;
 }
@@ -156,26 +99,22 @@ int RunImportCommand(const std::vector<std::string>& args) {
   if (!readTemplate) return Fail(readTemplate.error().message);
   packageTemplate = std::move(*readTemplate);
 
-  // Every picture checked before any texture changes.
-  std::vector<std::string> skipped;
-  auto picked = PicturesOf(fs, items, skipped);
-  if (!picked) return Fail(picked.error().message);
-  for (const std::string& path : skipped) std::cout << path << ": skipped, neither a PNG or BMP picture nor an FSH package\n";
-  std::vector<PictureFile> pictures;
-  for (const Picked& p : *picked) {
-    auto picture = ReadBootPicture(fs, p.path);
-    if (!picture) return Fail("boot " + p.boot + ": " + picture.error().message);
-    pictures.push_back(std::move(*picture));
-  }
+  // The files named go through the window's intake: each one refused is
+  // named with its reason, the others are stored and imported.
   std::vector<std::string> boots;
-  for (std::size_t i = 0; i < picked->size(); ++i) {
-    const std::string& boot = (*picked)[i].boot;
-    if (Status stored = StoreBootTexture(fs, paths, boot, pictures[i].bytes); !stored)
-      return Fail("The texture of boot " + boot + " was not saved: " + stored.error().message);
-    std::cout << boot << ": " << (*picked)[i].path << "\n";
-    boots.push_back(boot);
+  bool someRefused = false;
+  if (!items.empty()) {
+    const TakenFiles taken = TakeFiles(fs, paths, IntakeItemsOf(items), IntakeRules{});
+    for (const RefusedFile& refused : taken.refused) std::cerr << refused.path << ": " << refused.reason << "\n";
+    for (std::size_t i = 0; i < taken.boots.size(); ++i) std::cout << taken.boots[i] << ": " << taken.sources[i] << "\n";
+    if (taken.transparent > 0) std::cout << TransparentPicturesText(taken.transparent) << "\n";
+    if (taken.files == 0) return Fail(kNothingDroppedText);
+    if (taken.boots.empty()) return Fail("none of the files named can be imported");
+    someRefused = !taken.refused.empty();
+    boots = taken.boots;
+  } else {
+    boots = WaitingBoots(fs, paths);
   }
-  if (items.empty()) boots = WaitingBoots(fs, paths);
 
   bootList = std::move(boots);
   entry.checkInstallation = false;  // checked above, before any texture changed
@@ -187,6 +126,10 @@ int RunImportCommand(const std::vector<std::string>& args) {
   RunUntilIdle(driver, timers, SystemClock());
   const RunOutcome& imported = *driver.outcome();
   if (imported.error) return Fail(imported.shown);
+  if (someRefused) {
+    std::cerr << "tarvex-cli: the files above were not taken; the others are imported\n";
+    return kImportSomeRefusedStatus;
+  }
   return 0;
 }
 

@@ -31,6 +31,7 @@
 #include "base/path_text.h"
 #include "platform/arguments.h"
 #include "platform/system_files.h"
+#include "workspace/intake.h"
 
 namespace tarvex {
 namespace {
@@ -154,17 +155,10 @@ int Records(FileSystem& fs, const std::string& data) {
   return 0;
 }
 
-bool IsBootNumber(const std::string& s) {
-  std::size_t i = (!s.empty() && s[0] == '-') ? 1 : 0;
-  if (i == s.size()) return false;
-  for (; i < s.size(); ++i)
-    if (s[i] < '0' || s[i] > '9') return false;
-  return true;
-}
-
 int Example(FileSystem& fs, const std::string& data, const std::vector<std::string>& boots) {
+  // Any whole number's writing names a package of the example archive.
   for (const auto& b : boots)
-    if (!IsBootNumber(b)) return Fail("\"" + b + "\" is not a boot number");
+    if (!IsWholeNumberText(b)) return Fail("\"" + b + "\" is not a boot number");
   if (!boots.empty()) {
     if (Status s = AddExampleBoots(fs, data, boots); !s) return Fail(s.error().message);
     return 0;

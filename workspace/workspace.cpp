@@ -1,7 +1,6 @@
 #include "workspace/workspace.h"
 
 #include <algorithm>
-#include <charconv>
 #include <map>
 #include <optional>
 #include <set>
@@ -12,26 +11,6 @@
 #include "formats/pictures/picture_codec.h"
 
 namespace tarvex {
-
-namespace {
-
-// A whole number written as an optional "-" and decimal digits, nothing
-// else; anything else (":", ";", "-", "1-2", blanks, too many digits) is no
-// number.
-std::optional<std::int64_t> WholeNumber(const std::string& text) {
-  const char* first = text.data();
-  const char* last = first + text.size();
-  const char* digits = (first != last && *first == '-') ? first + 1 : first;
-  if (digits == last) return std::nullopt;
-  for (const char* p = digits; p != last; ++p)
-    if (*p < '0' || *p > '9') return std::nullopt;
-  std::int64_t value = 0;
-  auto [end, ec] = std::from_chars(first, last, value);
-  if (ec != std::errc() || end != last) return std::nullopt;
-  return value;
-}
-
-}  // namespace
 
 std::vector<std::string> DefaultBootNumbers() {
   std::vector<std::string> boots;
@@ -51,10 +30,6 @@ std::string ImportedTooltip(const std::string& package) {
 
 std::string TexturesNotListedText(std::size_t count) {
   return std::to_string(count) + (count == 1 ? " texture" : " textures") + " not in list";
-}
-
-std::string DimensionText(int width, int height) {
-  return "The dimension must be " + std::to_string(width) + "x" + std::to_string(height);
 }
 
 std::string TextureNotSavedText(const std::string& boot, const Error& error) {
@@ -287,7 +262,7 @@ bool Workspace::OnFilesDropped(int slot, const std::vector<std::string>& paths) 
     Refuse(drop, kImportRunningText);
     return false;
   }
-  if (boot.empty() || paths.size() != 1 || IsFolder(paths[0])) return TakeByName(paths, drop);
+  if (boot.empty() || paths.size() != 1 || IsFolder(ports_.fs, paths[0])) return TakeByName(paths, drop);
   // One file on a slot with a boot: that boot's, whatever its name.
   switch (KindOfFileName(BaseName(paths[0]))) {
     case TextureFileKind::Picture: return LoadFile(slot, boot, paths[0], TextureFileKind::Picture, drop);
@@ -298,114 +273,15 @@ bool Workspace::OnFilesDropped(int slot, const std::vector<std::string>& paths) 
   return false;
 }
 
-bool Workspace::IsFolder(const std::string& path) {
-  // The file port tells folders apart only in a listing: the entry of the
-  // path's name in the folder above it.
-  const std::size_t cut = path.find_last_of("\\/");
-  const std::string name = BaseName(path);
-  if (cut == std::string::npos) return false;
-  if (name.empty()) return path.size() == cut + 1 && cut > 0 && path[cut - 1] == ':';  // a drive's root
-  for (const DirEntry& entry : ports_.fs.List(path.substr(0, cut), name))
-    if (entry.isFolder) return true;
-  return false;
-}
-
-Result<PictureFile> Workspace::TextureOfFile(const std::string& path, TextureFileKind kind) {
-  if (kind == TextureFileKind::Picture) {
-    // Read once, decoded as the packer decodes it: what the slot shows is
-    // what the import takes.
-    auto file = ReadPictureFile(ports_.fs, path);
-    if (file && RightSize(*file->picture)) return file;
-    const Error error = file ? Error{} : file.error();
-    switch (file ? PictureRefusal::WrongSize : RefusalOf(error)) {
-      case PictureRefusal::Missing: return MakeError(kNotFoundReason);
-      case PictureRefusal::NotPngOrBmp: return MakeError(kNotPngOrBmpReason);
-      case PictureRefusal::Unreadable:
-      case PictureRefusal::Damaged: return error;
-      case PictureRefusal::WrongSize: break;
-    }
-    return MakeError(DimensionText(textureWidth_, textureHeight_));
-  }
-  auto package = ReadPackageTexture(ports_.fs, path);
-  if (package && !RightSize(*package->picture)) return MakeError(DimensionText(textureWidth_, textureHeight_));
-  return package;
-}
-
 bool Workspace::TakeByName(const std::vector<std::string>& paths, const std::string& what) {
-  TakenFiles taken;
-  // The files to look at: those dropped or picked, and those directly in a
-  // dropped folder.
-  std::vector<std::string> files;
-  for (const std::string& dropped : paths) {
-    std::string path = dropped;
-    while (path.size() > 1 && (path.back() == '\\' || path.back() == '/') && path[path.size() - 2] != ':')
-      path.pop_back();
-    if (!IsFolder(path)) {
-      // A file, whatever its attributes; a missing path is none.
-      if (ports_.fs.FileSize(path))
-        files.push_back(path);
-      else
-        taken.refused.emplace_back(BaseName(path).empty() ? path : BaseName(path), kNotFoundReason);
-      continue;
-    }
-    for (const DirEntry& entry : ports_.fs.List(path, "*")) {
-      if (entry.isFolder)
-        taken.refused.emplace_back(entry.name, kFolderInFolderReason);
-      else
-        files.push_back(JoinPath(path, entry.name));
-    }
-  }
-  // In the order of their names, so that which of two files for one boot
-  // is taken does not hang on the order of a folder's listing.
-  std::stable_sort(files.begin(), files.end(),
-                   [](const std::string& a, const std::string& b) { return AnsiLessNoCase(BaseName(a), BaseName(b)); });
-  taken.files = files.size() + taken.refused.size();
+  std::vector<IntakeItem> items;
+  for (const std::string& path : paths) items.push_back({path, std::nullopt});
+  const TakenFiles taken = TakeFiles(ports_.fs, files_, items,
+                                     {textureWidth_, textureHeight_, bootList_, static_cast<std::size_t>(kMaxNumbersPerAdd)});
   if (taken.files == 0) {
     Refuse(what, kNothingDroppedText);
     return false;
   }
-
-  std::set<std::string> listed(bootList_.begin(), bootList_.end());
-  std::map<std::string, std::string> fileOfBoot;
-  for (const std::string& path : files) {
-    const std::string name = BaseName(path);
-    const TextureFileKind kind = KindOfFileName(name);
-    if (kind == TextureFileKind::Other) {
-      taken.refused.emplace_back(name, kNotTextureFileReason);
-      continue;
-    }
-    const std::optional<std::string> boot = BootOfFileName(name);
-    if (!boot) {
-      taken.refused.emplace_back(name, kNoBootInNameReason);
-      continue;
-    }
-    if (auto other = fileOfBoot.find(*boot); other != fileOfBoot.end()) {
-      taken.refused.emplace_back(name, SameBootReason(*boot, other->second));
-      continue;
-    }
-    const bool isNew = listed.count(*boot) == 0;
-    if (isNew && taken.added.size() >= static_cast<std::size_t>(kMaxNumbersPerAdd)) {
-      taken.refused.emplace_back(name, TooManyNewBootsReason(static_cast<std::size_t>(kMaxNumbersPerAdd)));
-      continue;
-    }
-    auto texture = TextureOfFile(path, kind);
-    if (!texture) {
-      taken.refused.emplace_back(name, texture.error().message);
-      continue;
-    }
-    if (Status stored = StoreBootTexture(ports_.fs, files_, *boot, texture->bytes); !stored) {
-      taken.refused.emplace_back(name, "not saved: " + stored.error().message);
-      continue;
-    }
-    fileOfBoot[*boot] = name;
-    taken.boots.push_back(*boot);
-    if (HasTransparency(*texture->picture)) ++taken.transparent;
-    if (isNew) {
-      taken.added.push_back(*boot);
-      listed.insert(*boot);
-    }
-  }
-
   if (!taken.added.empty()) {
     bootList_.insert(bootList_.end(), taken.added.begin(), taken.added.end());
     view_.SetBootList(bootList_);
@@ -441,8 +317,8 @@ std::size_t Workspace::TexturesNotListed() {
   for (const DirEntry& entry : ports_.fs.List(files_.TextureFolder(), "*.png")) {
     if (entry.isFolder) continue;
     // Only the name the import reads: texture\B.png.
-    const std::optional<std::string> boot = BootOfFileName(entry.name);
-    if (boot && entry.name == TextureName(*boot) && listed.count(*boot) == 0) ++count;
+    const std::optional<std::string> boot = BootOfTextureName(entry.name);
+    if (boot && listed.count(*boot) == 0) ++count;
   }
   return count;
 }
@@ -477,7 +353,7 @@ bool Workspace::LoadFile(int slot, const std::string& boot, const std::string& p
     }
     file = std::move(*picture);
   } else {
-    auto package = TextureOfFile(path, kind);
+    auto package = ReadBootTexture(ports_.fs, path, kind, textureWidth_, textureHeight_);
     if (!package) {
       Refuse(what + " from " + path, BaseName(path) + ": " + package.error().message);
       return false;
@@ -497,7 +373,7 @@ bool Workspace::LoadFile(int slot, const std::string& boot, const std::string& p
 
 void Workspace::Add() {
   const std::string fromText = view_.FromText(), toText = view_.ToText();
-  const auto from = WholeNumber(fromText), to = WholeNumber(toText);
+  const auto from = WholeNumberOf(fromText), to = WholeNumberOf(toText);
   if (!from || !to) {
     ports_.dialogs.Message(kEnterNumberText, MessageIcon::Error, MessageButtons::Ok);
     return;

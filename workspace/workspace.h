@@ -15,7 +15,7 @@
 #include "formats/pictures/picture_codec.h"
 #include "workspace/game_textures.h"
 #include "workspace/slot_layout.h"
-#include "workspace/texture_files.h"
+#include "workspace/intake.h"
 #include "workspace/workspace_view.h"
 
 namespace tarvex {
@@ -50,10 +50,6 @@ std::string InGameTooltip(const std::string& package);
 // tagged as the game's own are, not dimmed, with this tooltip.
 inline constexpr const char* kInGameTag = "in game";
 std::string ImportedTooltip(const std::string& package);
-
-// A picture that is not the texture size: "The dimension must be 256x256"
-// for 256 by 256 pixels.
-std::string DimensionText(int width, int height);
 
 // A picked texture that could not be written: the system's words and what
 // to do.
@@ -140,12 +136,12 @@ class Workspace {
   // (TakeByName). Every drop while an import runs is refused
   // (kImportRunningText). False when nothing was taken.
   bool OnFilesDropped(int slot, const std::vector<std::string>& paths);
-  // Files, and the files directly in folders, by their names: each PNG or
-  // BMP picture and FSH package whose name gives a boot number
-  // (BootOfFileName) becomes that boot's texture, with the checks of one
-  // pick; boots not in the list are appended to it (at most
-  // kMaxNumbersPerAdd at once, as ADD). Files are taken in the order of
-  // their names; a later file for a boot already given is refused. Ends in
+  // Files, and the files directly in folders, by their names, through the
+  // intake (TakeFiles): each PNG or BMP picture and FSH package whose name
+  // gives a boot number (BootOfFileName) becomes that boot's texture, with
+  // the checks of one pick; boots not in the list are appended to it (at
+  // most kMaxNumbersPerAdd at once, as ADD). Files are taken in the order
+  // of their names; a later file for a boot already given is refused. Ends in
   // one message (TakenFilesText), logged under `what` (the pick or the
   // drop) when a file was not taken; the page then shows the first boot
   // taken. False when nothing was taken.
@@ -198,10 +194,6 @@ class Workspace {
   // the log.
   bool LoadFile(int slot, const std::string& boot, const std::string& pickedPath, TextureFileKind kind,
                 const std::string& what);
-  bool IsFolder(const std::string& path);
-  // The picture and the bytes for texture\B.png of a picture or a
-  // package file, or the reason it cannot be a texture.
-  Result<PictureFile> TextureOfFile(const std::string& path, TextureFileKind kind);
 
   WorkspacePorts ports_;
   WorkspaceView& view_;

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# tarvex-cli import with the native tools on a fresh synthetic game: a
-# picture that does not fit and one whose name gives no boot stop it before
-# anything changes, and so does a package that is no boot texture package;
-# then a folder of a boot pack (a PNG and a BMP named by boot number, a
-# package made by the family's tools, a text file beside them) and a
-# BOOT=PICTURE pair are
-# imported, then again what waits in texture\ (the command with no
-# pictures), each checked by the independent reader of the archive and
-# fifa.fat; then tarvex-cli restore gives the game back, checked likewise.
+# tarvex-cli import with the native tools on a fresh synthetic game: files
+# of which nothing can be imported stop it before anything changes (exit
+# status 1); then a folder of a boot pack in which the window would refuse
+# some files (no boot in the name, a boot given twice, the wrong size, a
+# JPEG named .png, a package that is none, Thumbs.db) and a BOOT=PICTURE
+# pair whose name gives no boot: every refusal is named with the window's
+# reason in one run, the good ones are imported (exit status 3), each
+# checked by the independent reader of the archive and fifa.fat; then what
+# waits in texture\ (the command with no pictures, exit status 0); then
+# tarvex-cli restore gives the game back, checked likewise.
 #   native_cli_import_test.sh BUILD_DIR WORK_DIR
 set -euo pipefail
 BUILD=$1
@@ -25,17 +26,24 @@ fail() { echo "FAIL: $*"; exit 1; }
 # Debian's python, the one python3-pil serves.
 py() { /usr/bin/python3 "$@"; }
 
-mkdir -p "$WORK/pack" "$WORK/pictures" "$WORK/odd"
-cp "$BOOT/samples/boot_175.png" "$WORK/pack/t20__175.png"
+mkdir -p "$WORK/pack/old" "$WORK/pictures" "$WORK/odd" "$WORK/empty"
+cp "$BOOT/samples/boot_175.png" "$WORK/pack/175.png"
+cp "$BOOT/samples/boot_188.png" "$WORK/pack/t20__175.png"  # boot 175 again: after 175.png by name
 py -c 'import sys; from PIL import Image; Image.open(sys.argv[1]).save(sys.argv[2], "BMP")' \
   "$BOOT/samples/boot_300.png" "$WORK/pack/boot 300.bmp"
-echo "a boot pack" >"$WORK/pack/readme.txt"
+cp "$BOOT/samples/boot_175.png" "$WORK/pack/notes.png"
+cp "$BOOT/samples/boot_175.png" "$WORK/pack/175 (1).png"
+py -c 'import sys; from PIL import Image; Image.new("RGB", (128, 256)).save(sys.argv[1])' "$WORK/pack/190.png"
+py -c 'import sys; from PIL import Image; Image.open(sys.argv[1]).convert("RGB").save(sys.argv[2], "JPEG")' \
+  "$BOOT/samples/boot_175.png" "$WORK/pack/191.png"
+echo "not a package" >"$WORK/pack/t20__302.fsh"
+printf 'thumbnails' >"$WORK/pack/Thumbs.db"
+cp "$BOOT/samples/boot_175.png" "$WORK/pack/old/176.png"
 cp "$BOOT/samples/boot_175.png" "$WORK/pictures/175.png"
 cp "$BOOT/samples/boot_300.png" "$WORK/pictures/300.png"
 cp "$BOOT/samples/boot_188.png" "$WORK/pictures/188.png"
-py -c 'import sys; from PIL import Image; Image.new("RGB", (128, 256)).save(sys.argv[1])' "$WORK/odd/190.png"
+cp "$BOOT/samples/boot_188.png" "$WORK/odd/red.png"
 cp "$BOOT/samples/boot_175.png" "$WORK/odd/logo.png"
-echo "not a package" >"$WORK/odd/t20__302.fsh"
 # A ready-made package, as another tool leaves it: the template with boot
 # 301's picture put in and compressed by the native family tools.
 mkdir -p "$WORK/made"
@@ -45,30 +53,47 @@ cp "$BOOT/temp.btm" "$WORK/made/t20__301.fsh"
 cp "$WORK/made/t20__301.fsh" "$WORK/pack/"
 cp "$BOOT/samples/boot_301.png" "$WORK/pictures/301.png"
 
-# Refused before anything is written: the reason on the error output, exit
-# status 1, the game and the textures as they were.
+# Nothing that can be imported: each file's reason and the outcome on the
+# error output, exit status 1, the game and the textures as they were.
 refused() {
   local told=$1
   shift
-  if "$CLI" import "$GAME" --tools "$TOOLS" "$@" >"$WORK/out.txt" 2>"$WORK/err.txt"; then
-    fail "import $* did not fail"
-  fi
-  grep -qF "$told" "$WORK/err.txt" || { cat "$WORK/err.txt"; fail "import $* did not say: $told"; }
+  local status=0
+  "$CLI" import "$GAME" --tools "$TOOLS" "$@" >"$WORK/out.txt" 2>"$WORK/err.txt" || status=$?
+  [ "$status" -eq 1 ] || { cat "$WORK/err.txt"; fail "import $* exited with $status, not 1"; }
+  grep -qxF "$told" "$WORK/err.txt" || { cat "$WORK/err.txt"; fail "import $* did not say: $told"; }
   diff -r "$WORK/before" "$GAME/data" >/dev/null || fail "import $* changed the data folder"
   [ -z "$(ls "$BOOT/texture")" ] || fail "import $* stored a texture"
 }
-refused "The dimension must be 256x256" "$WORK/pack" "$WORK/odd/190.png"
-refused "logo.png: its name gives no boot number" "$WORK/odd/logo.png"
-refused "t20__302.fsh: not a boot texture package" "$WORK/odd/t20__302.fsh"
-refused "boot 175 is given twice" "$WORK/pack" 175="$WORK/pictures/175.png"
+refused "$WORK/odd/logo.png: its name gives no boot number" "$WORK/odd/logo.png" "$WORK/odd/gone.png"
+refused "$WORK/odd/gone.png: not found" "$WORK/odd/logo.png" "$WORK/odd/gone.png"
+refused "$WORK/pack/190.png: The dimension must be 256x256" 188="$WORK/pack/190.png"
+refused "tarvex-cli: There was no file to take." "$WORK/empty"
 
-"$CLI" import "$GAME" --tools "$TOOLS" "$WORK/pack" 188="$BOOT/samples/boot_188.png" >"$WORK/import.txt"
-cat "$WORK/import.txt"
-diff <(printf '%s\n' "$WORK/pack/readme.txt: skipped, neither a PNG or BMP picture nor an FSH package" \
-  "300: $WORK/pack/boot 300.bmp" "175: $WORK/pack/t20__175.png" "301: $WORK/pack/t20__301.fsh" \
-  "188: $BOOT/samples/boot_188.png" "Making boots..." "Importing boots..." "Rebuilding fifa.fat" "Boot Imported") \
+# The window's intake: the good files imported, every other one named with
+# its reason, in one run.
+status=0
+"$CLI" import "$GAME" --tools "$TOOLS" "$WORK/pack" 188="$WORK/odd/red.png" >"$WORK/import.txt" \
+  2>"$WORK/import-err.txt" || status=$?
+cat "$WORK/import.txt" "$WORK/import-err.txt"
+[ "$status" -eq 3 ] || fail "the import with refused files exited with $status, not 3"
+diff <(printf '%s\n' "188: $WORK/odd/red.png" "175: $WORK/pack/175.png" "300: $WORK/pack/boot 300.bmp" \
+  "301: $WORK/pack/t20__301.fsh" "Making boots..." "Importing boots..." "Rebuilding fifa.fat" "Boot Imported") \
   "$WORK/import.txt" || fail "import printed other lines"
-tr -d '\r' <"$BOOT/tarvex.log" | grep -q ' import 300 175 301 188, Tarvex ' || fail "the log has no run of the import"
+diff <(printf '%s\n' "$WORK/pack/old: a folder: only the files of a dropped folder are taken" \
+  "$WORK/pack/175 (1).png: its name gives no boot number" \
+  "$WORK/pack/190.png: The dimension must be 256x256" \
+  "$WORK/pack/191.png: not a PNG or BMP picture, whatever its name says" \
+  "$WORK/pack/notes.png: its name gives no boot number" \
+  "$WORK/pack/t20__175.png: boot 175 is taken from 175.png" \
+  "$WORK/pack/t20__302.fsh: not a boot texture package (not an FSH package (no SHPI header))" \
+  "$WORK/pack/Thumbs.db: neither a PNG or BMP picture nor an FSH package" \
+  "tarvex-cli: the files above were not taken; the others are imported" | sort) \
+  <(sort "$WORK/import-err.txt") || fail "the refusals are not the window's"
+for boot in 176 190 191 302; do
+  [ ! -e "$BOOT/texture/$boot.png" ] || fail "boot $boot was given a texture"
+done
+tr -d '\r' <"$BOOT/tarvex.log" | grep -q ' import 188 175 300 301, Tarvex ' || fail "the log has no run of the import"
 # The package's texture went through the encoder twice: a bound below the
 # samples' own.
 py "$HERE/check_import.py" --min-psnr=45 "$GAME" "$WORK/before" "$WORK/pictures" 175 300 188 301

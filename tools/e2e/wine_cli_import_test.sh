@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # tarvex-cli.exe import under Wine, with the drop-in's Windows tools, on a
-# fresh synthetic game: a picture of the wrong size stops it before
-# anything changes; then a folder of a boot pack (a PNG and a BMP named by
-# boot number, a package made by the family's tools, and a file that is no
-# picture, skipped) and a BOOT=PICTURE pair are imported and checked by the
+# fresh synthetic game: a picture of the wrong size alone stops it before
+# anything changes (exit status 1); then a folder of a boot pack (a PNG and
+# a BMP named by boot number, a package made by the family's tools, and a
+# file that is no picture, refused with its reason) and a BOOT=PICTURE pair
+# are imported (exit status 3, as a file was refused) and checked by the
 # independent reader of the archive and fifa.fat (check_import.py); then
 # tarvex-cli.exe restore gives the game back (check_restore.py).
 #   wine_cli_import_test.sh ROOT
@@ -45,18 +46,23 @@ fail() { echo "CLI IMPORT TEST FAILED: $*" >&2; exit 1; }
 win() { winepath -w "$1" 2>/dev/null; }
 cli() { (cd "$BOOT" && wine tarvex-cli.exe "$@" </dev/null); }
 
-if cli import "$(win "$GAME")" "$(win "$WORK/pack")" 190="$(win "$WORK/190.png")" >"$WORK/out.txt" 2>"$WORK/err.txt"; then
-  fail "a picture of 256 x 200 pixels was imported"
-fi
-grep -qF "The dimension must be 256x256" "$WORK/err.txt" || { cat "$WORK/err.txt"; fail "the refusal did not say why"; }
+status=0
+cli import "$(win "$GAME")" 190="$(win "$WORK/190.png")" >"$WORK/out.txt" 2>"$WORK/err.txt" || status=$?
+[ "$status" -eq 1 ] || fail "a picture of 256 x 200 pixels alone exited with $status, not 1"
+grep -qF "190.png: The dimension must be 256x256" "$WORK/err.txt" || { cat "$WORK/err.txt"; fail "the refusal did not say why"; }
 diff -r "$WORK/before" "$GAME/data" >/dev/null || fail "the refused import changed the data folder"
 
-cli import "$(win "$GAME")" "$(win "$WORK/pack")" 188="$(win "$BOOT/samples/boot_188.png")" | tr -d '\r' >"$WORK/import.txt"
-cat "$WORK/import.txt"
-diff <(printf '%s\n' "$(win "$WORK/pack")\\readme.txt: skipped, neither a PNG or BMP picture nor an FSH package" \
+status=0
+cli import "$(win "$GAME")" "$(win "$WORK/pack")" 188="$(win "$BOOT/samples/boot_188.png")" >"$WORK/import-raw.txt" \
+  2>"$WORK/import-err.txt" || status=$?
+tr -d '\r' <"$WORK/import-raw.txt" >"$WORK/import.txt"
+cat "$WORK/import.txt" "$WORK/import-err.txt"
+[ "$status" -eq 3 ] || fail "the import with readme.txt refused exited with $status, not 3"
+tr -d '\r' <"$WORK/import-err.txt" | grep -qxF "$(win "$WORK/pack")\\readme.txt: neither a PNG or BMP picture nor an FSH package" ||
+  fail "readme.txt was not named with its reason"
+diff <(printf '%s\n' "188: $(win "$BOOT/samples/boot_188.png")" \
   "300: $(win "$WORK/pack")\\boot 300.bmp" "175: $(win "$WORK/pack")\\t20__175.png" \
-  "301: $(win "$WORK/pack")\\t20__301.fsh" \
-  "188: $(win "$BOOT/samples/boot_188.png")" "Making boots..." "Importing boots..." "Rebuilding fifa.fat" \
+  "301: $(win "$WORK/pack")\\t20__301.fsh" "Making boots..." "Importing boots..." "Rebuilding fifa.fat" \
   "Boot Imported") "$WORK/import.txt" || fail "the import printed other lines"
 # The package's texture went through the encoder twice: a bound below the
 # samples' own.

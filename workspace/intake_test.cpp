@@ -1,6 +1,10 @@
-#include "workspace/texture_files.h"
+#include "workspace/intake.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
 
 #include "formats/fsh/fsh.h"
 #include "formats/pictures/picture_codec.h"
@@ -16,6 +20,43 @@ namespace {
 
 const std::string kTool = "C:\\Games\\FIFA 10\\QUOR\\BOOT";
 const GameFiles kFiles = GameFiles::OfToolFolder(kTool);
+
+TEST(BootNumbers, OneParserInThreeSteps) {
+  struct Case {
+    const char* text;
+    bool written;                        // IsWholeNumberText
+    std::optional<std::int64_t> value;   // WholeNumberOf
+    bool boot;                           // IsBootNumber
+  } cases[] = {
+      {"175", true, 175, true},
+      {"-3", true, -3, true},
+      {"0", true, 0, true},
+      {"0175", true, 175, false},
+      {"-0", true, 0, false},
+      {"9223372036854775807", true, INT64_MAX, true},
+      {"-9223372036854775808", true, INT64_MIN, true},
+      {"9223372036854775808", true, std::nullopt, false},
+      {"123456789012345678901234567890", true, std::nullopt, false},
+      {"", false, std::nullopt, false},
+      {"-", false, std::nullopt, false},
+      {"+3", false, std::nullopt, false},
+      {" 1", false, std::nullopt, false},
+      {"1 ", false, std::nullopt, false},
+      {"1-2", false, std::nullopt, false},
+      {"1:2", false, std::nullopt, false},
+      {"--1", false, std::nullopt, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsWholeNumberText(c.text), c.written) << c.text;
+    EXPECT_EQ(WholeNumberOf(c.text), c.value) << c.text;
+    EXPECT_EQ(IsBootNumber(c.text), c.boot) << c.text;
+  }
+  // The name the import reads in texture\: B.png exactly.
+  EXPECT_EQ(BootOfTextureName("175.png"), std::optional<std::string>("175"));
+  EXPECT_EQ(BootOfTextureName("-3.png"), std::optional<std::string>("-3"));
+  for (const char* other : {"175.PNG", "0175.png", "t20__175.png", "175.bmp", "175"})
+    EXPECT_EQ(BootOfTextureName(other), std::nullopt) << other;
+}
 
 TEST(BootOfFileName, TheRuleForABootNumberInAName) {
   struct Case {
@@ -210,6 +251,136 @@ TEST_F(ManyFilesTest, ADropWhileAnImportRunsTakesNothing) {
   EXPECT_FALSE(busy.OnFilesDropped(-1, {"D:\\p"}));
   EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{kImportRunningText});
   EXPECT_FALSE(fs.Exists(Texture("300")));
+}
+
+// The same boot pack given to the window's TakeByName and to the intake
+// as the command line gives it: the same boots taken, the same files
+// refused with the same reasons, the same textures stored, and each file
+// as the table says.
+TEST(Intake, TheWindowAndTheCommandLineTakeAndRefuseTheSameFiles) {
+  const std::string pack = "D:\\pack";
+  Bytes damaged = TestPng(256, 256);
+  damaged.resize(40);  // cut off inside the picture's data
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    const char* boot;    // taken for this boot, or
+    std::string reason;  // refused with this reason ("": the reader's own words)
+  } cases[] = {
+      {"175.png", TestPng(256, 256, "175"), "175", ""},
+      {"t20__175.png", TestPng(256, 256, "again"), nullptr, SameBootReason("175", "175.png")},
+      {"-12.bmp", TestBmp(256, 256, 0x102030), "-12", ""},
+      {"t20__300.fsh", Package(256, 0xFF0000), "300", ""},
+      {"notes.png", TestPng(256, 256), nullptr, kNoBootInNameReason},
+      {"175 (1).png", TestPng(256, 256), nullptr, kNoBootInNameReason},
+      {"190.png", TestPng(128, 256), nullptr, "The dimension must be 256x256"},
+      {"191.png", TestJpegHead(256, 256), nullptr, kNotPngOrBmpReason},
+      {"192.png", damaged, nullptr, ""},
+      {"t20__302.fsh", Bytes{'S', 'H', 'P', 'I', 0, 0}, nullptr, ""},
+      {"Thumbs.db", Bytes{'t', 'h', 'u', 'm', 'b'}, nullptr, kNotTextureFileReason},
+  };
+  MemoryFileSystem windowFs, commandFs;
+  for (MemoryFileSystem* fs : {&windowFs, &commandFs}) {
+    fs->AddFolder(kFiles.TextureFolder());
+    fs->AddFolder(pack);
+    fs->AddFolder(pack + "\\old");
+    for (const Case& c : cases) fs->Put(pack + "\\" + c.name, c.bytes);
+  }
+  DialogRecorder dialogs;
+  FakeWorkspaceView view;
+  Workspace ws{{windowFs, dialogs, nullptr, {}, {}}, view, kTool};
+  ws.SetTextureSize(256, 256);
+  ws.FillDefaults();
+  EXPECT_TRUE(ws.TakeByName({pack, "D:\\gone.png"}));
+  // The boot list decides only which boots count as added.
+  IntakeRules rules;
+  rules.listed = DefaultBootNumbers();
+  const TakenFiles taken = TakeFiles(commandFs, kFiles, {{pack, std::nullopt}, {"D:\\gone.png", std::nullopt}}, rules);
+
+  // The window's message is made of the same facts.
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{TakenFilesText(taken)});
+  EXPECT_EQ(taken.boots, (std::vector<std::string>{"-12", "175", "300"}));
+  EXPECT_EQ(taken.sources, (std::vector<std::string>{pack + "\\-12.bmp", pack + "\\175.png", pack + "\\t20__300.fsh"}));
+  EXPECT_EQ(taken.added, std::vector<std::string>{"300"});
+  EXPECT_EQ(view.list.back(), "300");
+  EXPECT_EQ(taken.files, std::size(cases) + 2);
+  for (const std::string& boot : taken.boots) {
+    ASSERT_NE(commandFs.Get(kFiles.TexturePath(boot)), nullptr) << boot;
+    EXPECT_EQ(*commandFs.Get(kFiles.TexturePath(boot)), *windowFs.Get(kFiles.TexturePath(boot))) << boot;
+  }
+  EXPECT_EQ(*commandFs.Get(kFiles.TexturePath("175")), TestPng(256, 256, "175"));
+
+  std::map<std::string, RefusedFile> refused;
+  for (const RefusedFile& r : taken.refused) refused[r.name] = r;
+  ASSERT_EQ(refused.size(), taken.refused.size());
+  EXPECT_EQ(refused["old"].reason, kFolderInFolderReason);
+  EXPECT_EQ(refused["old"].path, pack + "\\old");
+  EXPECT_EQ(refused["gone.png"].reason, kNotFoundReason);
+  EXPECT_EQ(refused["gone.png"].path, "D:\\gone.png");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool wasTaken = std::find(taken.boots.begin(), taken.boots.end(), c.boot ? c.boot : "") != taken.boots.end();
+    EXPECT_EQ(wasTaken, c.boot != nullptr);
+    EXPECT_EQ(refused.count(c.name), c.boot ? 0u : 1u);
+    if (c.boot) continue;
+    if (!c.reason.empty()) {
+      EXPECT_EQ(refused[c.name].reason, c.reason);
+    }
+    EXPECT_EQ(refused[c.name].path, pack + "\\" + c.name);
+  }
+  EXPECT_FALSE(refused["192.png"].reason.empty());
+  EXPECT_TRUE(refused["t20__302.fsh"].reason.starts_with("not a boot texture package (")) << refused["t20__302.fsh"].reason;
+}
+
+// BOOT=PICTURE: the file goes to that boot whatever its name, read as a
+// picture unless named as a package, before the files that go by name.
+TEST(Intake, AFileForAGivenBootGoesThereWhateverItsNameAndComesFirst) {
+  MemoryFileSystem fs;
+  fs.AddFolder(kFiles.TextureFolder());
+  fs.AddFolder("D:\\pack");
+  fs.Put("D:\\pack\\175.png", TestPng(256, 256, "by name"));
+  fs.Put("D:\\pick\\red.png", TestPng(256, 256, "red"));
+  fs.Put("D:\\pick\\notes.txt", TestPng(256, 256, "txt"));
+  fs.Put("D:\\pick\\photo.jpg", TestJpegHead(256, 256));
+  // A texture left read-only is replaced all the same, by a plain file.
+  fs.Put(kFiles.TexturePath("177"), TestPng(256, 256, "old"));
+  fs.SetReadOnlyAttribute(kFiles.TexturePath("177"));
+  const TakenFiles taken = TakeFiles(fs, kFiles,
+                                     {{"D:\\pack", std::nullopt},
+                                      {"D:\\pick\\red.png", "175"},
+                                      {"D:\\pick\\photo.jpg", "176"},
+                                      {"D:\\pick\\notes.txt", "177"},
+                                      {"D:\\pick\\gone.png", "178"}},
+                                     IntakeRules{});
+  EXPECT_EQ(taken.files, 5u);
+  EXPECT_EQ(taken.boots, (std::vector<std::string>{"175", "177"}));
+  EXPECT_EQ(taken.added, taken.boots);
+  EXPECT_EQ(*fs.Get(kFiles.TexturePath("175")), TestPng(256, 256, "red"));
+  EXPECT_EQ(*fs.Get(kFiles.TexturePath("177")), TestPng(256, 256, "txt"));
+  EXPECT_TRUE(fs.IsPlainFile(kFiles.TexturePath("177")));
+  ASSERT_EQ(taken.refused.size(), 3u);
+  EXPECT_EQ(taken.refused[0].path, "D:\\pick\\gone.png");
+  EXPECT_EQ(taken.refused[0].reason, kNotFoundReason);
+  EXPECT_EQ(taken.refused[1].name, "photo.jpg");
+  EXPECT_EQ(taken.refused[1].reason, kNotPngOrBmpReason);
+  EXPECT_EQ(taken.refused[2].path, "D:\\pack\\175.png");
+  EXPECT_EQ(taken.refused[2].reason, SameBootReason("175", "red.png"));
+  EXPECT_FALSE(fs.Exists(kFiles.TexturePath("176")));
+
+  // The new boots' limit, and the boots already listed beyond it.
+  MemoryFileSystem limited;
+  limited.AddFolder(kFiles.TextureFolder());
+  for (const char* name : {"300.png", "301.png", "175.png"}) limited.Put(std::string("D:\\") + name, TestPng(256, 256));
+  IntakeRules rules;
+  rules.listed = {"175"};
+  rules.maxNewBoots = 1;
+  const TakenFiles few =
+      TakeFiles(limited, kFiles, {{"D:\\300.png", {}}, {"D:\\301.png", {}}, {"D:\\175.png", {}}}, rules);
+  EXPECT_EQ(few.boots, (std::vector<std::string>{"175", "300"}));
+  EXPECT_EQ(few.added, std::vector<std::string>{"300"});
+  ASSERT_EQ(few.refused.size(), 1u);
+  EXPECT_EQ(few.refused[0].name, "301.png");
+  EXPECT_EQ(few.refused[0].reason, TooManyNewBootsReason(1));
 }
 
 TEST(TakenFilesText, AtMostTenRefusalsThenHowManyMore) {
