@@ -85,6 +85,7 @@ KeptRanges Sample() {
   kept.before = {5000, MarkOfTable(Filled(100, 1))};
   kept.after = {7048, MarkOfTable(Filled(2048, 2))};
   kept.ranges = {{0, Filled(2048, 3)}, {3000, Filled(17, 4)}};
+  kept.tables = {Filled(300, 5)};
   return kept;
 }
 
@@ -98,7 +99,9 @@ TEST(KeptRanges, FileReadsBackWhatWasWritten) {
   ASSERT_EQ(back->ranges.size(), 2u);
   EXPECT_EQ(back->ranges[1].offset, 3000u);
   EXPECT_EQ(back->ranges[1].data, kept.ranges[1].data);
-  EXPECT_EQ(EncodeKeptRanges(kept).size(), KeptRangesFileBytes({{0, 2048}, {3000, 17}}));
+  EXPECT_EQ(back->tables, kept.tables);
+  EXPECT_EQ(back->version, kKeptRangesVersion);
+  EXPECT_EQ(EncodeKeptRanges(kept).size(), KeptRangesFileBytes({{0, 2048}, {3000, 17}}, {Filled(300, 5)}));
 }
 
 // Written by Python's struct and hashlib from the format's description:
@@ -121,13 +124,36 @@ TEST(KeptRanges, AFileWrittenFromTheDescriptionReads) {
   ASSERT_EQ(kept->ranges.size(), 2u);
   EXPECT_EQ(kept->ranges[0].data, (Bytes{'a', 'b', 'c'}));
   EXPECT_EQ(kept->ranges[1].offset, 50u);
+  EXPECT_EQ(kept->version, 1u);
+  EXPECT_TRUE(kept->tables.empty());
+  EXPECT_EQ(EncodeKeptRanges(*kept), file) << "a file of version 1 stays one";
+}
+
+// The same in version 2, with the tables "BIGX" and "BIGH" the run writes.
+TEST(KeptRanges, AFileOfVersion2WrittenFromTheDescriptionReads) {
+  const std::string hex =
+      "54565852414e47450200000001000000640000000000000004000000000000006595ac717a739a28d3c6838817fea8ce"
+      "4fd8427204bf7d07cd0cada8f245bf72c8000000000000000400000000000000107291029ca4dc3a6890024e7b35e46b"
+      "acefd4acd13c0c1d5f8215097bff6b51020000000000000000000000030000000000000032000000000000000200000000"
+      "000000020000000400000000000000040000000000000061626378794249475842494748e157eb9ea85bb91d208c04e865"
+      "3372b9f46556e4045f6df0b0d9a7bc257c9955";
+  Bytes file;
+  for (std::size_t i = 0; i < hex.size(); i += 2)
+    file.push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  auto kept = ParseKeptRanges(file, "python");
+  ASSERT_TRUE(kept.ok()) << kept.error().message;
+  EXPECT_EQ(kept->version, 2u);
+  EXPECT_FALSE(kept->otherLayout);
+  ASSERT_EQ(kept->ranges.size(), 2u);
+  EXPECT_EQ(kept->ranges[1].data, (Bytes{'x', 'y'}));
+  EXPECT_EQ(kept->tables, (std::vector<Bytes>{{'B', 'I', 'G', 'X'}, {'B', 'I', 'G', 'H'}}));
   EXPECT_EQ(EncodeKeptRanges(*kept), file);
 }
 
 TEST(KeptRanges, DamagedFilesAreRefused) {
   const Bytes good = EncodeKeptRanges(Sample());
   // Offsets: magic 0-7, version 8, flags 12, before 16, after 64, count 112,
-  // ranges 116 (offset, length), data 148.
+  // ranges 116 (offset, length), table count 148, its length 152, data 160.
   const auto with = [&](std::size_t at, std::uint8_t value) {
     Bytes b = good;
     b[at] = value;
@@ -141,8 +167,12 @@ TEST(KeptRanges, DamagedFilesAreRefused) {
       {"cut off", Bytes(good.begin(), good.end() - 1), ErrorKind::Truncated},
       {"cut to the head", Bytes(good.begin(), good.begin() + 40), ErrorKind::Truncated},
       {"not the magic", with(0, 'X'), ErrorKind::Malformed},
-      {"a later version", with(8, 2), ErrorKind::Malformed},
-      {"unknown flags", with(12, 3), ErrorKind::Malformed},
+      {"a later version", with(8, 3), ErrorKind::Malformed},
+      {"unknown flags", with(12, 5), ErrorKind::Malformed},
+      {"ranges in a file of another layout", with(12, 2), ErrorKind::Malformed},
+      {"a table count beyond the limit", with(148, 5), ErrorKind::OutOfLimits},
+      {"a table longer than the file", with(153, 0x10), ErrorKind::Truncated},
+      {"a table beyond the limit", with(159, 1), ErrorKind::OutOfLimits},
       {"a count beyond the file", with(115, 0x7f), ErrorKind::OutOfLimits},
       {"a range past the archive's end", with(139, 0x10), ErrorKind::Malformed},
       {"ranges out of order", with(133, 0), ErrorKind::Malformed},

@@ -240,8 +240,8 @@ void RunDriver::SucceedSaying(const char* status, const std::string& message) {
     ports_.dialogs->Message(message, MessageIcon::Information, MessageButtons::Ok);
 }
 
-std::string RunDriver::RepairRollBack(std::optional<RunError>& error) {
-  auto rolled = RollBackToFirstImport(ports_.fs, setup_.paths, true);
+std::string RunDriver::RepairRollBack(std::optional<RunError>& error, const std::optional<FirstImportFiles>& first) {
+  auto rolled = RollBackToFirstImport(ports_.fs, setup_.paths, true, first);
   if (!rolled) {
     log_.Line("roll back: " + rolled.error().message);
     error = MakeRunError(RunFailure::RepairFailed, RunKind::Repair, rolled.error().message);
@@ -251,7 +251,7 @@ std::string RunDriver::RepairRollBack(std::optional<RunError>& error) {
   for (const std::string& file : rolled->files) log_.Line(file);
   if (Status removed = RemoveImportRecord(ports_.fs, setup_.paths); !removed)
     error = MakeRunError(RunFailure::RecordNotRemoved, RunKind::Repair, removed.error().message);
-  return kRolledBackAfterStopText;
+  return RolledBackAfterStopMessage(*rolled);
 }
 
 bool RunDriver::RepairAtStartUp() {
@@ -274,7 +274,7 @@ bool RunDriver::RepairAtStartUp() {
   if (record && record->rollBack) {
     // A roll back to before the first import goes on to its end: the game's
     // own files, fifa.fat among them, as they were then.
-    repaired = RepairRollBack(error);
+    repaired = RepairRollBack(error, record->firstImport);
   } else {
     ArchiveRepair archive;
     if (record && record->keptRanges) {
@@ -284,8 +284,11 @@ bool RunDriver::RepairAtStartUp() {
       log_.Line(!put                             ? "archive: " + put.error().message
                 : !archive.keptUnreadable.empty() ? "archive: as it is; " + archive.keptUnreadable
                 : archive.state == RepairedArchive::After ? "archive: as the run made it"
-                : archive.putBack                         ? "archive: kept ranges put back, as before the run"
-                                                          : "archive: as before the run");
+                : archive.state == RepairedArchive::OtherLayout
+                    ? "archive: a whole table the run did not plan, laid out otherwise; taken as it is, and the "
+                      "run's kept ranges will not be put back"
+                : archive.putBack ? "archive: the run's own write was torn; kept ranges put back, as before the run"
+                                  : "archive: as before the run");
     }
     if (!error) {
       const IndexRebuild rebuild = RebuildIndex(nullptr);

@@ -204,8 +204,9 @@ class RunDriver {
   bool DeferredForTools(RunKind recorded);
   // What a run that stopped left of its temporary files goes, each in the log.
   void RemoveTemporaries();
-  // The repair of a roll back that stopped: it goes on; the message.
-  std::string RepairRollBack(std::optional<RunError>& error);
+  // The repair of a roll back that stopped: it goes on, then its files are
+  // checked against `first`; the message.
+  std::string RepairRollBack(std::optional<RunError>& error, const std::optional<FirstImportFiles>& first);
 
   RunPorts ports_;
   RunView& view_;

@@ -218,6 +218,9 @@ std::string RepairedMessage(RunKind recorded, RepairedArchive archive, bool putB
   if (archive == RepairedArchive::NotKept) return RepairedMessage(recorded);
   const bool restore = recorded == RunKind::Restore;
   std::string text = std::string("The last ") + RunName(recorded) + " did not finish. ";
+  if (archive == RepairedArchive::OtherLayout)
+    return text + "zdata_04.big holds a whole table laid out otherwise than Tarvex planned, so it was left as it "
+                  "is; fifa.fat was rebuilt for zdata_04.big; the game is consistent again.";
   if (archive == RepairedArchive::After)
     text += restore ? "zdata_04.big holds the game's own boots it was putting back, so they are back in the game; "
                     : "zdata_04.big holds the boots of that import, so they are in the game; ";
@@ -227,6 +230,17 @@ std::string RepairedMessage(RunKind recorded, RepairedArchive archive, bool putB
             (restore ? ", so the boots it was putting back are not back in the game; "
                      : ", so the boots of that import are not in the game; ");
   return text + "fifa.fat was rebuilt for zdata_04.big; the game is consistent again.";
+}
+
+std::string RolledBackAfterStopMessage(const RollBackReport& report) {
+  if (report.AsBeforeFirstImport()) return kRolledBackAfterStopText;
+  std::string text =
+      "The last restore did not finish; it has now been completed: zdata_04.big, fifa.fat and zdata_04.bh were put "
+      "back as Tarvex kept them";
+  if (!report.checked) return text + ", but they could not be checked against the first import.";
+  text += ", but " + ListForMessage(report.differ) + (report.differ.size() == 1 ? " is" : " are") +
+          " not as before the first import.";
+  return text;
 }
 
 std::string ShortTemplateMessage(std::size_t size, std::size_t needed) {
