@@ -76,10 +76,17 @@ ArchiveChecked ArchiveStep::Check() {
     log_.Line("archive check: " + archive.error().message);
     return ArchiveChecked::Unreadable;
   }
-  auto now = ReadArchiveState(**archive, paths_.ArchivePath());
+  // The planned table's bytes read once: when they are there whole, the
+  // header and the table are the planned ones.
+  const auto is = [&](const ArchiveState& state) {
+    auto size = (*archive)->Size();
+    auto mark = ReadTableMark(**archive, state.table.bytes);
+    return size && mark && *size == state.size && *mark == state.table;
+  };
   // The expected outcomes go unlogged: the log says what was not.
-  if (now && *now == after_) return ArchiveChecked::AsPlanned;
-  if (now && *now == before_) return ArchiveChecked::Unchanged;
+  if (is(after_)) return ArchiveChecked::AsPlanned;
+  if (is(before_)) return ArchiveChecked::Unchanged;
+  auto now = ReadArchiveState(**archive, paths_.ArchivePath());
   auto kept = ReadKeptRanges(fs_, paths_, keptRun_);
   auto found = kept ? FindArchive(**archive, *kept, paths_.ArchivePath()) : Result<ArchiveFound>(kept.error());
   archive->reset();
