@@ -79,6 +79,61 @@ TEST(KeptRanges, TheGapAStoredPackageFillsIsKept) {
   EXPECT_NE(std::find(ranges.begin(), ranges.end(), gap), ranges.end());
 }
 
+// The archive found at a repair, against the kept ranges of an update that
+// adds two names (the table grows over the first entry, which moves).
+TEST(KeptRanges, FindArchiveTellsATornWriteOfTheRunFromAnotherLayout) {
+  const std::vector<synth::ArchiveFile> files = {
+      {"a.o", Filled(40, 1)}, {"t20__175.fsh", Filled(900, 2)}, {"b.o", Filled(3000, 3)}};
+  const Bytes old = synth::MakeArchive(files);
+  const std::vector<BigPackage> packages = {{"t20__300.fsh", Filled(70, 8)}, {"t20__301.fsh", Filled(70, 7)}};
+  MemoryArchiveFile planning(old);
+  auto plan = PlanBigUpdate(planning, packages, "zdata_04.big");
+  ASSERT_TRUE(plan.ok());
+  const Bytes table = EncodeBigTable(plan->table);
+  KeptRanges kept;
+  MemoryArchiveFile reading(old);
+  auto before = ReadArchiveState(reading, "old");
+  ASSERT_TRUE(before.ok());
+  kept.before = *before;
+  kept.after = {plan->fileSize, MarkOfTable(table)};
+  for (const ByteRange& r : OverwrittenRanges(*plan, old.size()))
+    kept.ranges.push_back({r.offset, Bytes(old.begin() + r.offset, old.begin() + r.offset + r.size)});
+  kept.tables = {table};
+
+  MemoryArchiveFile updated(old);
+  ASSERT_TRUE(UpdateBigArchive(updated, packages, "zdata_04.big").ok());
+  Bytes torn = updated.data;
+  std::copy(old.begin() + 100, old.begin() + static_cast<std::ptrdiff_t>(table.size()), torn.begin() + 100);
+  std::vector<synth::ArchiveFile> reversed(files.rbegin(), files.rend());
+  const Bytes otherLayout = synth::MakeArchive(reversed);
+  Bytes zeroed = updated.data;
+  std::fill(zeroed.begin() + 16, zeroed.begin() + 40, std::uint8_t{0});
+
+  KeptRanges v1 = kept;
+  v1.version = 1;
+  v1.tables.clear();
+  const struct {
+    const char* name;
+    const KeptRanges& kept;
+    const Bytes& archive;
+    ArchiveFound found;
+  } cases[] = {
+      {"the old archive", kept, old, ArchiveFound::Before},
+      {"the new archive", kept, updated.data, ArchiveFound::After},
+      {"the new table torn after 100 bytes", kept, torn, ArchiveFound::Torn},
+      {"another layout", kept, otherLayout, ArchiveFound::OtherLayout},
+      {"bytes of neither, a table that does not read", kept, zeroed, ArchiveFound::Unreadable},
+      {"version 1: another layout", v1, otherLayout, ArchiveFound::OtherLayout},
+      {"version 1: a table that does not read", v1, zeroed, ArchiveFound::Torn},
+  };
+  for (const auto& c : cases) {
+    MemoryArchiveFile file(c.archive);
+    auto found = FindArchive(file, c.kept, "zdata_04.big");
+    ASSERT_TRUE(found.ok()) << c.name;
+    EXPECT_EQ(*found, c.found) << c.name;
+  }
+}
+
 KeptRanges Sample() {
   KeptRanges kept;
   kept.firstImport = true;
