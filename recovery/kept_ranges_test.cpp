@@ -112,6 +112,14 @@ TEST(KeptRanges, FindArchiveTellsATornWriteOfTheRunFromAnotherLayout) {
   KeptRanges v1 = kept;
   v1.version = 1;
   v1.tables.clear();
+  // A restore writes two tables: the update's, then the one without the
+  // entries it takes out; a stop may tear the second over the first.
+  const Bytes without = EncodeBigTableWithout(plan->table, {"t20__301.fsh"});
+  KeptRanges twoTables = kept;
+  twoTables.tables = {table, without};
+  twoTables.after.table = MarkOfTable(without);
+  Bytes secondTorn = updated.data;
+  std::copy(without.begin(), without.end() - 40, secondTorn.begin());
   const struct {
     const char* name;
     const KeptRanges& kept;
@@ -123,6 +131,8 @@ TEST(KeptRanges, FindArchiveTellsATornWriteOfTheRunFromAnotherLayout) {
       {"the new table torn after 100 bytes", kept, torn, ArchiveFound::Torn},
       {"another layout", kept, otherLayout, ArchiveFound::OtherLayout},
       {"bytes of neither, a table that does not read", kept, zeroed, ArchiveFound::Unreadable},
+      {"the second of two tables torn", twoTables, secondTorn, ArchiveFound::Torn},
+      {"the second table torn, one table planned", kept, secondTorn, ArchiveFound::OtherLayout},
       {"version 1: another layout", v1, otherLayout, ArchiveFound::OtherLayout},
       {"version 1: a table that does not read", v1, zeroed, ArchiveFound::Torn},
   };
