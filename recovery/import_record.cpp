@@ -98,7 +98,8 @@ Result<ImportRecord> ParseImportRecord(std::string_view text) {
       };
       if (words.size() != 6 || !ReadNumber(words[0], first.archive.size) ||
           !ReadNumber(words[1], first.archive.table.bytes) || !ReadDigest(words[2], first.archive.table.digest) ||
-          !ReadDigest(words[3], first.index) || !maybe(words[4], first.indexBackup) || !maybe(words[5], first.companion))
+          !ReadDigest(words[3], first.index) || !maybe(words[4], first.indexBackup) ||
+          !maybe(words[5], first.companion))
         return bad("the first import's files");
       record.firstImport = first;
     } else if (key == "roll-back") {

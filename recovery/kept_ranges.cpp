@@ -166,7 +166,8 @@ Result<KeptRanges> ParseKeptRanges(ByteSpan data, const std::string& what) {
       return fail(ErrorKind::OutOfLimits, std::to_string(tables) + " tables cannot fit", at);
     for (std::uint32_t i = 0; i < tables; ++i) {
       const std::uint64_t length = U64LE(r);
-      if (length > kMaxKeptBytes) return fail(ErrorKind::OutOfLimits, "table " + std::to_string(i) + " is too long", at);
+      if (length > kMaxKeptBytes)
+        return fail(ErrorKind::OutOfLimits, "table " + std::to_string(i) + " is too long", at);
       total += length;
       tableLengths.push_back(length);
     }
@@ -225,7 +226,8 @@ Result<KeptUpdate> KeepRangesOfUpdate(FileSystem& fs, const GameFiles& paths, co
   const std::vector<ByteRange> ranges = OverwrittenRanges(plan, before->size);
   kept.ranges = ranges.size();
   for (const auto& r : ranges) kept.rangeBytes += r.size;
-  auto report = KeepOverwrittenRanges(fs, paths, **archive, *before, kept.after, ranges, std::move(tables), firstImport);
+  auto report =
+      KeepOverwrittenRanges(fs, paths, **archive, *before, kept.after, ranges, std::move(tables), firstImport);
   if (!report) return report.error();
   kept.report = *report;
   return kept;

@@ -131,8 +131,8 @@ Result<RollBackReport> RollBackToFirstImport(FileSystem& fs, const GameFiles& pa
     auto match = MatchArchive(**archive, *kept);
     if (!match) return match.error();
     if (kept->otherLayout)
-      return MakeError(ErrorKind::Malformed, paths.ArchivePath() + " was laid out otherwise than Tarvex planned in run " +
-                                                 std::to_string(*run) + ", so its kept ranges cannot go back");
+      return MakeError(ErrorKind::Malformed, paths.ArchivePath() + " was laid out otherwise than Tarvex planned in " +
+                                                 "run " + std::to_string(*run) + ", so its kept ranges cannot go back");
     if (*match == ArchiveMatch::Neither && !(resuming && newest))
       return MakeError(ErrorKind::Malformed, paths.ArchivePath() + " is not as Tarvex left it after run " +
                                                  std::to_string(*run) + ", so its kept ranges cannot go back");

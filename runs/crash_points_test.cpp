@@ -281,7 +281,8 @@ TEST(OtherLayout, AnArchiveToolWithItsOwnLayoutLeavesEveryEntryOfTheGameWhole) {
         EXPECT_TRUE(IndexDescribesArchive(fs));
       } else {
         EXPECT_EQ(*fs.Get(kPaths.ArchivePath()), leftByTheTool);
-        EXPECT_NE(fs.GetText(kPaths.LogPath()).find("archive check: zdata_04.big is not as planned"), std::string::npos);
+        EXPECT_NE(fs.GetText(kPaths.LogPath()).find("archive check: zdata_04.big is not as planned"),
+                  std::string::npos);
       }
       auto kept = ReadKeptRanges(fs, kPaths, run);
       ASSERT_TRUE(kept) << kept.error().message;

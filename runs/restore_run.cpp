@@ -62,7 +62,11 @@ Status SkipWhatIsInPlace(FileSystem& fs, const std::string& archivePath, std::ve
 class RestoreRun final : public Run {
  public:
   RestoreRun(RunDriver& driver, std::vector<std::string> boots)
-      : d_(driver), fs_(driver.fs()), paths_(driver.paths()), requested_(std::move(boots)), step_(fs_, paths_, d_.log()) {}
+      : d_(driver),
+        fs_(driver.fs()),
+        paths_(driver.paths()),
+        requested_(std::move(boots)),
+        step_(fs_, paths_, driver.log()) {}
 
   void Tick(RunStage stage) override;
 
@@ -77,8 +81,8 @@ class RestoreRun final : public Run {
   // run's kept ranges, then the first import's files.
   std::optional<RunError> RollBack(ImportRecord record);
   // Entry by entry: the archive step, in process.
-  std::optional<RunError> StoreInPlace(const std::vector<BigPackage>& originals, const std::vector<std::string>& removing,
-                                       ImportRecord& record);
+  std::optional<RunError> StoreInPlace(const std::vector<BigPackage>& originals,
+                                       const std::vector<std::string>& removing, ImportRecord& record);
   void TickStoring();
   void TickRebuilding();
   void FinishRollBack();
@@ -171,7 +175,8 @@ std::optional<RunError> RestoreRun::Store() {
       return RollBack(std::move(record));
     }
     if (rollBack_.otherLayout)
-      d_.log().Line("roll back: zdata_04.big was laid out otherwise than planned since the first import; entry by entry");
+      d_.log().Line("roll back: zdata_04.big was laid out otherwise than planned since the first import; entry by "
+                    "entry");
     else if (rollBack_.changedByOthers)
       d_.log().Line("roll back: zdata_04.big is not as Tarvex last left it; entry by entry");
   }
