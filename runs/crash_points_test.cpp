@@ -324,6 +324,32 @@ TEST(RollBack, AFileNotAsBeforeTheFirstImportIsNamed) {
             "before the first import");
 }
 
+// A table that neither reads nor is one the run was writing is no archive
+// to rebuild fifa.fat for, nor one to put kept ranges over: the repair
+// changes nothing, fails, and the record stays for the next start.
+TEST(Repair, ATableOfNeitherThatDoesNotReadIsLeftAlone) {
+  MemoryFileSystem fs = NewGame();
+  RunStep(fs, 0);
+  for (const std::string& boot : kStory[1].boots) fs.Put(kPaths.TexturePath(boot), BootPicture());
+  Start start(fs, kStory[1].boots);
+  start.processes.onStart = [&, tools = start.processes.onStart](const ToolCommand& command) {
+    if (command.args.empty() || command.args[0].text != "-p") return tools(command);
+    Bytes archive = *fs.Get(kPaths.ArchivePath());
+    std::fill(archive.begin() + 16, archive.begin() + 48, std::uint8_t{0xEE});
+    fs.Put(kPaths.ArchivePath(), archive);
+    throw SimulatedCrash{};
+  };
+  EXPECT_THROW(start.Import(), SimulatedCrash);
+  const auto files = DataFolder(fs);
+  Start next(fs);
+  ASSERT_TRUE(next.driver.RepairAtStartUp());
+  ASSERT_TRUE(next.driver.outcome()->error);
+  EXPECT_EQ(next.driver.outcome()->error->code, RunFailure::RepairFailed);
+  EXPECT_EQ(DataFolder(fs), files) << "nothing of the game is written";
+  EXPECT_TRUE(ImportRecordPresent(fs, kPaths));
+  EXPECT_FALSE(ReadKeptRanges(fs, kPaths, 2)->otherLayout) << "not taken for another layout";
+}
+
 constexpr std::size_t kLoseUnflushed = SIZE_MAX;
 
 // The outcome of one crash point.
