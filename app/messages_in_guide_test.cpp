@@ -112,7 +112,13 @@ std::vector<std::string> ProgramMessages() {
       shown.push_back(RepairedMessage(run, RepairedArchive::Before, putBack));
       shown.push_back(RepairedMessage(run, RepairedArchive::After, putBack));
     }
+    shown.push_back(RepairedMessage(run, RepairedArchive::OtherLayout, false));
   }
+  RollBackReport rolled;
+  shown.push_back(RolledBackAfterStopMessage(rolled));
+  rolled.checked = true;
+  rolled.differ = {"zdata_04.big", "fifa.fat"};
+  shown.push_back(RolledBackAfterStopMessage(rolled));
   // The end of a drop or a choice of several files.
   TakenFiles taken;
   taken.files = 3;

@@ -77,7 +77,7 @@ void KeepOverwritten(benchmark::State& state) {
     if (!plan) return Fail(state, plan.error());
     archive->reset();
     if (plan->moves.empty()) return Fail(state, MakeError("the table did not grow over an entry"));
-    auto kept = KeepRangesOfUpdate(fs, g_paths, *plan, EncodeBigTable(plan->table), true);
+    auto kept = KeepRangesOfUpdate(fs, g_paths, *plan, {EncodeBigTable(plan->table)}, true);
     if (!kept) return Fail(state, kept.error());
     g_ranges = {fs.TotalRead(), fs.TotalWritten()};
     g_rangeBytes = kept->rangeBytes;

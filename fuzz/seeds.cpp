@@ -94,8 +94,15 @@ std::vector<Bytes> KeptRangesSeeds() {
   kept.before = {5000, MarkOfTable(TextBytes("BIGF table before"))};
   kept.after = {9000, MarkOfTable(TextBytes("BIGF table after"))};
   kept.ranges = {{0, TextBytes("the table's space")}, {4000, Bytes(40, 7)}};
+  kept.tables = {TextBytes("BIGF table stored"), TextBytes("BIGF table after")};
   KeptRanges none;
-  return {EncodeKeptRanges(kept), EncodeKeptRanges(none)};
+  KeptRanges other = kept;
+  other.ranges.clear();
+  other.tables.clear();
+  other.otherLayout = true;
+  KeptRanges older = kept;
+  older.version = 1;
+  return {EncodeKeptRanges(kept), EncodeKeptRanges(none), EncodeKeptRanges(other), EncodeKeptRanges(older)};
 }
 
 // A limit (16-bit), the bytes to add (16-bit), then a log.

@@ -40,6 +40,12 @@ std::string EncodeImportRecord(const ImportRecord& record) {
   if (record.tableAfterBytes || record.tableAfterDigest != Sha256Digest{})
     text += "table-after " + std::to_string(record.tableAfterBytes) + " " + Sha256Text(record.tableAfterDigest) + "\r\n";
   if (record.rollBack) text += "roll-back\r\n";
+  if (const auto& first = record.firstImport) {
+    const auto digest = [](const std::optional<Sha256Digest>& d) { return d ? Sha256Text(*d) : std::string("-"); };
+    text += "first-import " + std::to_string(first->archive.size) + " " + std::to_string(first->archive.table.bytes) +
+            " " + Sha256Text(first->archive.table.digest) + " " + Sha256Text(first->index) + " " +
+            digest(first->indexBackup) + " " + digest(first->companion) + "\r\n";
+  }
   return text;
 }
 
@@ -77,6 +83,25 @@ Result<ImportRecord> ParseImportRecord(std::string_view text) {
       if (gap == std::string_view::npos || !ReadNumber(value.substr(0, gap), record.tableAfterBytes) ||
           !ReadDigest(value.substr(gap + 1), record.tableAfterDigest))
         return bad("the table after");
+    } else if (key == "first-import") {
+      std::vector<std::string_view> words;
+      for (std::string_view rest = value; !rest.empty();) {
+        const std::size_t next = std::min(rest.find(' '), rest.size());
+        words.push_back(rest.substr(0, next));
+        rest.remove_prefix(std::min(next + 1, rest.size()));
+      }
+      FirstImportFiles first;
+      const auto maybe = [](std::string_view word, std::optional<Sha256Digest>& out) {
+        if (word == "-") return true;
+        out.emplace();
+        return ReadDigest(word, *out);
+      };
+      if (words.size() != 6 || !ReadNumber(words[0], first.archive.size) ||
+          !ReadNumber(words[1], first.archive.table.bytes) || !ReadDigest(words[2], first.archive.table.digest) ||
+          !ReadDigest(words[3], first.index) || !maybe(words[4], first.indexBackup) ||
+          !maybe(words[5], first.companion))
+        return bad("the first import's files");
+      record.firstImport = first;
     } else if (key == "roll-back") {
       record.rollBack = true;
     } else if (key == "boots") {

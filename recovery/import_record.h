@@ -17,6 +17,7 @@
 #include "base/sha256.h"
 #include "platform/files.h"
 #include "layout/game_files.h"
+#include "recovery/roll_back.h"
 
 namespace tarvex {
 
@@ -29,13 +30,17 @@ struct ImportRecord {
   int keptRanges = 0;
   std::uint64_t tableAfterBytes = 0;
   Sha256Digest tableAfterDigest{};
-  // A restore that rolls the archive back to before the first import.
+  // A restore that rolls the archive back to before the first import, and
+  // the files it gives back as they were then (for the check at its end).
   bool rollBack = false;
+  std::optional<FirstImportFiles> firstImport{};
   bool operator==(const ImportRecord&) const = default;
 };
 
 // "operation import\nsize N\nmodified N\nboots 175 300\n", then, when
-// there are, "kept-ranges N\ntable-after BYTES SHA256\nroll-back\n"; lines
+// there are, "kept-ranges N\ntable-after BYTES SHA256\nroll-back\n" and
+// "first-import SIZE BYTES SHA256 FAT BAK BH\n" (each file's SHA-256, "-"
+// for one that was not there); lines
 // of other keys are left alone. Fails (Malformed) for a missing operation or a
 // number that does not read.
 std::string EncodeImportRecord(const ImportRecord& record);

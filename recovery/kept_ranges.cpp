@@ -9,7 +9,6 @@ namespace {
 
 constexpr char kMagic[] = "TVXRANGE";
 constexpr std::size_t kMagicBytes = 8;
-constexpr std::uint32_t kVersion = 1;
 constexpr std::size_t kStateBytes = 8 + 8 + 32;
 constexpr std::size_t kHeadBytes = kMagicBytes + 4 + 4 + 2 * kStateBytes + 4;
 constexpr std::size_t kRangeBytes = 16;
@@ -38,6 +37,31 @@ ArchiveState ReadState(ByteReader& r) {
   const ByteSpan digest = r.Take(32);
   if (digest.size() == 32) std::copy(digest.begin(), digest.end(), s.table.digest.begin());
   return s;
+}
+
+// Reads `ranges` of the archive (open, as it is before the update, of
+// `before.size` bytes) and writes them as the next run's file, flushed.
+Result<KeepRangesReport> KeepOverwrittenRanges(FileSystem& fs, const GameFiles& paths, RandomAccessFile& archive,
+                                               const ArchiveState& before, const ArchiveState& after,
+                                               const std::vector<ByteRange>& ranges, std::vector<Bytes> tables,
+                                               bool firstImport) {
+  KeepRangesReport report;
+  KeptRanges kept{firstImport, before, after, {}, std::move(tables)};
+  for (const ByteRange& range : ranges) {
+    KeptRange k{range.offset, Bytes(static_cast<std::size_t>(range.size))};
+    if (auto s = archive.ReadAt(range.offset, k.data); !s) return s.error();
+    report.bytesRead += k.data.size();
+    kept.ranges.push_back(std::move(k));
+  }
+  const std::vector<int> runs = KeptRangeRuns(fs, paths);
+  report.run = runs.empty() ? 1 : runs.back() + 1;
+  if (auto made = fs.MakeFolders(paths.KeptRangesFolder()); !made) return made.error();
+  const Bytes file = EncodeKeptRanges(kept);
+  // Written whole and flushed (the file port's WriteFile), then renamed:
+  // a file that is there is a whole one.
+  if (auto s = ReplaceFile(fs, paths.KeptRangesPath(report.run), file); !s) return s.error();
+  report.bytesWritten = file.size();
+  return report;
 }
 
 }  // namespace
@@ -76,9 +100,10 @@ Result<ArchiveState> ReadArchiveState(RandomAccessFile& file, const std::string&
 }
 
 Bytes EncodeKeptRanges(const KeptRanges& kept) {
+  const bool v1 = kept.version == 1;
   Bytes out(kMagic, kMagic + kMagicBytes);
-  PutU32(out, kVersion);
-  PutU32(out, kept.firstImport ? 1 : 0);
+  PutU32(out, v1 ? 1 : kKeptRangesVersion);
+  PutU32(out, (kept.firstImport ? 1 : 0) | (!v1 && kept.otherLayout ? 2 : 0));
   PutState(out, kept.before);
   PutState(out, kept.after);
   PutU32(out, static_cast<std::uint32_t>(kept.ranges.size()));
@@ -86,7 +111,13 @@ Bytes EncodeKeptRanges(const KeptRanges& kept) {
     PutU64(out, r.offset);
     PutU64(out, r.data.size());
   }
+  if (!v1) {
+    PutU32(out, static_cast<std::uint32_t>(kept.tables.size()));
+    for (const Bytes& t : kept.tables) PutU64(out, t.size());
+  }
   for (const auto& r : kept.ranges) out.insert(out.end(), r.data.begin(), r.data.end());
+  if (!v1)
+    for (const Bytes& t : kept.tables) out.insert(out.end(), t.begin(), t.end());
   const Sha256Digest sum = Sha256Of(out);
   out.insert(out.end(), sum.begin(), sum.end());
   return out;
@@ -100,12 +131,14 @@ Result<KeptRanges> ParseKeptRanges(ByteSpan data, const std::string& what) {
   if (std::memcmp(data.data(), kMagic, kMagicBytes) != 0)
     return fail(ErrorKind::Malformed, "not a file of kept ranges", 0);
   ByteReader r(data.first(data.size() - kChecksumBytes), kMagicBytes);
-  if (const std::uint32_t version = r.U32LE(); version != kVersion)
-    return fail(ErrorKind::Malformed, "version " + std::to_string(version) + " is not 1", kMagicBytes);
   KeptRanges kept;
+  kept.version = r.U32LE();
+  if (kept.version != 1 && kept.version != kKeptRangesVersion)
+    return fail(ErrorKind::Malformed, "version " + std::to_string(kept.version) + " is not 1 or 2", kMagicBytes);
   const std::uint32_t flags = r.U32LE();
-  if (flags > 1) return fail(ErrorKind::Malformed, "unknown flags", kMagicBytes + 4);
-  kept.firstImport = flags == 1;
+  if (flags > (kept.version == 1 ? 1u : 3u)) return fail(ErrorKind::Malformed, "unknown flags", kMagicBytes + 4);
+  kept.firstImport = (flags & 1) != 0;
+  kept.otherLayout = (flags & 2) != 0;
   kept.before = ReadState(r);
   kept.after = ReadState(r);
   const std::uint32_t count = r.U32LE();
@@ -125,11 +158,31 @@ Result<KeptRanges> ParseKeptRanges(ByteSpan data, const std::string& what) {
     total += length;
     spans.emplace_back(offset, length);
   }
-  if (total > kMaxKeptBytes || total != r.remaining())
+  std::vector<std::uint64_t> tableLengths;
+  if (kept.version != 1) {
+    const std::size_t at = r.pos();
+    const std::uint32_t tables = r.U32LE();
+    if (tables > kMaxKeptTables || tables > r.remaining() / 8)
+      return fail(ErrorKind::OutOfLimits, std::to_string(tables) + " tables cannot fit", at);
+    for (std::uint32_t i = 0; i < tables; ++i) {
+      const std::uint64_t length = U64LE(r);
+      if (length > kMaxKeptBytes)
+        return fail(ErrorKind::OutOfLimits, "table " + std::to_string(i) + " is too long", at);
+      total += length;
+      tableLengths.push_back(length);
+    }
+    if (kept.otherLayout && !spans.empty())
+      return fail(ErrorKind::Malformed, "ranges of an archive in another layout", kHeadBytes - 4);
+  }
+  if (!r.ok() || total > kMaxKeptBytes || total != r.remaining())
     return fail(ErrorKind::Truncated, "the ranges' bytes do not fill the file", r.pos());
   for (const auto& [offset, length] : spans) {
     const ByteSpan bytes = r.Take(static_cast<std::size_t>(length));
     kept.ranges.push_back({offset, Bytes(bytes.begin(), bytes.end())});
+  }
+  for (std::uint64_t length : tableLengths) {
+    const ByteSpan bytes = r.Take(static_cast<std::size_t>(length));
+    kept.tables.emplace_back(bytes.begin(), bytes.end());
   }
   if (!r.ok()) return fail(ErrorKind::Truncated, "the file ends", data.size());
   const Sha256Digest sum = Sha256Of(data.first(data.size() - kChecksumBytes));
@@ -138,8 +191,9 @@ Result<KeptRanges> ParseKeptRanges(ByteSpan data, const std::string& what) {
   return kept;
 }
 
-std::uint64_t KeptRangesFileBytes(const std::vector<ByteRange>& ranges) {
-  std::uint64_t n = kHeadBytes + kChecksumBytes;
+std::uint64_t KeptRangesFileBytes(const std::vector<ByteRange>& ranges, const std::vector<Bytes>& tables) {
+  std::uint64_t n = kHeadBytes + kChecksumBytes + 4;
+  for (const Bytes& t : tables) n += 8 + t.size();
   for (const auto& r : ranges) n += kRangeBytes + r.size;
   return n;
 }
@@ -160,40 +214,20 @@ Result<KeptRanges> ReadKeptRanges(FileSystem& fs, const GameFiles& paths, int ru
   return ParseKeptRanges(*data, path);
 }
 
-Result<KeepRangesReport> KeepOverwrittenRanges(FileSystem& fs, const GameFiles& paths, RandomAccessFile& archive,
-                                               const ArchiveState& before, const ArchiveState& after,
-                                               const std::vector<ByteRange>& ranges, bool firstImport) {
-  KeepRangesReport report;
-  KeptRanges kept{firstImport, before, after, {}};
-  for (const ByteRange& range : ranges) {
-    KeptRange k{range.offset, Bytes(static_cast<std::size_t>(range.size))};
-    if (auto s = archive.ReadAt(range.offset, k.data); !s) return s.error();
-    report.bytesRead += k.data.size();
-    kept.ranges.push_back(std::move(k));
-  }
-  const std::vector<int> runs = KeptRangeRuns(fs, paths);
-  report.run = runs.empty() ? 1 : runs.back() + 1;
-  if (auto made = fs.MakeFolders(paths.KeptRangesFolder()); !made) return made.error();
-  const Bytes file = EncodeKeptRanges(kept);
-  // Written whole and flushed (the file port's WriteFile), then renamed:
-  // a file that is there is a whole one.
-  if (auto s = ReplaceFile(fs, paths.KeptRangesPath(report.run), file); !s) return s.error();
-  report.bytesWritten = file.size();
-  return report;
-}
-
-Result<KeptUpdate> KeepRangesOfUpdate(FileSystem& fs, const GameFiles& paths, const BigPlan& plan, ByteSpan tableAfter,
-                                      bool firstImport) {
+Result<KeptUpdate> KeepRangesOfUpdate(FileSystem& fs, const GameFiles& paths, const BigPlan& plan,
+                                      std::vector<Bytes> tables, bool firstImport) {
   auto archive = fs.Open(paths.ArchivePath(), OpenMode::ReadOnly);
   if (!archive) return archive.error();
   auto before = ReadArchiveState(**archive, paths.ArchivePath());
   if (!before) return before.error();
   KeptUpdate kept;
-  kept.after = {plan.fileSize, MarkOfTable(tableAfter)};
+  kept.before = *before;
+  kept.after = {plan.fileSize, tables.empty() ? MarkOfTable(EncodeBigTable(plan.table)) : MarkOfTable(tables.back())};
   const std::vector<ByteRange> ranges = OverwrittenRanges(plan, before->size);
   kept.ranges = ranges.size();
   for (const auto& r : ranges) kept.rangeBytes += r.size;
-  auto report = KeepOverwrittenRanges(fs, paths, **archive, *before, kept.after, ranges, firstImport);
+  auto report =
+      KeepOverwrittenRanges(fs, paths, **archive, *before, kept.after, ranges, std::move(tables), firstImport);
   if (!report) return report.error();
   kept.report = *report;
   return kept;
@@ -207,6 +241,45 @@ Result<ArchiveMatch> MatchArchive(RandomAccessFile& archive, const KeptRanges& k
   if (!before) return before.error();
   if (*before == kept.before.table) return ArchiveMatch::Before;
   return ArchiveMatch::Neither;
+}
+
+Status MarkOtherLayout(FileSystem& fs, const GameFiles& paths, int run) {
+  auto kept = ReadKeptRanges(fs, paths, run);
+  if (!kept) return kept.error();
+  kept->version = kKeptRangesVersion;
+  kept->otherLayout = true;
+  kept->ranges.clear();
+  kept->tables.clear();
+  return ReplaceFile(fs, paths.KeptRangesPath(run), EncodeKeptRanges(*kept));
+}
+
+Result<ArchiveFound> FindArchive(RandomAccessFile& archive, const KeptRanges& kept, const std::string& what) {
+  if (!kept.otherLayout) {
+    auto match = MatchArchive(archive, kept);
+    if (!match) return match.error();
+    if (*match == ArchiveMatch::After) return ArchiveFound::After;
+    if (*match == ArchiveMatch::Before) return ArchiveFound::Before;
+  }
+  const bool reads = ReadArchiveState(archive, what).ok();
+  if (kept.otherLayout) return reads ? ArchiveFound::OtherLayout : ArchiveFound::Unreadable;
+  if (kept.tables.empty()) return reads ? ArchiveFound::OtherLayout : ArchiveFound::Torn;
+  // The region the run's tables are written to, as it is now: a torn write
+  // leaves each byte the old one (kept at offset 0) or one of a planned
+  // table.
+  std::uint64_t region = 0;
+  for (const Bytes& t : kept.tables) region = std::max<std::uint64_t>(region, t.size());
+  auto size = archive.Size();
+  if (!size) return size.error();
+  Bytes now(static_cast<std::size_t>(std::min(region, *size)));
+  if (auto s = archive.ReadAt(0, now); !s) return s.error();
+  const Bytes* old = !kept.ranges.empty() && kept.ranges.front().offset == 0 ? &kept.ranges.front().data : nullptr;
+  bool torn = true;
+  for (std::size_t i = 0; i < now.size() && torn; ++i) {
+    torn = old && i < old->size() && (*old)[i] == now[i];
+    for (const Bytes& t : kept.tables) torn = torn || (i < t.size() && t[i] == now[i]);
+  }
+  if (torn) return ArchiveFound::Torn;
+  return reads ? ArchiveFound::OtherLayout : ArchiveFound::Unreadable;
 }
 
 Status PutRangesBack(RandomAccessFile& archive, const KeptRanges& kept) {

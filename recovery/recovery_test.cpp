@@ -93,8 +93,19 @@ TEST(KeepOriginals, WhatCannotBeKeptStopsBeforeTheArchiveAndSaysWhy) {
 }
 
 TEST(ImportRecord, ReadsWhatItWritesAndRefusesWhatDoesNotRead) {
-  const ImportRecord record{"restore", {123456789, -42}, {"175", "-3", "300"}};
+  ImportRecord record;
+  record.operation = "restore";
+  record.archiveBefore = {123456789, -42};
+  record.boots = {"175", "-3", "300"};
   auto back = ParseImportRecord(EncodeImportRecord(record));
+  ASSERT_TRUE(back.ok()) << back.error().message;
+  EXPECT_EQ(*back, record);
+  // A roll back's record with the first import's files, one of them not
+  // there then.
+  record.rollBack = true;
+  record.firstImport = FirstImportFiles{{5000, {1200, Sha256Of(Bytes{1, 2})}}, Sha256Of(Bytes{3}), std::nullopt,
+                                        Sha256Of(Bytes{4, 5})};
+  back = ParseImportRecord(EncodeImportRecord(record));
   ASSERT_TRUE(back.ok()) << back.error().message;
   EXPECT_EQ(*back, record);
 
@@ -112,6 +123,7 @@ TEST(ImportRecord, ReadsWhatItWritesAndRefusesWhatDoesNotRead) {
       {"operation import\nsize 99999999999999999999\nmodified 2\n", false},
       {"operation import\nsize 1\n", false},
       {"", false},
+      {"operation import\nsize 1\nmodified 2\nfirst-import 1 2 x - - -\n", false},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseImportRecord(c.text).ok(), c.ok) << c.text;
 }

@@ -44,17 +44,27 @@ Result<ArchiveRepair> RepairArchive(FileSystem& fs, const GameFiles& paths, int 
   }
   auto archive = fs.Open(paths.ArchivePath(), OpenMode::ReadWrite);
   if (!archive) return archive.error();
-  auto match = MatchArchive(**archive, *kept);
-  if (!match) return match.error();
-  if (*match == ArchiveMatch::After) {
-    repair.state = RepairedArchive::After;
-    return repair;
+  auto found = FindArchive(**archive, *kept, paths.ArchivePath());
+  if (!found) return found.error();
+  switch (*found) {
+    case ArchiveFound::After: repair.state = RepairedArchive::After; break;
+    case ArchiveFound::Before: repair.state = RepairedArchive::Before; break;
+    case ArchiveFound::Torn:
+      if (auto s = PutRangesBack(**archive, *kept); !s) return s.error();
+      repair.state = RepairedArchive::Before;
+      repair.putBack = true;
+      break;
+    case ArchiveFound::OtherLayout:
+      archive->reset();
+      if (!kept->otherLayout)
+        if (auto s = MarkOtherLayout(fs, paths, keptRun); !s) return s.error();
+      repair.state = RepairedArchive::OtherLayout;
+      break;
+    case ArchiveFound::Unreadable:
+      return MakeError(ErrorKind::Malformed, paths.ArchivePath() +
+                                                 ": its table does not read and is not one Tarvex was writing, so "
+                                                 "nothing was put back");
   }
-  if (*match == ArchiveMatch::Neither) {
-    if (auto s = PutRangesBack(**archive, *kept); !s) return s.error();
-    repair.putBack = true;
-  }
-  repair.state = RepairedArchive::Before;
   return repair;
 }
 
@@ -74,7 +84,8 @@ RollBackCheck CheckRollBack(FileSystem& fs, const GameFiles& paths) {
   // The first import's run first, then each run on the archive as the one
   // before it left it (its new archive, or the old one when it did not
   // change it).
-  if (!kept.front().firstImport) return check;
+  for (const KeptRanges& k : kept) check.otherLayout = check.otherLayout || k.otherLayout;
+  if (check.otherLayout || !kept.front().firstImport) return check;
   for (std::size_t i = 1; i < kept.size(); ++i)
     if (kept[i].before != kept[i - 1].after && kept[i].before != kept[i - 1].before) return check;
   auto archive = fs.Open(paths.ArchivePath(), OpenMode::ReadOnly);
@@ -86,18 +97,43 @@ RollBackCheck CheckRollBack(FileSystem& fs, const GameFiles& paths) {
   return check;
 }
 
-Result<RollBackReport> RollBackToFirstImport(FileSystem& fs, const GameFiles& paths, bool resuming) {
+Result<FirstImportFiles> ReadFirstImportFiles(FileSystem& fs, const GameFiles& paths) {
+  const std::vector<int> runs = KeptRangeRuns(fs, paths);
+  if (runs.empty()) return MakeError(ErrorKind::NotFound, "no kept ranges of the first import");
+  auto kept = ReadKeptRanges(fs, paths, runs.front());
+  if (!kept) return kept.error();
+  if (!kept->firstImport) return MakeError(ErrorKind::NotFound, "no kept ranges of the first import");
+  FirstImportFiles first;
+  first.archive = kept->before;
+  auto index = FileDigest(fs, paths.KeptIndexPath());
+  if (!index) return index.error();
+  first.index = *index;
+  for (auto [path, digest] : {std::pair{paths.KeptIndexBackupPath(), &first.indexBackup},
+                              std::pair{paths.KeptCompanionPath(), &first.companion}}) {
+    if (!fs.IsPlainFile(path)) continue;
+    auto d = FileDigest(fs, path);
+    if (!d) return d.error();
+    *digest = *d;
+  }
+  return first;
+}
+
+Result<RollBackReport> RollBackToFirstImport(FileSystem& fs, const GameFiles& paths, bool resuming,
+                                             const std::optional<FirstImportFiles>& first) {
   RollBackReport report;
   const std::vector<int> runs = KeptRangeRuns(fs, paths);
-  bool first = true;
-  for (auto run = runs.rbegin(); run != runs.rend(); ++run, first = false) {
+  bool newest = true;
+  for (auto run = runs.rbegin(); run != runs.rend(); ++run, newest = false) {
     auto kept = ReadKeptRanges(fs, paths, *run);
     if (!kept) return kept.error();
     auto archive = fs.Open(paths.ArchivePath(), OpenMode::ReadWrite);
     if (!archive) return archive.error();
     auto match = MatchArchive(**archive, *kept);
     if (!match) return match.error();
-    if (*match == ArchiveMatch::Neither && !(resuming && first))
+    if (kept->otherLayout)
+      return MakeError(ErrorKind::Malformed, paths.ArchivePath() + " was laid out otherwise than Tarvex planned in " +
+                                                 "run " + std::to_string(*run) + ", so its kept ranges cannot go back");
+    if (*match == ArchiveMatch::Neither && !(resuming && newest))
       return MakeError(ErrorKind::Malformed, paths.ArchivePath() + " is not as Tarvex left it after run " +
                                                  std::to_string(*run) + ", so its kept ranges cannot go back");
     if (auto s = PutRangesBack(**archive, *kept); !s) return s.error();
@@ -133,6 +169,21 @@ Result<RollBackReport> RollBackToFirstImport(FileSystem& fs, const GameFiles& pa
     auto digest = FileDigest(fs, path);
     if (!digest) return digest.error();
     report.files.push_back(BaseName(path) + " sha256 " + Sha256Text(*digest));
+  }
+  if (first) {
+    report.checked = true;
+    auto archive = fs.Open(paths.ArchivePath(), OpenMode::ReadOnly);
+    auto state = archive ? ReadArchiveState(**archive, paths.ArchivePath()) : Result<ArchiveState>(archive.error());
+    if (!state || *state != first->archive) report.differ.push_back(BaseName(paths.ArchivePath()));
+    const std::pair<std::string, std::optional<Sha256Digest>> files[] = {{paths.IndexPath(), first->index},
+                                                                         {paths.IndexBackupPath(), first->indexBackup},
+                                                                         {paths.CompanionPath(), first->companion}};
+    for (const auto& [path, digest] : files) {
+      std::optional<Sha256Digest> now;
+      if (fs.IsPlainFile(path))
+        if (auto d = FileDigest(fs, path)) now = *d;
+      if (now != digest) report.differ.push_back(BaseName(path));
+    }
   }
   return report;
 }

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "formats/big/big_builder.h"
+#include "formats/big/testing/memory_archive.h"
 #include "index/quick_build.h"
 #include "index/synthetic_game.h"
 #include "platform/testing/fake_ports.h"
@@ -208,6 +209,149 @@ TEST(Repair, KeptRangesThatAreGoneLeaveTheArchiveAsItIs) {
   EXPECT_FALSE(ImportRecordPresent(fs, kPaths));
 }
 
+// An archive tool whose plan is not ours: it stores the packages, then
+// lays the whole archive out again its own way (as archive rebuilders do):
+// the entries in the reverse order, 4 KiB more room for the table.
+void StoreAndLayOutAnew(MemoryFileSystem& fs, const ToolCommand& command) {
+  ASSERT_TRUE(FakeStorePackages(fs, command).ok());
+  auto entries = EntriesOf(fs);
+  ASSERT_TRUE(entries);
+  std::vector<synth::ArchiveFile> files;
+  for (auto it = entries->rbegin(); it != entries->rend(); ++it) files.push_back({it->first, it->second});
+  const Bytes laidOut = synth::MakeArchive(files);
+  BigTable roomy{"BIGF", 0, 0, {}};
+  auto tight = ReadBigTable(laidOut, "laid out");
+  ASSERT_TRUE(tight);
+  roomy.headerLength = tight->headerLength + 4096;
+  for (BigEntry e : tight->entries) {
+    e.offset += 4096;
+    roomy.entries.push_back(e);
+  }
+  Bytes out = EncodeBigTable(roomy);
+  out.insert(out.end(), laidOut.begin() + tight->headerLength, laidOut.end());
+  ASSERT_TRUE(fs.WriteFile(kPaths.ArchivePath(), out).ok());
+}
+
+// The entries by name, each with its bytes: the layout aside.
+std::multimap<std::string, Bytes> ByName(const Entries& entries) { return {entries.begin(), entries.end()}; }
+
+// Two imports, one of them with that tool, the program ended right after it
+// or not; then (after the repair at the next start) all boots back. Every
+// entry of the game must hold its original bytes again, and nothing shown
+// or logged may say the kept ranges went back or the archive is as before
+// the first import.
+TEST(OtherLayout, AnArchiveToolWithItsOwnLayoutLeavesEveryEntryOfTheGameWhole) {
+  for (std::size_t relaying : {0u, 1u}) {
+    for (bool ended : {false, true}) {
+      SCOPED_TRACE("import " + std::to_string(relaying) + " with the tool" +
+                   (ended ? ", the program ended right after it" : ""));
+      MemoryFileSystem fs = NewGame();
+      const auto original = ByName(*EntriesOf(fs));
+      Bytes leftByTheTool;
+      for (std::size_t i = 0; i <= relaying; ++i) {
+        const Step& step = kStory[i];
+        for (const std::string& boot : step.boots) fs.Put(kPaths.TexturePath(boot), BootPicture());
+        Start start(fs, step.boots);
+        if (i == relaying) {
+          const auto tools = start.processes.onStart;
+          start.processes.onStart = [&, tools](const ToolCommand& command) {
+            if (command.args.empty() || command.args[0].text != "-p") return tools(command);
+            StoreAndLayOutAnew(fs, command);
+            leftByTheTool = *fs.Get(kPaths.ArchivePath());
+            if (ended) throw SimulatedCrash{};
+          };
+        }
+        bool crashed = false;
+        try {
+          const RunOutcome done = start.Import();
+          ASSERT_FALSE(done.error) << done.shown;
+        } catch (const SimulatedCrash&) {
+          crashed = true;
+        }
+        ASSERT_EQ(crashed, ended && i == relaying);
+      }
+      ASSERT_FALSE(leftByTheTool.empty());
+      const int run = KeptRangeRuns(fs, kPaths).back();
+      if (ended) {
+        ASSERT_TRUE(ImportRecordPresent(fs, kPaths));
+        Start start(fs);
+        ASSERT_TRUE(RepairAtStartUp(start.driver));
+        const RunOutcome& repaired = *start.driver.outcome();
+        ASSERT_FALSE(repaired.error) << repaired.shown;
+        EXPECT_EQ(repaired.shown, RepairedMessage(RunKind::Import, RepairedArchive::OtherLayout, false));
+        EXPECT_EQ(*fs.Get(kPaths.ArchivePath()), leftByTheTool) << "the tool's archive is taken as it is";
+        EXPECT_TRUE(IndexDescribesArchive(fs));
+      } else {
+        EXPECT_EQ(*fs.Get(kPaths.ArchivePath()), leftByTheTool);
+        EXPECT_NE(fs.GetText(kPaths.LogPath()).find("archive check: zdata_04.big is not as planned"),
+                  std::string::npos);
+      }
+      auto kept = ReadKeptRanges(fs, kPaths, run);
+      ASSERT_TRUE(kept) << kept.error().message;
+      EXPECT_TRUE(kept->otherLayout);
+      EXPECT_TRUE(kept->ranges.empty()) << "the run's kept ranges are not used again";
+
+      const RunOutcome restored = Start(fs).Restore({});
+      ASSERT_FALSE(restored.error) << restored.shown;
+      EXPECT_EQ(restored.lines.back(), kOtherLayoutEntryByEntryLine);
+      auto entries = EntriesOf(fs);
+      ASSERT_TRUE(entries);
+      EXPECT_EQ(ByName(*entries), original) << "every entry of the game with its original bytes, the added ones gone";
+      EXPECT_TRUE(IndexDescribesArchive(fs));
+      EXPECT_TRUE(KeptRangeRuns(fs, kPaths).empty());
+      const std::string log = fs.GetText(kPaths.LogPath());
+      for (const char* untrue : {"kept ranges put back", "put back as it was", kRolledBackLine})
+        EXPECT_EQ(log.find(untrue), std::string::npos) << untrue << "\n" << log;
+    }
+  }
+}
+
+// A roll back whose result is not the first import's archive (the kept
+// table changed since, its file's checksum made anew: the first entry's
+// name) says so and names the file.
+TEST(RollBack, AFileNotAsBeforeTheFirstImportIsNamed) {
+  MemoryFileSystem fs = NewGame();
+  RunStep(fs, 0);
+  RunStep(fs, 1);
+  auto first = ReadKeptRanges(fs, kPaths, 1);
+  ASSERT_TRUE(first);
+  ASSERT_EQ(first->ranges.front().offset, 0u);
+  ASSERT_EQ(first->ranges.front().data.at(24), 'a');
+  first->ranges.front().data[24] = 'b';
+  fs.Put(kPaths.KeptRangesPath(1), EncodeKeptRanges(*first));
+  const RunOutcome restored = Start(fs).Restore({});
+  ASSERT_FALSE(restored.error) << restored.shown;
+  EXPECT_EQ(restored.lines.back(),
+            "zdata_04.big, fifa.fat and zdata_04.bh were put back as Tarvex kept them, but zdata_04.big is not as "
+            "before the first import");
+}
+
+// A table that neither reads nor is one the run was writing is no archive
+// to rebuild fifa.fat for, nor one to put kept ranges over: the repair
+// changes nothing, fails, and the record stays for the next start.
+TEST(Repair, ATableOfNeitherThatDoesNotReadIsLeftAlone) {
+  MemoryFileSystem fs = NewGame();
+  RunStep(fs, 0);
+  for (const std::string& boot : kStory[1].boots) fs.Put(kPaths.TexturePath(boot), BootPicture());
+  Start start(fs, kStory[1].boots);
+  start.processes.onStart = [&, tools = start.processes.onStart](const ToolCommand& command) {
+    if (command.args.empty() || command.args[0].text != "-p") return tools(command);
+    Bytes archive = *fs.Get(kPaths.ArchivePath());
+    std::fill(archive.begin() + 16, archive.begin() + 48, std::uint8_t{0xEE});
+    fs.Put(kPaths.ArchivePath(), archive);
+    throw SimulatedCrash{};
+  };
+  EXPECT_THROW(start.Import(), SimulatedCrash);
+  const auto files = DataFolder(fs);
+  Start next(fs);
+  ASSERT_TRUE(RepairAtStartUp(next.driver));
+  ASSERT_TRUE(next.driver.outcome()->error);
+  EXPECT_EQ(next.driver.outcome()->error->code, RunFailure::RepairFailed);
+  EXPECT_EQ(DataFolder(fs), files) << "nothing of the game is written";
+  EXPECT_TRUE(ImportRecordPresent(fs, kPaths));
+  EXPECT_FALSE(ReadKeptRanges(fs, kPaths, 2)->otherLayout) << "not taken for another layout";
+}
+
 constexpr std::size_t kLoseUnflushed = SIZE_MAX;
 
 // The outcome of one crash point.
@@ -252,6 +396,12 @@ void RepairAndCheck(MemoryFileSystem fs, std::size_t i, const std::vector<Entrie
   if (repaired && repaired->repaired->state == RepairedArchive::Before) {
     ++tally.saidBefore;
     EXPECT_TRUE(isOld) << repaired->shown;
+  }
+  // A roll back finished by the repair says the files are as before the
+  // first import only when its check found them so.
+  if (repaired && repaired->shown.rfind("The last restore did not finish; it has now been completed", 0) == 0) {
+    EXPECT_EQ(repaired->shown, kRolledBackAfterStopText);
+    EXPECT_EQ(DataFolder(fs), original);
   }
   ASSERT_TRUE(IndexDescribesArchive(fs)) << "fifa.fat does not describe zdata_04.big";
 

@@ -9,6 +9,7 @@
 #include "recovery/kept_ranges.h"
 #include "recovery/originals.h"
 #include "recovery/preflight.h"
+#include "runs/archive_step.h"
 #include "runs/import_checks.h"
 #include "runs/package_template.h"
 #include "runs/tool_launches.h"
@@ -30,7 +31,12 @@ StageTimer TimerOf(ImportStage stage) {
 class ImportRun final : public Run {
  public:
   ImportRun(RunContext& context, std::vector<std::string> boots)
-      : d_(context), fs_(context.fs()), paths_(context.paths()), boots_(std::move(boots)), stamped_(Template()) {}
+      : d_(context),
+        fs_(context.fs()),
+        paths_(context.paths()),
+        boots_(std::move(boots)),
+        stamped_(Template()),
+        step_(fs_, paths_, context.log()) {}
 
   // From the confirmation: the run begins, its first stage Packing.
   void Start();
@@ -48,8 +54,8 @@ class ImportRun final : public Run {
   bool WritePackage(const std::string& boot);
   void PackersDone();
   bool PrepareArchiveStep();
-  // Keeps what the archive tool will overwrite; fills the record's part.
-  bool KeepOverwritten(bool firstImport, ImportRecord& record);
+  // Plans the archive tool's update and keeps what it will overwrite.
+  bool KeepOverwritten(bool firstImport);
   // The archive tool did not store every package (or the archive does not
   // read): fifa.fat rebuilt when the archive changed, and the run stops.
   void StopNotStored(const Result<IndexedTable>& table, RunError error);
@@ -84,6 +90,7 @@ class ImportRun final : public Run {
   std::vector<PackageFault> refused_, notPut_;
   std::vector<std::string> oldPackages_;
   Bytes stamped_;  // the template, with the stamp of the package written last
+  ArchiveStep step_;
 };
 
 void ImportRun::Start() {
@@ -214,7 +221,9 @@ bool ImportRun::CheckedBeforeWriting() {
     for (const std::string& name : PackageNames(boots_)) packages.push_back({name, Template()});
     if (auto size = fs_.FileSize(paths_.ArchivePath()))
       if (auto update = PlanBigUpdate(*table, *size, packages, paths_.ArchivePath())) {
-        const std::uint64_t ranges = KeptRangesFileBytes(OverwrittenRanges(*update, *size)) + Template().size() * boots_.size();
+        const std::uint64_t ranges =
+            KeptRangesFileBytes(OverwrittenRanges(*update, *size), {EncodeBigTable(update->table)}) +
+            Template().size() * boots_.size();
         d_.log().Line("keep overwritten ranges: up to " + std::to_string(ranges) + " bytes");
         needed += ranges;
       }
@@ -230,8 +239,7 @@ bool ImportRun::PrepareArchiveStep() {
   // What the archive update overwrites first: a stop between the two
   // leaves the first import's kept ranges, whose archive is the one the
   // originals below are then kept from.
-  ImportRecord record{"import", {}, boots_};
-  if (!KeepOverwritten(!fs_.IsPlainFile(paths_.KeptIndexPath()), record)) return false;
+  if (!KeepOverwritten(!fs_.IsPlainFile(paths_.KeptIndexPath()))) return false;
   auto kept = KeepOriginals(fs_, paths_, PackageNames(boots_));
   if (!kept) {
     d_.log().Line("keep originals: " + kept.error().message);
@@ -244,16 +252,17 @@ bool ImportRun::PrepareArchiveStep() {
   d_.log().Line(keptText);
   auto before = fs_.Stamp(paths_.ArchivePath());
   archiveBefore_ = before ? *before : FileStamp{};
+  ImportRecord record;
   record.archiveBefore = archiveBefore_;
-  if (Status recorded = WriteImportRecord(fs_, paths_, record); !recorded) {
-    d_.log().Line("record: " + recorded.error().message);
+  record.boots = boots_;
+  if (Status recorded = step_.Record(record); !recorded) {
     d_.Fail(Error(RunFailure::RecordNotWritten, recorded.error().message));
     return false;
   }
   return true;
 }
 
-bool ImportRun::KeepOverwritten(bool firstImport, ImportRecord& record) {
+bool ImportRun::KeepOverwritten(bool firstImport) {
   // The archive tool's own plan, from the same table and packages.
   std::vector<BigPackage> packages;
   for (const std::string& boot : boots_) {
@@ -266,32 +275,17 @@ bool ImportRun::KeepOverwritten(bool firstImport, ImportRecord& record) {
     }
     packages.push_back({PackageName(boot), std::move(*data)});
   }
-  auto plan = [&]() -> Result<BigPlan> {
-    auto archive = fs_.Open(paths_.ArchivePath(), OpenMode::ReadOnly);
-    if (!archive) return archive.error();
-    return PlanBigUpdate(**archive, packages, paths_.ArchivePath());
-  }();
-  if (!plan) {
+  if (Status planned = step_.Plan(packages); !planned) {
     // Nor can the archive tool plan it: it leaves the archive as it is.
-    d_.log().Line("keep overwritten ranges: none, " + plan.error().message);
+    d_.log().Line("keep overwritten ranges: none, " + planned.error().message);
     return true;
   }
-  const Bytes tableAfter = EncodeBigTable(plan->table);
-  auto kept = KeepRangesOfUpdate(fs_, paths_, *plan, tableAfter, firstImport);
-  if (!kept) {
-    d_.log().Line("keep overwritten ranges: " + kept.error().message);
+  if (Status kept = step_.Keep(firstImport); !kept) {
     d_.Fail(Error(RunFailure::OriginalsNotKept, "The bytes of " + std::string(kArchiveName) +
                                                     " that the import overwrites could not be kept, so nothing in "
                                                     "the game was changed: " + kept.error().message));
     return false;
   }
-  d_.log().Line("keep overwritten ranges: " + std::to_string(kept->ranges) + " ranges, " +
-                std::to_string(kept->rangeBytes) + " bytes of " + kArchiveName + " (" +
-                std::to_string(kept->report.bytesWritten) + " bytes written, run " +
-                std::to_string(kept->report.run) + ")");
-  record.keptRanges = kept->report.run;
-  record.tableAfterBytes = kept->after.table.bytes;
-  record.tableAfterDigest = kept->after.table.digest;
   return true;
 }
 
@@ -345,6 +339,9 @@ void ImportRun::TickImporting() {
     d_.TimedOut(FamilyTool::ArchiveTool);
     return;
   }
+  // The archive as the tool left it, against the plan: the kept ranges of
+  // a layout the tool chose itself are never put back.
+  (void)step_.Check();
   // Likewise the archive tool: every package must be in the archive, as
   // made, before the index describes it. The archive's table is read once,
   // for this check and the quick build.

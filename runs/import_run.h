@@ -9,8 +9,10 @@
 // Nothing of the game is lost on the way (recovery/): after the
 // confirmation and before anything is written, the game's files must be
 // free to write, every texture one the packer takes and the disk roomy
-// enough; before the archive step the game's own packages are kept and the
-// import is recorded, which the end of the quick build removes. When the
+// enough; the archive step (archive_step.h) keeps what the archive tool
+// will overwrite, the game's own packages are kept and the import is
+// recorded, which the end of the quick build removes; after the tool the
+// step checks the archive against its plan. When the
 // archive tool changed the archive without storing every package, fifa.fat
 // is rebuilt for the archive as it is before the import stops. The tools
 // leave their reasons for failing in the log, which the messages quote.

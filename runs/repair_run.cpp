@@ -19,8 +19,9 @@ class RepairRun {
   // True when a family tool still runs after the wait (the repair has then
   // closed saying so).
   bool DeferredForTools(RunKind recorded);
-  // The repair of a roll back that stopped: it goes on; the message.
-  std::string RepairRollBack(std::optional<RunError>& error);
+  // The repair of a roll back that stopped: it goes on, then its files are
+  // checked against `first`; the message.
+  std::string RepairRollBack(std::optional<RunError>& error, const std::optional<FirstImportFiles>& first);
   // The archive decided and fifa.fat rebuilt for it; the message.
   std::string RepairIndex(const std::optional<ImportRecord>& record, RunKind recorded,
                           std::optional<RunError>& error, ArchiveRepair& archive);
@@ -40,7 +41,7 @@ void RepairRun::Run(std::optional<ImportRecord> record, RunKind recorded) {
     // own files, fifa.fat among them, as they were then.
     // The restore it finished made its archive: the game's own boots are
     // back.
-    end.message = RepairRollBack(error);
+    end.message = RepairRollBack(error, record->firstImport);
     end.repaired = ArchiveRepair{RepairedArchive::After, false, {}};
   } else {
     end.message = RepairIndex(record, recorded, error, end.repaired.emplace());
@@ -55,8 +56,8 @@ void RepairRun::Run(std::optional<ImportRecord> record, RunKind recorded) {
   d_.Close(std::move(end));
 }
 
-std::string RepairRun::RepairRollBack(std::optional<RunError>& error) {
-  auto rolled = RollBackToFirstImport(fs_, paths_, true);
+std::string RepairRun::RepairRollBack(std::optional<RunError>& error, const std::optional<FirstImportFiles>& first) {
+  auto rolled = RollBackToFirstImport(fs_, paths_, true, first);
   if (!rolled) {
     d_.log().Line("roll back: " + rolled.error().message);
     error = MakeRunError(RunFailure::RepairFailed, RunKind::Repair, rolled.error().message);
@@ -66,7 +67,7 @@ std::string RepairRun::RepairRollBack(std::optional<RunError>& error) {
   for (const std::string& file : rolled->files) d_.log().Line(file);
   if (Status removed = RemoveImportRecord(fs_, paths_); !removed)
     error = MakeRunError(RunFailure::RecordNotRemoved, RunKind::Repair, removed.error().message);
-  return kRolledBackAfterStopText;
+  return RolledBackAfterStopMessage(*rolled);
 }
 
 std::string RepairRun::RepairIndex(const std::optional<ImportRecord>& record, RunKind recorded,
@@ -78,8 +79,11 @@ std::string RepairRun::RepairIndex(const std::optional<ImportRecord>& record, Ru
     d_.log().Line(!put                             ? "archive: " + put.error().message
                   : !archive.keptUnreadable.empty() ? "archive: as it is; " + archive.keptUnreadable
                   : archive.state == RepairedArchive::After ? "archive: as the run made it"
-                  : archive.putBack                         ? "archive: kept ranges put back, as before the run"
-                                                            : "archive: as before the run");
+                  : archive.state == RepairedArchive::OtherLayout
+                      ? "archive: a whole table the run did not plan, laid out otherwise; taken as it is, and the "
+                        "run's kept ranges will not be put back"
+                  : archive.putBack ? "archive: the run's own write was torn; kept ranges put back, as before the run"
+                                    : "archive: as before the run");
   }
   if (!error) {
     const IndexRebuild rebuild = d_.RebuildIndex(nullptr);

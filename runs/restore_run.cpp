@@ -9,6 +9,7 @@
 #include "recovery/kept_ranges.h"
 #include "recovery/preflight.h"
 #include "recovery/roll_back.h"
+#include "runs/archive_step.h"
 
 namespace tarvex {
 
@@ -69,7 +70,11 @@ StageTimer TimerOf(RestoreStage stage) {
 class RestoreRun final : public Run {
  public:
   RestoreRun(RunContext& context, std::vector<std::string> boots)
-      : d_(context), fs_(context.fs()), paths_(context.paths()), requested_(std::move(boots)) {}
+      : d_(context),
+        fs_(context.fs()),
+        paths_(context.paths()),
+        requested_(std::move(boots)),
+        step_(fs_, paths_, context.log()) {}
 
   void Tick() override;
   RestoreStage stage() const { return stage_; }
@@ -88,9 +93,9 @@ class RestoreRun final : public Run {
   // Putting all back when the archive is as Tarvex last left it: every
   // run's kept ranges, then the first import's files.
   std::optional<RunError> RollBack(ImportRecord record);
-  // Keeps what the archive update and the removal will overwrite.
-  std::optional<RunError> KeepOverwritten(const BigPlan& plan, const std::vector<std::string>& removing,
-                                          ImportRecord& record);
+  // Entry by entry: the archive step, in process.
+  std::optional<RunError> StoreInPlace(const std::vector<BigPackage>& originals,
+                                       const std::vector<std::string>& removing, ImportRecord& record);
   void TickStoring();
   void TickRebuilding();
   void FinishRollBack();
@@ -110,6 +115,7 @@ class RestoreRun final : public Run {
   KeptState kept_;
   RollBackCheck rollBack_;
   std::optional<RollBackReport> rolledBack_;
+  ArchiveStep step_;
 };
 
 void RestoreRun::Tick() {
@@ -151,7 +157,6 @@ std::optional<RunError> RestoreRun::Store() {
   if (auto refused = d_.CheckGameFiles()) return refused;
   std::vector<BigPackage> originals;
   std::vector<std::string> removing;
-  std::uint64_t bytes = 0;
   for (const RestoredBoot& b : planned_) {
     if (b.removed) {
       removing.push_back(b.entry);
@@ -170,71 +175,45 @@ std::optional<RunError> RestoreRun::Store() {
   // neither stored again nor said to be put back.
   if (Status s = SkipWhatIsInPlace(fs_, paths_.ArchivePath(), planned_, originals, removing); !s)
     return Error(RunFailure::GameFilesRefused, s.error().message);
+  auto before = fs_.Stamp(paths_.ArchivePath());
+  if (!before) return Error(RunFailure::GameFilesRefused, before.error().message);
+  ImportRecord record;
+  record.operation = "restore";
+  record.archiveBefore = *before;
+  for (const RestoredBoot& b : planned_) record.boots.push_back(b.boot);
   // A restore of all boots rolls the archive back to before the first
   // import when Tarvex's runs alone changed it since (its lines, made
   // above, say what each boot needed).
   if (requested_.empty()) {
     rollBack_ = CheckRollBack(fs_, paths_);
     if (rollBack_.possible) {
-      auto before = fs_.Stamp(paths_.ArchivePath());
-      if (!before) return Error(RunFailure::GameFilesRefused, before.error().message);
-      ImportRecord record;
-      record.operation = "restore";
-      record.archiveBefore = *before;
       record.rollBack = true;
-      for (const RestoredBoot& b : planned_) record.boots.push_back(b.boot);
       return RollBack(std::move(record));
     }
-    if (rollBack_.changedByOthers)
+    if (rollBack_.otherLayout)
+      d_.log().Line("roll back: zdata_04.big was laid out otherwise than planned since the first import; entry by "
+                    "entry");
+    else if (rollBack_.changedByOthers)
       d_.log().Line("roll back: zdata_04.big is not as Tarvex last left it; entry by entry");
   }
-  for (const BigPackage& p : originals) bytes += p.data.size();
-  // And room for what the update overwrites, kept first.
-  auto plan = [&]() -> Result<BigPlan> {
-    auto archive = fs_.Open(paths_.ArchivePath(), OpenMode::ReadOnly);
-    if (!archive) return archive.error();
-    return PlanBigUpdate(**archive, originals, paths_.ArchivePath());
-  }();
-  if (!plan) return Error(RunFailure::ArchiveStepFailed, plan.error().message);
-  if (auto size = fs_.FileSize(paths_.ArchivePath())) bytes += KeptRangesFileBytes(OverwrittenRanges(*plan, *size));
-  if (auto shortage = d_.CheckFreeSpace(bytes)) return shortage;
-  auto before = fs_.Stamp(paths_.ArchivePath());
-  if (!before) return Error(RunFailure::GameFilesRefused, before.error().message);
-
-  ImportRecord record;
-  record.operation = "restore";
-  record.archiveBefore = *before;
-  for (const RestoredBoot& b : planned_) record.boots.push_back(b.boot);
-  if (auto refused = KeepOverwritten(*plan, removing, record)) return refused;
-  if (auto s = WriteImportRecord(fs_, paths_, record); !s) return Error(RunFailure::RecordNotWritten, s.error().message);
-
-  auto file = fs_.Open(paths_.ArchivePath(), OpenMode::ReadWrite);
-  if (!file) return Error(RunFailure::ArchiveStepFailed, file.error().message);
-  if (!originals.empty())
-    if (auto stored = UpdateBigArchive(**file, originals, paths_.ArchivePath()); !stored)
-      return Error(RunFailure::ArchiveStepFailed, stored.error().message);
-  if (!removing.empty())
-    if (auto removed = RemoveBigEntries(**file, removing, paths_.ArchivePath()); !removed)
-      return Error(RunFailure::ArchiveStepFailed, removed.error().message);
-  return std::nullopt;
+  return StoreInPlace(originals, removing, record);
 }
 
-std::optional<RunError> RestoreRun::KeepOverwritten(const BigPlan& plan, const std::vector<std::string>& removing,
-                                                    ImportRecord& record) {
-  const Bytes tableAfter = EncodeBigTableWithout(plan.table, removing);
-  auto kept = KeepRangesOfUpdate(fs_, paths_, plan, tableAfter, false);
-  if (!kept) {
-    d_.log().Line("keep overwritten ranges: " + kept.error().message);
+std::optional<RunError> RestoreRun::StoreInPlace(const std::vector<BigPackage>& originals,
+                                                 const std::vector<std::string>& removing, ImportRecord& record) {
+  std::uint64_t bytes = 0;
+  for (const BigPackage& p : originals) bytes += p.data.size();
+  if (Status planned = step_.Plan(originals, removing); !planned)
+    return Error(RunFailure::ArchiveStepFailed, planned.error().message);
+  // And room for what the update overwrites, kept first.
+  bytes += step_.KeptFileBytes();
+  if (auto shortage = d_.CheckFreeSpace(bytes)) return shortage;
+  if (Status kept = step_.Keep(false); !kept)
     return Error(RunFailure::ArchiveStepFailed, "the bytes of zdata_04.big that the restore overwrites could not be "
                                                 "kept, so nothing was changed: " + kept.error().message);
-  }
-  d_.log().Line("keep overwritten ranges: " + std::to_string(kept->ranges) + " ranges, " +
-                std::to_string(kept->rangeBytes) + " bytes of zdata_04.big (" +
-                std::to_string(kept->report.bytesWritten) + " bytes written, run " + std::to_string(kept->report.run) +
-                ")");
-  record.keptRanges = kept->report.run;
-  record.tableAfterBytes = kept->after.table.bytes;
-  record.tableAfterDigest = kept->after.table.digest;
+  if (Status s = step_.Record(record); !s) return Error(RunFailure::RecordNotWritten, s.error().message);
+  if (Status done = step_.CarryOut(originals); !done) return Error(RunFailure::ArchiveStepFailed, done.error().message);
+  (void)step_.Check();
   return std::nullopt;
 }
 
@@ -244,10 +223,14 @@ std::optional<RunError> RestoreRun::RollBack(ImportRecord record) {
   for (const std::string& kept : {paths_.KeptIndexPath(), paths_.KeptCompanionPath(), paths_.KeptIndexBackupPath()})
     if (auto size = fs_.FileSize(kept)) bytes += *size;
   if (auto shortage = d_.CheckFreeSpace(bytes)) return shortage;
+  // The files as the first import kept them, for the check at the end,
+  // taken while they are kept.
+  if (auto first = ReadFirstImportFiles(fs_, paths_)) record.firstImport = *first;
+  else d_.log().Line("roll back: nothing to check the files against: " + first.error().message);
   if (auto s = WriteImportRecord(fs_, paths_, record); !s) return Error(RunFailure::RecordNotWritten, s.error().message);
   d_.log().Line("roll back: zdata_04.big is as Tarvex last left it; " + std::to_string(rollBack_.runs.size()) +
                 " runs' kept ranges go back");
-  auto rolled = RollBackToFirstImport(fs_, paths_, false);
+  auto rolled = RollBackToFirstImport(fs_, paths_, false, record.firstImport);
   if (!rolled) {
     RunError error = Error(RunFailure::ArchiveStepFailed, rolled.error().message);
     // The record stays: the next start (or restore) finishes the roll back.
@@ -267,7 +250,7 @@ void RestoreRun::FinishRollBack() {
     RemovePickedTexture(b, problems);
     lines.push_back(DescribeRestored(b));
   }
-  lines.push_back(std::string(kRolledBackLine));
+  lines.push_back(RolledBackLine(*rolledBack_));
   EndAfterCleanup(problems, std::move(lines));
 }
 
@@ -335,7 +318,7 @@ void RestoreRun::TickRebuilding() {
   if (problems.empty() && rollBack_.changedByOthers) {
     // Those ranges belong to an archive that is no longer there.
     for (int run : KeptRangeRuns(fs_, paths_)) (void)fs_.DeleteFile(paths_.KeptRangesPath(run));
-    lines.push_back(std::string(kEntryByEntryLine));
+    lines.push_back(std::string(rollBack_.otherLayout ? kOtherLayoutEntryByEntryLine : kEntryByEntryLine));
   }
   EndAfterCleanup(problems, std::move(lines));
 }
@@ -349,6 +332,14 @@ std::string DescribeRestored(const RestoredBoot& boot) {
                          : "the game's own " + boot.entry + " was in place already");
   return boot.boot + ": " +
          (boot.removed ? boot.entry + " removed (Tarvex had added it)" : "the game's own " + boot.entry + " put back");
+}
+
+std::string RolledBackLine(const RollBackReport& report) {
+  if (report.AsBeforeFirstImport()) return kRolledBackLine;
+  std::string line = "zdata_04.big, fifa.fat and zdata_04.bh were put back as Tarvex kept them";
+  if (!report.checked) return line + "; they could not be checked against the first import";
+  return line + ", but " + ListForMessage(report.differ) + (report.differ.size() == 1 ? " is" : " are") +
+         " not as before the first import";
 }
 
 std::optional<RestoreStage> RestoreStageOf(const RunDriver& driver) {

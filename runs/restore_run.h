@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "recovery/roll_back.h"
 #include "runs/run_driver.h"
 
 namespace tarvex {
@@ -46,9 +47,18 @@ struct RestoredBoot {
 // The last line of a restore of all boots: the game's files back to the
 // byte, or, when something else changed the archive since the first
 // import (another program, or the tools run by hand), the boots put back
-// one by one.
+// one by one. kRolledBackLine only once the files were found as the first
+// import kept them (RolledBackLine).
 inline constexpr const char* kRolledBackLine =
     "zdata_04.big, fifa.fat and zdata_04.bh are as they were before the first import";
+// kRolledBackLine when the roll back's check found every file as before
+// the first import; otherwise what it put back and which files differ, or
+// that there was nothing to check against.
+std::string RolledBackLine(const RollBackReport& report);
+// After a run whose archive tool laid zdata_04.big out its own way.
+inline constexpr const char* kOtherLayoutEntryByEntryLine =
+    "zdata_04.big was laid out anew since the first import, not as Tarvex planned, so the game's own boots were put "
+    "back one by one and the archive is not byte for byte as it was";
 inline constexpr const char* kEntryByEntryLine =
     "zdata_04.big was changed since the first import by something other than Tarvex, so the game's own boots were "
     "put back one by one and the archive is not byte for byte as it was";

@@ -134,7 +134,7 @@ TEST(Restore, RefusalsWriteNothing) {
       {"the game holds fifa.fat", {"175"},
        [](MemoryFileSystem& fs) { fs.HoldByOther(kPaths.IndexPath()); }, RunFailure::InUse,
        "fifa.fat is in use by another program."},
-      {"a full disk", {}, [](MemoryFileSystem& fs) { fs.freeSpace = 10; }, RunFailure::NoSpace, "has 10 bytes free; 408 bytes are needed"},
+      {"a full disk", {}, [](MemoryFileSystem& fs) { fs.freeSpace = 10; }, RunFailure::NoSpace, "has 10 bytes free; 644 bytes are needed"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

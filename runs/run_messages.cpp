@@ -284,6 +284,9 @@ std::string RepairedMessage(RunKind recorded, RepairedArchive archive, bool putB
   if (archive == RepairedArchive::NotKept) return RepairedMessage(recorded);
   const bool restore = recorded == RunKind::Restore;
   std::string text = std::string("The last ") + RunName(recorded) + " did not finish. ";
+  if (archive == RepairedArchive::OtherLayout)
+    return text + "zdata_04.big holds a whole table laid out otherwise than Tarvex planned, so it was left as it "
+                  "is; fifa.fat was rebuilt for zdata_04.big; the game is consistent again.";
   if (archive == RepairedArchive::After)
     text += restore ? "zdata_04.big holds the game's own boots it was putting back, so they are back in the game; "
                     : "zdata_04.big holds the boots of that import, so they are in the game; ";
@@ -306,6 +309,17 @@ std::string IndexNotPutBackReason(const std::string& detail) {
 std::string IndexNotUpToDateReason(const std::string& detail) {
   return "fifa.fat was missing; the kept copy is back, but it could not be brought up to date with zdata_04.big: " +
          detail;
+}
+
+std::string RolledBackAfterStopMessage(const RollBackReport& report) {
+  if (report.AsBeforeFirstImport()) return kRolledBackAfterStopText;
+  std::string text =
+      "The last restore did not finish; it has now been completed: zdata_04.big, fifa.fat and zdata_04.bh were put "
+      "back as Tarvex kept them";
+  if (!report.checked) return text + ", but they could not be checked against the first import.";
+  text += ", but " + ListForMessage(report.differ) + (report.differ.size() == 1 ? " is" : " are") +
+          " not as before the first import.";
+  return text;
 }
 
 std::string ShortTemplateMessage(std::size_t size, std::size_t needed) {

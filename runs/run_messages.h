@@ -81,13 +81,18 @@ std::string FailureReason(const RunError& error);
 std::string RepairedMessage(RunKind recorded);
 // The same, saying which archive the game now has: the one before the run
 // (`putBack`: after the kept ranges went back) or the one it made, and so
-// whether the run's boots are in the game.
+// whether the run's boots are in the game; or a table of another layout,
+// taken as it is, of which nothing more is said.
 std::string RepairedMessage(RunKind recorded, RepairedArchive archive, bool putBack);
 // The repair's message after it finished a roll back to before the first
-// import that had stopped.
+// import that had stopped, and found the files as they were then.
 inline constexpr const char* kRolledBackAfterStopText =
     "The last restore did not finish; it has now been completed. zdata_04.big, fifa.fat and zdata_04.bh are as "
     "they were before the first import.";
+// kRolledBackAfterStopText when its check found every file as before the
+// first import; otherwise which files differ, or that they could not be
+// checked.
+std::string RolledBackAfterStopMessage(const RollBackReport& report);
 
 // The package template is too short to take the name stamp.
 std::string ShortTemplateMessage(std::size_t size, std::size_t needed);
