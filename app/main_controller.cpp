@@ -24,9 +24,10 @@ MainController::MainController(MainPorts ports, MainViews views, std::string too
       views_(std::move(views)),
       toolFolder_(std::move(toolFolder)),
       gameRoot_(GameRootOfToolFolder(toolFolder_).value_or("")),
+      files_{gameRoot_, toolFolder_},
       random_(ports.clock),
       decoder_(ports.fs, ports.decoder),
-      gameTextures_(ports.fs, GameFiles{gameRoot_, toolFolder_}.ArchivePath()),
+      gameTextures_(ports.fs, files_.ArchivePath()),
       // A restore rewrites the game's textures and removes picked ones as
       // an import does: no pick or drop lands while either runs.
       workspace_({ports.fs, ports.dialogs, &gameTextures_,
@@ -39,7 +40,7 @@ MainController::MainController(MainPorts ports, MainViews views, std::string too
                  views_.workspace, toolFolder_),
       status_(views_.runs),
       runs_({ports.fs, ports.processes, ports.dialogs, ports.timers, ports.clock}, status_,
-            RunSetup{GameFiles{gameRoot_, toolFolder_}, FrontDoor::Window, &workspace_.bootList(), &packageTemplate_,
+            RunSetup{files_, FrontDoor::Window, &workspace_.bootList(), &packageTemplate_,
                      [this] { return CheckInstallation(); }, std::move(quickBuild),
                      // The archive and the texture files changed: the slots
                      // show them as they are now.
@@ -47,7 +48,7 @@ MainController::MainController(MainPorts ports, MainViews views, std::string too
                      // Their packages were made from these texture files.
                      [this](const std::vector<std::string>& boots) { workspace_.Imported(boots); }}),
       slotMenu_({ports.fs, ports.dialogs, ports.menus},
-                SlotMenuSetup{GameFiles{gameRoot_, toolFolder_}, &workspace_, &runs_, [this] { return CheckInstallation(); }}),
+                SlotMenuSetup{files_, &workspace_, &runs_, [this] { return CheckInstallation(); }}),
       players_(views_.players, ports.fs, ports.dialogs, toolFolder_, [this] { return CheckInstallation(); },
                ports.playerText),
       banners_(views_.leftBanner, views_.rightBanner, ports.fs, decoder_, ports.timers, ports.shell, random_,
@@ -74,7 +75,7 @@ void MainController::Load() {
   workspace_.FillDefaults();
   ShowTexturesNotListed(true);
   // A template that cannot be read stays empty; IMPORT then says so.
-  if (auto bytes = ports_.fs.ReadFile(GameFiles{gameRoot_, toolFolder_}.TemplatePath()))
+  if (auto bytes = ports_.fs.ReadFile(files_.TemplatePath()))
     packageTemplate_ = std::move(*bytes);
   PrepareCommandBar();
   banners_.Start();
@@ -243,15 +244,14 @@ void MainController::OnLinkClick(int index) {
       ports_.shell.Open("explorer.exe", " " + gameRoot_, gameRoot_, ShowMode::Normal);
       break;
     case kDataLink: {
-      const std::string data = GameFiles{gameRoot_, toolFolder_}.DataFolderSlash();
+      const std::string data = files_.DataFolderSlash();
       ports_.shell.Open("explorer.exe", " " + data, data, ShowMode::Normal);
       break;
     }
     case kHelpLink: {
-      const GameFiles files{gameRoot_, toolFolder_};
-      const std::string guide = files.GuidePath();
+      const std::string guide = files_.GuidePath();
       if (ports_.fs.IsPlainFile(guide))
-        ports_.shell.Open(guide, "", files.FamilyToolFolder(), ShowMode::Normal);
+        ports_.shell.Open(guide, "", files_.FamilyToolFolder(), ShowMode::Normal);
       else
         ports_.shell.Open("notepad.exe", std::string(" ") + kReadmeName, toolFolder_, ShowMode::Normal);
       break;

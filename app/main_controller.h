@@ -197,6 +197,7 @@ class MainController {
   MainViews views_;
   std::string toolFolder_;
   std::string gameRoot_, version_, buildDate_;
+  GameFiles files_;  // the game's and the tool folder's paths
   Bytes packageTemplate_;
   bool ended_ = false;
   std::vector<int> hoveredButtons_;

@@ -388,7 +388,7 @@ TEST(TakenFilesText, AtMostTenRefusalsThenHowManyMore) {
   taken.files = 13;
   taken.boots = {"175"};
   taken.transparent = 1;
-  for (int i = 0; i < 12; ++i) taken.refused.emplace_back("f" + std::to_string(i) + ".txt", "why");
+  for (int i = 0; i < 12; ++i) taken.refused.push_back({"f" + std::to_string(i) + ".txt", "why"});
   std::string expected =
       "1 of 13 files taken, for boots 175.\n1 picture has transparent parts: in the game they come out black.\n\n"
       "Not taken:";
