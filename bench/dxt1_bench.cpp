@@ -23,9 +23,9 @@ double Psnr(const RgbaImage& a, const std::vector<std::uint8_t>& b) {
 }
 
 double OursPsnr(const RgbaImage& pic) {
-  const Bytes blocks = EncodeDxt(pic.rgba.data(), pic.width, pic.height, 8);
+  const Bytes blocks = EncodeDxt(pic.rgba.data(), pic.width, pic.height, DxtKind::Dxt1);
   std::vector<std::uint8_t> back(pic.rgba.size());
-  DecodeDxt(blocks.data(), pic.width, pic.height, 8, back.data());
+  DecodeDxt(blocks.data(), pic.width, pic.height, DxtKind::Dxt1, back.data());
   return Psnr(pic, back);
 }
 

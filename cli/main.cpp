@@ -11,6 +11,7 @@
 //   tarvex-cli players                        see cli/players_command.h
 //   tarvex-cli restore, tarvex-cli keep       see cli/recovery_commands.h
 //   tarvex-cli import                         see cli/import_command.h
+//   tarvex-cli export                         see cli/export_command.h
 //   tarvex-cli example DATA_FOLDER [BOOT...]  writes an example data folder;
 //                                           with boot numbers, only adds them
 //                                           to its zdata_04.big
@@ -22,6 +23,7 @@
 
 #include "base/build_version.h"
 #include "cli/example.h"
+#include "cli/export_command.h"
 #include "cli/format_commands.h"
 #include "cli/import_command.h"
 #include "cli/players_command.h"
@@ -53,7 +55,7 @@ int Fail(const std::string& message) {
 
 int Usage() {
   std::cerr << kUsage << kFormatCommandsUsage << PlayersCommandUsage() << kRecoveryCommandsUsage
-            << kImportCommandUsage;
+            << kImportCommandUsage << kExportCommandUsage;
   return 2;
 }
 
@@ -178,6 +180,7 @@ int Main(const std::vector<std::string>& args) {
   if (int code = RunPlayersCommand(args); code >= 0) return code == 2 ? Usage() : code;
   if (int code = RunRecoveryCommand(args); code >= 0) return code == 2 ? Usage() : code;
   if (int code = RunImportCommand(args); code >= 0) return code == 2 ? Usage() : code;
+  if (int code = RunExportCommand(args); code >= 0) return code == 2 ? Usage() : code;
   const std::string& cmd = args[0];
   std::vector<std::string> rest(args.begin() + 1, args.end());
   FileSystem& fs = SystemFiles();

@@ -50,9 +50,9 @@ namespace tarvex {
 // Timer ids of the stages, each named for what its stage waits for; each
 // ticks every kStageTickMs.
 inline constexpr int kPackersTimer = 1, kCompressorTimer = 2, kArchiveToolTimer = 3, kIndexTimer = 4,
-                     kRestoreTimer = 5;
+                     kRestoreTimer = 5, kExportTimer = 6;
 inline constexpr int kStageTimers[] = {kPackersTimer, kCompressorTimer, kArchiveToolTimer, kIndexTimer,
-                                       kRestoreTimer};
+                                       kRestoreTimer, kExportTimer};
 inline constexpr unsigned kStageTickMs = 1;
 
 // A stage of a run as the driver keeps it: the timer whose ticks do its
@@ -164,7 +164,7 @@ class RunContext {
   const RunSetup& setup() const { return setup_; }
   FrontDoor door() const { return setup_.door; }
   RunLog& log() { return log_; }
-  void SetStatus(const char* text) { view_.SetStatus(text); }
+  void SetStatus(const std::string& text) { view_.SetStatus(text); }
 
   // Starts a run: its log; with a `status`, what a stopped run left
   // removed, the window disabled and that status shown. The repair at

@@ -23,7 +23,7 @@ inline constexpr unsigned kRepairToolWaitSeconds = 15;
 inline constexpr unsigned kRepairToolWaitMs = kRepairToolWaitSeconds * 1000, kRepairToolPollMs = 250;
 
 // The runs on the game.
-enum class RunKind { Import, Restore, Repair };
+enum class RunKind { Import, Restore, Repair, Export };
 
 // The family tools a stage waits for.
 enum class FamilyTool {

@@ -1,6 +1,7 @@
 #include "runs/run_messages.h"
 
 #include "base/message_text.h"
+#include "layout/game_files.h"
 
 namespace tarvex {
 
@@ -33,7 +34,15 @@ std::string ToolDoing(FamilyTool tool) {
   return {};
 }
 
-const char* RunName(RunKind run) { return run == RunKind::Restore ? "restore" : "import"; }
+const char* RunName(RunKind run) {
+  switch (run) {
+    case RunKind::Restore: return "restore";
+    case RunKind::Export: return "export";
+    case RunKind::Import:
+    case RunKind::Repair: break;
+  }
+  return "import";
+}
 
 // A game file that may not be written: the system's words, then what to do.
 std::string RefusedGameFileText(const RunError& e) {
@@ -245,12 +254,21 @@ std::string NoSpaceText(const std::string& folder, std::uint64_t freeBytes, std:
   return NoSpaceSentence("The", facts);
 }
 
-const char* FailedStatus(RunKind run) { return run == RunKind::Restore ? kRestoreFailedText : kImportFailedText; }
+const char* FailedStatus(RunKind run) {
+  switch (run) {
+    case RunKind::Restore: return kRestoreFailedText;
+    case RunKind::Export: return kExportFailedText;
+    case RunKind::Import:
+    case RunKind::Repair: break;
+  }
+  return kImportFailedText;
+}
 
 std::string FailureMessage(const RunError& error) {
   switch (error.run) {
     case RunKind::Import: return ImportMessage(error);
     case RunKind::Restore: return RestoreMessage(error);
+    case RunKind::Export: return error.detail;
     case RunKind::Repair: break;
   }
   if (error.code == RunFailure::ToolsStillRunning)
@@ -270,6 +288,7 @@ std::string FailureReason(const RunError& error) {
         return "The restore could not begin: " + error.detail + ". Nothing was changed.";
       return RestoreReason(error, true);
     case RunKind::Repair: return RepairReason(error);
+    case RunKind::Export: break;
   }
   return error.detail;
 }
@@ -329,6 +348,22 @@ std::string ShortTemplateMessage(std::size_t size, std::size_t needed) {
 
 std::string ConfirmImportText(const std::vector<std::string>& boots) {
   return std::string(kConfirmImportText) + "\n\n" + ListForMessage(boots);
+}
+
+std::string SavingBootsProgressText(std::size_t done, std::size_t total) {
+  return std::string(kSavingBootsText) + " " + std::to_string(done) + " of " + std::to_string(total);
+}
+
+std::string ReplacePicturesText(const std::string& folder, const std::vector<std::string>& boots) {
+  std::vector<std::string> names;
+  for (const std::string& boot : boots) names.push_back(TextureName(boot));
+  return std::to_string(boots.size()) + (boots.size() == 1 ? " picture is" : " pictures are") + " in " + folder +
+         " already. Do you want to replace " + (boots.size() == 1 ? "it" : "them") +
+         " ?\n(No keeps them and saves the others.)\n\n" + ListForMessage(names);
+}
+
+std::string ExportNotBegunText(const std::string& detail) {
+  return "The game's boots could not be saved: " + detail + ". Nothing was written.";
 }
 
 }  // namespace tarvex

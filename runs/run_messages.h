@@ -3,6 +3,7 @@
 // (run_failure.h). Nothing else composes a run's message.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,6 +24,18 @@ inline constexpr const char* kRestoringBootsText = "Restoring boots...";
 inline constexpr const char* kRestoreRebuildingText = "Rebuilding fifa.fat";
 inline constexpr const char* kBootsRestoredText = "Boots Restored";
 inline constexpr const char* kRestoreFailedText = "Restore failed";
+// ... and through the saving of the game's boots as pictures.
+inline constexpr const char* kSavingBootsText = "Saving boots...";
+inline constexpr const char* kBootsSavedText = "Boots Saved";
+inline constexpr const char* kExportFailedText = "Saving failed";
+// "Saving boots... 12 of 54".
+std::string SavingBootsProgressText(std::size_t done, std::size_t total);
+// The question before an export that would overwrite pictures: their
+// names below it ("175.png, 300.png"; past ten, "and N more").
+std::string ReplacePicturesText(const std::string& folder, const std::vector<std::string>& boots);
+// An export that cannot begin: the archive that does not read or the
+// folder that cannot be made, with the system's words.
+std::string ExportNotBegunText(const std::string& detail);
 // A restore of all with nothing kept and nothing added: no failure.
 inline constexpr const char* kNothingToPutBackStatus = "Nothing to put back";
 inline constexpr const char* kNothingToPutBackText =

@@ -52,6 +52,11 @@ bool IsBootNumber(std::string_view text) {
   return value && std::to_string(*value) == text;
 }
 
+std::optional<std::int64_t> BootNumberOf(std::string_view text) {
+  if (!IsBootNumber(text)) return std::nullopt;
+  return WholeNumberOf(text);
+}
+
 std::optional<std::string> BootOfFileName(std::string_view fileName) {
   const std::string_view stem = Stem(fileName);
   const std::size_t cut = stem.find_last_of(" _");

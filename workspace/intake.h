@@ -35,6 +35,8 @@ std::optional<std::int64_t> WholeNumberOf(std::string_view text);
 // A boot number as the boot list writes one: WholeNumberOf's number in its
 // own decimal form, so no leading zero ("0" alone is boot 0), no "-0".
 bool IsBootNumber(std::string_view text);
+// Its value when `text` is one; none otherwise.
+std::optional<std::int64_t> BootNumberOf(std::string_view text);
 
 // The boot number a file's name gives. The name less its extension (the
 // last "." and what follows) is the boot number alone ("175.png",

@@ -144,7 +144,27 @@ void DecodeDxt3Block(const std::uint8_t* in16, std::uint8_t* rgba) {
   }
 }
 
-Bytes EncodeDxt(const std::uint8_t* rgba, int width, int height, int blockBytes) {
+void EncodeDxt5Block(const std::uint8_t* rgba, std::uint8_t* out16) {
+  stb_compress_dxt_block(out16, rgba, 1, STB_DXT_HIGHQUAL);
+}
+
+void DecodeDxt5Block(const std::uint8_t* in16, std::uint8_t* rgba) {
+  DecodeColourBlock(in16 + 8, rgba, true);
+  const int a0 = in16[0], a1 = in16[1];
+  int levels[8] = {a0, a1, 0, 0, 0, 0, 0, 0};
+  if (a0 > a1) {
+    for (int i = 1; i < 7; ++i) levels[i + 1] = ((7 - i) * a0 + i * a1 + 3) / 7;
+  } else {
+    for (int i = 1; i < 5; ++i) levels[i + 1] = ((5 - i) * a0 + i * a1 + 2) / 5;
+    levels[6] = 0, levels[7] = 255;
+  }
+  std::uint64_t indices = 0;
+  for (int k = 0; k < 6; ++k) indices |= std::uint64_t{in16[2 + k]} << (8 * k);
+  for (int i = 0; i < 16; ++i) rgba[4 * i + 3] = static_cast<std::uint8_t>(levels[(indices >> (3 * i)) & 7]);
+}
+
+Bytes EncodeDxt(const std::uint8_t* rgba, int width, int height, DxtKind kind) {
+  const int blockBytes = DxtBlockBytes(kind);
   const int bw = (width + 3) / 4, bh = (height + 3) / 4;
   Bytes out(static_cast<std::size_t>(bw) * bh * blockBytes);
   std::uint8_t block[64];
@@ -158,22 +178,29 @@ Bytes EncodeDxt(const std::uint8_t* rgba, int width, int height, int blockBytes)
           std::memcpy(block + 4 * (4 * y + x), rgba + 4 * (static_cast<std::size_t>(sy) * width + sx), 4);
         }
       }
-      if (blockBytes == 8) EncodeDxt1Block(block, dst);
-      else EncodeDxt3Block(block, dst);
+      switch (kind) {
+        case DxtKind::Dxt1: EncodeDxt1Block(block, dst); break;
+        case DxtKind::Dxt3: EncodeDxt3Block(block, dst); break;
+        case DxtKind::Dxt5: EncodeDxt5Block(block, dst); break;
+      }
       dst += blockBytes;
     }
   }
   return out;
 }
 
-void DecodeDxt(const std::uint8_t* data, int width, int height, int blockBytes, std::uint8_t* rgba) {
+void DecodeDxt(const std::uint8_t* data, int width, int height, DxtKind kind, std::uint8_t* rgba) {
+  const int blockBytes = DxtBlockBytes(kind);
   const int bw = (width + 3) / 4, bh = (height + 3) / 4;
   std::uint8_t block[64];
   for (int by = 0; by < bh; ++by) {
     for (int bx = 0; bx < bw; ++bx) {
       const std::uint8_t* src = data + (static_cast<std::size_t>(by) * bw + bx) * blockBytes;
-      if (blockBytes == 8) DecodeDxt1Block(src, block);
-      else DecodeDxt3Block(src, block);
+      switch (kind) {
+        case DxtKind::Dxt1: DecodeDxt1Block(src, block); break;
+        case DxtKind::Dxt3: DecodeDxt3Block(src, block); break;
+        case DxtKind::Dxt5: DecodeDxt5Block(src, block); break;
+      }
       for (int y = 0; y < 4 && by * 4 + y < height; ++y)
         for (int x = 0; x < 4 && bx * 4 + x < width; ++x)
           std::memcpy(rgba + 4 * (static_cast<std::size_t>(by * 4 + y) * width + bx * 4 + x), block + 4 * (4 * y + x), 4);

@@ -1,6 +1,7 @@
 #include "formats/fsh/fsh_pixels.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "formats/dxt/dxt.h"
 
@@ -18,15 +19,18 @@ int BytesPerPixel(std::uint8_t format) {
   }
 }
 
-int DxtBlockBytes(std::uint8_t format) {
-  if (format == kFshDxt1) return 8;
-  if (format == kFshDxt3) return 16;
-  return 0;
+std::optional<DxtKind> DxtOf(std::uint8_t format) {
+  switch (format) {
+    case kFshDxt1: return DxtKind::Dxt1;
+    case kFshDxt3: return DxtKind::Dxt3;
+    case kFshDxt5: return DxtKind::Dxt5;
+    default: return std::nullopt;
+  }
 }
 
 std::uint64_t LevelBytes(std::uint8_t format, int width, int height) {
-  if (int block = DxtBlockBytes(format))
-    return std::uint64_t((width + 3) / 4) * ((height + 3) / 4) * block;
+  if (const auto dxt = DxtOf(format))
+    return std::uint64_t((width + 3) / 4) * ((height + 3) / 4) * DxtBlockBytes(*dxt);
   return std::uint64_t(width) * height * BytesPerPixel(format);
 }
 
@@ -110,8 +114,8 @@ Bytes EncodeFshPixels(std::uint8_t format, const RgbaImage& picture, int mipmaps
   RgbaImage level = picture;
   for (int i = 0; i <= mipmaps; ++i) {
     if (i > 0) level = HalfSize(level);
-    if (int block = DxtBlockBytes(format)) {
-      Bytes b = EncodeDxt(level.rgba.data(), level.width, level.height, block);
+    if (const auto dxt = DxtOf(format)) {
+      Bytes b = EncodeDxt(level.rgba.data(), level.width, level.height, *dxt);
       out.insert(out.end(), b.begin(), b.end());
     } else {
       EncodeRaw(format, level, out);
@@ -124,6 +128,7 @@ std::string FshFormatName(std::uint8_t format) {
   switch (format) {
     case kFshDxt1: return "DXT1";
     case kFshDxt3: return "DXT3";
+    case kFshDxt5: return "DXT5";
     case kFsh4444: return "A4R4G4B4";
     case kFsh565: return "R5G6B5";
     case kFshIndexed8: return "8-bit indexed";
@@ -135,7 +140,7 @@ std::string FshFormatName(std::uint8_t format) {
 }
 
 std::uint64_t FshPixelBytes(std::uint8_t format, int width, int height, int mipmaps) {
-  if (!DxtBlockBytes(format) && !BytesPerPixel(format)) return 0;
+  if (!DxtOf(format) && !BytesPerPixel(format)) return 0;
   std::uint64_t total = 0;
   for (int i = 0; i <= mipmaps; ++i)
     total += LevelBytes(format, std::max(1, width >> i), std::max(1, height >> i));
@@ -147,7 +152,7 @@ RgbaImage DecodeFshPixels(std::uint8_t format, ByteSpan pixels, int width, int h
   img.width = width;
   img.height = height;
   img.rgba.resize(std::size_t(width) * height * 4);
-  if (int block = DxtBlockBytes(format)) DecodeDxt(pixels.data(), width, height, block, img.rgba.data());
+  if (const auto dxt = DxtOf(format)) DecodeDxt(pixels.data(), width, height, *dxt, img.rgba.data());
   else DecodeRaw(format, pixels.data(), img);
   return img;
 }

@@ -16,6 +16,7 @@ inline constexpr int kFshMaxSide = 16384;
 enum FshFormat : std::uint8_t {
   kFshDxt1 = 0x60,
   kFshDxt3 = 0x61,
+  kFshDxt5 = 0x62,
   kFsh4444 = 0x6D,
   kFsh565 = 0x78,
   kFshIndexed8 = 0x7B,

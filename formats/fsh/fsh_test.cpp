@@ -36,11 +36,11 @@ TEST(Fsh, WritesAndReadsEveryFormatWithAttachments) {
     int mipmaps;
     int tolerance;  // per channel
   } cases[] = {
-      {kFshDxt1, 0, 24}, {kFshDxt1, 3, 24}, {kFshDxt3, 0, 24}, {kFsh8888, 2, 0},
+      {kFshDxt1, 0, 24}, {kFshDxt1, 3, 24}, {kFshDxt3, 0, 24}, {kFshDxt5, 2, 24}, {kFsh8888, 2, 0},
       {kFsh888, 0, 0},   {kFsh565, 0, 5},   {kFsh1555, 0, 5},  {kFsh4444, 0, 9},
   };
   for (const auto& c : cases) {
-    const bool alpha = c.format == kFshDxt3 || c.format == kFsh8888 || c.format == kFsh4444;
+    const bool alpha = c.format == kFshDxt3 || c.format == kFshDxt5 || c.format == kFsh8888 || c.format == kFsh4444;
     RgbaImage pic = Gradient(32, 16, alpha);
     auto file = WriteFsh("G264", {{"clet", c.format, pic, c.mipmaps, {"first", "second text"}},
                                   {"abcd", kFsh8888, Gradient(5, 3), 0, {}}});

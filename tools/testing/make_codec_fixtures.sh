@@ -3,7 +3,7 @@
 # wrote, so that the tests hold our decoders and encoders against theirs
 # rather than against each other:
 #   formats/dxt/testdata  the two 16 x 16 source pictures as raw RGBA
-#                         (written by Pillow), their DXT1 and DXT3 blocks
+#                         (written by Pillow), their DXT1, DXT3 and DXT5 blocks
 #                         by nvcompress, and those blocks' pixels as Pillow
 #                         decodes them (checked against nvdecompress)
 #   formats/fsh/testdata  the same pictures in the 16, 24 and 32-bit
@@ -49,11 +49,13 @@ for name, picture in (("opaque", opaque), ("alpha", alpha)):
     picture.save("%s/%s.png" % (work, name))
 PY
 
-# DXT1 of the opaque picture, DXT1 with one-bit alpha and DXT3 of the other.
+# DXT1 of the opaque picture, DXT1 with one-bit alpha, DXT3 and DXT5 of the
+# other.
 nvcompress -bc1 -nomips "$WORK/opaque.png" "$DXT/dxt1.dds" >/dev/null
 nvcompress -bc1a -nomips "$WORK/alpha.png" "$DXT/dxt1a.dds" >/dev/null
 nvcompress -bc2 -nomips "$WORK/alpha.png" "$DXT/dxt3.dds" >/dev/null
-for f in dxt1 dxt1a dxt3; do
+nvcompress -bc3 -nomips "$WORK/alpha.png" "$DXT/dxt5.dds" >/dev/null
+for f in dxt1 dxt1a dxt3 dxt5; do
   (cd "$WORK" && cp "$DXT/$f.dds" . && nvdecompress "$f.dds" >/dev/null)
   "$PYTHON" - "$DXT/$f.dds" "$WORK/$f.tga" "$DXT/$f.rgba" <<'PY'
 import sys

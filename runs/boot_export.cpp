@@ -1,0 +1,119 @@
+#include "runs/boot_export.h"
+
+#include <algorithm>
+#include <map>
+
+#include "base/message_text.h"
+#include "base/path_text.h"
+#include "formats/fsh/boot_package.h"
+#include "formats/pictures/picture_codec.h"
+#include "layout/game_files.h"
+
+namespace tarvex {
+
+Result<Bytes> BootPictureOfPackage(ByteSpan stored, const std::string& what) {
+  auto image = DecodeStoredTexture(stored, kBootTextureName, what,
+                                   StoredTextureLimits{kMaxExportedPackageUnpacked, kMaxExportedTextureSide});
+  if (!image) return image.error();
+  return EncodePng(*image);
+}
+
+std::vector<GameBoot> GameBootsOf(const std::vector<BigEntry>& table, const BootNumberFn& bootNumber) {
+  std::map<std::int64_t, GameBoot> byNumber;
+  for (const BigEntry& entry : table) {
+    const auto boot = BootOfPackage(entry.name);
+    const auto number = boot ? bootNumber(*boot) : std::nullopt;
+    // The game reads the first entry of a name.
+    if (number) byNumber.try_emplace(*number, GameBoot{*boot, &entry});
+  }
+  std::vector<GameBoot> boots;
+  boots.reserve(byNumber.size());
+  for (auto& [number, boot] : byNumber) boots.push_back(std::move(boot));
+  return boots;
+}
+
+BootExport::BootExport(FileSystem& fs, BootExportSetup setup) : fs_(fs), setup_(std::move(setup)) {}
+
+Status BootExport::Begin() {
+  auto table = ReadBigTable(fs_, setup_.archivePath);
+  if (!table) return table.error();
+  table_ = std::move(table->entries);
+  std::vector<GameBoot> all = GameBootsOf(table_, setup_.bootNumber);
+  if (setup_.boots.empty()) {
+    boots_ = std::move(all);
+  } else {
+    for (const std::string& boot : setup_.boots) {
+      auto found = std::find_if(all.begin(), all.end(), [&](const GameBoot& b) { return b.boot == boot; });
+      if (found == all.end()) {
+        skipped_.push_back({boot, "no " + PackageName(boot) + " in " + BaseName(setup_.archivePath)});
+      } else if (std::none_of(boots_.begin(), boots_.end(), [&](const GameBoot& b) { return b.boot == boot; })) {
+        boots_.push_back(*found);
+      }
+    }
+  }
+  if (Status made = fs_.MakeFolders(setup_.folder); !made) return made;
+  auto opened = fs_.Open(setup_.archivePath, OpenMode::ReadOnly);
+  if (!opened) return opened.error();
+  archive_ = std::move(*opened);
+  return {};
+}
+
+std::string BootExport::PicturePath(const std::string& boot) const { return JoinPath(setup_.folder, TextureName(boot)); }
+
+std::vector<std::string> BootExport::PicturesThere() const {
+  std::vector<std::string> there;
+  for (std::size_t k = next_; k < boots_.size(); ++k)
+    if (fs_.Stamp(PicturePath(boots_[k].boot))) there.push_back(boots_[k].boot);
+  return there;
+}
+
+bool BootExport::Step() {
+  if (Finished()) return false;
+  const GameBoot& boot = boots_[next_++];
+  const BigEntry& entry = *boot.entry;
+  const std::string path = PicturePath(boot.boot);
+  if (!setup_.replace && fs_.Stamp(path)) {
+    skipped_.push_back({boot.boot, PictureThereReason(TextureName(boot.boot))});
+    return true;
+  }
+  if (entry.size > kMaxExportedPackageBytes) {
+    skipped_.push_back({boot.boot, entry.name + ": " + std::to_string(entry.size) + " bytes, more than a boot package (" +
+                                       std::to_string(kMaxExportedPackageBytes) + ")"});
+    return true;
+  }
+  auto stored = ReadUpTo(*archive_, entry.offset, entry.size);
+  if (!stored || stored->size() != entry.size) {
+    skipped_.push_back({boot.boot, entry.name + ": " +
+                                       (stored ? std::string("its data runs past the end of the archive")
+                                               : stored.error().message)});
+    return true;
+  }
+  auto png = BootPictureOfPackage(*stored, entry.name);
+  if (!png) {
+    skipped_.push_back({boot.boot, png.error().message});
+    return true;
+  }
+  if (Status written = ReplaceFile(fs_, path, *png); !written) {
+    skipped_.push_back({boot.boot, TextureName(boot.boot) + " not written: " + written.error().message});
+    return true;
+  }
+  saved_.push_back(boot.boot);
+  return true;
+}
+
+std::string PictureThereReason(const std::string& name) { return name + " is there already: kept"; }
+
+std::string ExportEndText(const BootExport& done) {
+  const std::size_t n = done.saved().size();
+  std::string text = "Saved " + std::to_string(n) + (n == 1 ? " boot picture" : " boot pictures") + " to " +
+                     done.folder() + ".";
+  if (!done.skipped().empty()) {
+    text += "\n\nNot saved:";
+    const std::size_t shown = std::min(done.skipped().size(), kMaxNamesInMessage);
+    for (std::size_t i = 0; i < shown; ++i) text += "\n" + done.skipped()[i].boot + ": " + done.skipped()[i].reason;
+    if (done.skipped().size() > shown) text += "\nand " + std::to_string(done.skipped().size() - shown) + " more";
+  }
+  return text;
+}
+
+}  // namespace tarvex
