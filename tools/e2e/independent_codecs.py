@@ -13,7 +13,8 @@ try:
 except ImportError:  # Debian's python3-pil serves /usr/bin/python3
     sys.exit("Pillow is missing: apt-get install python3-pil, and run this with /usr/bin/python3")
 
-DXT1, DXT3 = 0x60, 0x61
+DXT1, DXT3, DXT5 = 0x60, 0x61, 0x62
+FOURCC = {DXT1: b"DXT1", DXT3: b"DXT3", DXT5: b"DXT5"}
 # Format code -> (bytes per pixel, Pillow's image mode and raw decoder).
 RAW_FORMATS = {
     0x7D: (4, "RGBA", "BGRA"),      # A8R8G8B8
@@ -70,7 +71,7 @@ def fsh_texture(package, name):
         if entry_name == name.encode():
             code = package[offset] & 0x7F
             width, height = struct.unpack_from("<HH", package, offset + 4)
-            if code in (DXT1, DXT3):
+            if code in FOURCC:
                 size = ((width + 3) // 4) * ((height + 3) // 4) * (8 if code == DXT1 else 16)
             else:
                 size = width * height * RAW_FORMATS[code][0]
@@ -80,11 +81,11 @@ def fsh_texture(package, name):
 
 def decode(code, width, height, pixels):
     """The picture (RGBA) as Pillow decodes the pixel data."""
-    if code in (DXT1, DXT3):
+    if code in FOURCC:
         # A DDS header: size 124, flags caps|height|width|pixel format|linear
         # size, the sizes, then a pixel format of 32 bytes naming the FourCC.
         header = struct.pack("<4s7I44x", b"DDS ", 124, 0x81007, height, width, len(pixels), 0, 0)
-        header += struct.pack("<2I4s5I", 32, 4, b"DXT1" if code == DXT1 else b"DXT3", 0, 0, 0, 0, 0)
+        header += struct.pack("<2I4s5I", 32, 4, FOURCC[code], 0, 0, 0, 0, 0)
         header += struct.pack("<5I", 0x1000, 0, 0, 0, 0)
         return Image.open(io.BytesIO(header + pixels)).convert("RGBA")
     _, mode, raw = RAW_FORMATS[code]
