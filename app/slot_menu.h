@@ -7,8 +7,17 @@
 //   "Put the game's own texture back"   an original of B's package is kept
 //   "Put all the game's own boots back" any original is kept, or any entry
 //                                       Tarvex added is listed
+//   "Save the game's texture as…"       zdata_04.big has B's package: its
+//                                       texture (the game's own or an
+//                                       imported one) as a PNG file,
+//                                       "B.png" proposed in the save dialog
+//   "Save all the game's boots to a folder…"  always: every boot the game
+//                                       has, B.png each, into the folder
+//                                       chosen (runs/export_run.h; pictures
+//                                       there are replaced only when the
+//                                       user says yes)
 // A restore, once confirmed, is a run of the driver (runs/restore_run.h);
-// the slots then show what the game has.
+// the slots then show what the game has. So is the saving of all boots.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +39,14 @@ namespace tarvex {
 inline constexpr const char* kRemoveTextureItem = "Remove the picked texture";
 inline constexpr const char* kRestoreBootItem = "Put the game's own texture back";
 inline constexpr const char* kRestoreAllItem = "Put all the game's own boots back";
+inline constexpr const char* kSaveTextureItem = "Save the game's texture as…";
+inline constexpr const char* kSaveAllItem = "Save all the game's boots to a folder…";
+// The save dialog's title and filter, and the folder dialog's title.
+std::string SaveTextureTitle(const std::string& boot);
+inline constexpr const char* kPngFilterName = "PNG picture (*.png)";
+inline constexpr const char* kSaveAllTitle = "Save all the game's boots to a folder";
+// The game's texture could not be saved: why.
+std::string GameTextureNotSavedText(const std::string& boot, const Error& error);
 
 // The questions the menu's items ask.
 std::string ConfirmRemoveText(const std::string& boot);
@@ -69,6 +86,8 @@ class SlotMenu {
   // Asks, then starts the restore of `boots` (empty: all).
   void AskRestore(std::vector<std::string> boots, const std::string& question);
   bool Ask(const std::string& question);
+  void SaveTexture(const std::string& boot);
+  void SaveAll();
 
   SlotMenuPorts ports_;
   SlotMenuSetup setup_;

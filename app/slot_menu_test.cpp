@@ -9,6 +9,7 @@
 #include "app/testing/main_rig.h"
 #include "formats/big/big_archive.h"
 #include "formats/fsh/fsh.h"
+#include "formats/pictures/picture_codec.h"
 #include "index/synthetic_game.h"
 #include "recovery/import_record.h"
 #include "recovery/originals.h"
@@ -107,12 +108,12 @@ TEST(SlotMenu, OffersWhatCanBeDoneForTheSlotsBoot) {
   struct Case {
     const char* what;
     int slot;
-    std::vector<bool> enabled;  // remove, put back, put all back
+    std::vector<bool> enabled;  // remove, put back, put all back, save the texture, save all
   } cases[] = {
-      {"picked texture, original kept", kSlot175, {true, true, true}},
-      {"no picked texture, original kept", kSlot176, {false, true, true}},
-      {"picked texture, the game's own never replaced", kSlot177, {true, false, true}},
-      {"nothing", 0, {false, false, true}},
+      {"picked texture, original kept", kSlot175, {true, true, true, true, true}},
+      {"no picked texture, original kept", kSlot176, {false, true, true, true, true}},
+      {"picked texture, the game's own never replaced", kSlot177, {true, false, true, false, true}},
+      {"nothing", 0, {false, false, true, false, true}},
   };
   for (const auto& c : cases) {
     const std::size_t shown = g.menus.shown.size();
@@ -121,10 +122,12 @@ TEST(SlotMenu, OffersWhatCanBeDoneForTheSlotsBoot) {
     EXPECT_EQ(g.Enabled(shown), c.enabled) << c.what;
   }
   const auto& items = g.menus.shown[0].items;
-  ASSERT_EQ(items.size(), 3u);
+  ASSERT_EQ(items.size(), 5u);
   EXPECT_EQ(items[0].text, "Remove the picked texture");
   EXPECT_EQ(items[1].text, "Put the game's own texture back");
   EXPECT_EQ(items[2].text, "Put all the game's own boots back");
+  EXPECT_EQ(items[3].text, "Save the game's texture as\u2026");
+  EXPECT_EQ(items[4].text, "Save all the game's boots to a folder\u2026");
   EXPECT_EQ(g.menus.shown[0].at, (WindowPoint{300, 100}));
   // Closing the menu asks nothing and changes nothing.
   EXPECT_TRUE(g.dialogs.messages.empty());
@@ -135,7 +138,7 @@ TEST(SlotMenu, OffersWhatCanBeDoneForTheSlotsBoot) {
   g.fs.Remove(kPaths.OriginalPath("t20__176.fsh"));
   g.fs.Remove(kPaths.AddedListPath());
   g.Menu(kSlot175, -1);
-  EXPECT_EQ(g.Enabled(g.menus.shown.size() - 1), (std::vector<bool>{true, false, false}));
+  EXPECT_EQ(g.Enabled(g.menus.shown.size() - 1), (std::vector<bool>{true, false, false, true, true}));
 }
 
 // The keyboard reaches the menu too: the context-menu key on the focused
@@ -147,7 +150,7 @@ TEST(SlotMenu, TheContextMenuKeyOpensTheFocusedSlotsOrTheSelectedBootsMenu) {
   g.controller().OnBootSelected(kSlot175);  // 175 is now slot 0
   EXPECT_TRUE(g.controller().OnContextMenuKey(Focus::BootList));
   ASSERT_EQ(g.menus.shown.size(), 1u);
-  EXPECT_EQ(g.Enabled(0), (std::vector<bool>{true, true, true}));
+  EXPECT_EQ(g.Enabled(0), (std::vector<bool>{true, true, true, true, true}));
   const Rect& slot0 = kSlotPlaces[0].picture;
   EXPECT_EQ(g.menus.shown[0].at, (WindowPoint{slot0.x + slot0.width / 2, slot0.y + slot0.height / 2}));
   for (Focus other : {Focus::From, Focus::Import, Focus::Results, Focus::None})
@@ -269,7 +272,7 @@ TEST(Restore, AllBootsTakesTheAddedEntriesOut) {
 
   // Nothing is kept now: the menu has nothing to put back.
   g.Menu(kSlot176, -1);
-  EXPECT_EQ(g.Enabled(g.menus.shown.size() - 1), (std::vector<bool>{false, false, false}));
+  EXPECT_EQ(g.Enabled(g.menus.shown.size() - 1), (std::vector<bool>{false, false, false, true, true}));
 }
 
 TEST(Restore, NoAtTheQuestionChangesNothing) {
@@ -458,6 +461,81 @@ TEST(StartUp, ARepairThatFailsSaysWhyAndKeepsTheRecord) {
   EXPECT_TRUE(ImportRecordPresent(g.fs, kPaths));
   EXPECT_EQ(*g.fs.Get(kData + "\\fifa.fat"), index);
   EXPECT_FALSE(g.controller().ended());
+}
+
+}  // namespace
+}  // namespace tarvex
+
+namespace tarvex {
+namespace {
+
+// The decoded picture of a PNG file the menu saved.
+RgbaImage SavedPicture(const MemoryFileSystem& fs, const std::string& path) {
+  const Bytes* file = fs.Get(path);
+  EXPECT_NE(file, nullptr) << path;
+  if (!file) return {};
+  auto picture = DecodePicture(*file, path);
+  EXPECT_TRUE(picture.ok()) << path;
+  return picture ? *picture : RgbaImage{};
+}
+
+// What the game shows of a package of one colour.
+Bytes PixelsOf(std::uint8_t fill) { return DecodeFshPixels(kFshDxt1, EncodeFshPixels(kFshDxt1, RgbaImage{4, 4, Bytes(64, fill)}, 0), 4, 4).rgba; }
+
+TEST(SlotMenu, SavesTheGamesTextureOfTheSlotWhereTheUserSays) {
+  Game g;
+  g.controller().Load();
+  g.dialogs.savedFiles.push_back(std::nullopt);  // cancelled
+  g.Menu(kSlot176, 3);
+  ASSERT_EQ(g.dialogs.saveAsked.size(), 1u);
+  EXPECT_EQ(g.dialogs.saveAsked[0],
+            (DialogRecorder::SaveAsked{"Save the game's texture of boot 176", {{"PNG picture (*.png)", "*.png"}}, "176.png"}));
+  EXPECT_FALSE(g.fs.Exists("C:\\mine\\boot.png"));
+
+  // Boot 175 has a picked texture: the picture saved is what the game has.
+  g.fs.AddFolder("C:\\mine");
+  g.dialogs.savedFiles.push_back("C:\\mine\\boot.png");
+  g.Menu(kSlot175, 3);
+  EXPECT_EQ(SavedPicture(g.fs, "C:\\mine\\boot.png").rgba, PixelsOf(0x75));
+  EXPECT_TRUE(g.dialogs.messages.empty());
+
+  // A file that cannot be written is said, with the system's words.
+  g.fs.SetReadOnly("C:\\mine\\boot.png");
+  g.dialogs.savedFiles.push_back("C:\\mine\\boot.png");
+  g.Menu(kSlot176, 3);
+  ASSERT_EQ(g.dialogs.messages.size(), 1u);
+  EXPECT_EQ(g.dialogs.messages[0].icon, MessageIcon::Error);
+  EXPECT_EQ(g.dialogs.messages[0].text.rfind("The game's texture of boot 176 was not saved: ", 0), 0u)
+      << g.dialogs.messages[0].text;
+}
+
+// Every boot the game has, as a run: the window disabled while it runs,
+// the status counting, the end said in a message box.
+TEST(SlotMenu, SavesAllTheGamesBootsToTheFolderChosenAsARun) {
+  Game g;
+  g.controller().Load();
+  g.Menu(kSlot176, 4);  // the folder dialog cancelled
+  EXPECT_EQ(g.dialogs.folderTitles, std::vector<std::string>{"Save all the game's boots to a folder"});
+  EXPECT_FALSE(g.timers.IsRunning(kExportTimer));
+
+  g.dialogs.pickedFolders.push_back("C:\\packs\\mine");
+  g.Menu(kSlot176, 4);
+  ASSERT_TRUE(g.timers.IsRunning(kExportTimer));
+  EXPECT_FALSE(g.view.enabled);
+  EXPECT_FALSE(g.fs.Exists("C:\\packs\\mine\\175.png")) << "nothing is saved before the window shows the status";
+  for (int i = 0; i < 10 && g.timers.IsRunning(kExportTimer); ++i) {
+    g.clock.now += 1;
+    g.controller().OnTimer(kExportTimer);
+  }
+  EXPECT_FALSE(g.timers.IsRunning(kExportTimer));
+  EXPECT_TRUE(g.view.enabled);
+  EXPECT_EQ(SavedPicture(g.fs, "C:\\packs\\mine\\175.png").rgba, PixelsOf(0x75));
+  EXPECT_EQ(SavedPicture(g.fs, "C:\\packs\\mine\\176.png").rgba, PixelsOf(0x76));
+  EXPECT_EQ(SavedPicture(g.fs, "C:\\packs\\mine\\300.png").rgba, PixelsOf(0x30));
+  EXPECT_EQ(g.view.statuses.back(), "Boots Saved");
+  ASSERT_FALSE(g.dialogs.messages.empty());
+  EXPECT_EQ(g.dialogs.messages.back().text, "Saved 3 boot pictures to C:\\packs\\mine.");
+  EXPECT_EQ(g.dialogs.messages.back().icon, MessageIcon::Information);
 }
 
 }  // namespace

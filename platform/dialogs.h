@@ -1,4 +1,5 @@
-// Message boxes (caption "Tarvex") and the open-file dialog.
+// Message boxes (caption "Tarvex"), the open-file and save-file dialogs and
+// the folder dialog.
 #pragma once
 
 #include <optional>
@@ -28,6 +29,14 @@ class Dialogs {
   // which the user may pick several files of one folder. The picked files'
   // full paths, or none when the user cancels.
   virtual std::vector<std::string> OpenFiles(const std::string& title, const std::vector<FileFilter>& filters) = 0;
+  // The save-file dialog with a title, its filters (the first chosen) and
+  // the file name it proposes; it asks itself before a file is replaced.
+  // The path chosen, or none when the user cancels.
+  virtual std::optional<std::string> SaveFile(const std::string& title, const std::vector<FileFilter>& filters,
+                                              const std::string& proposedName) = 0;
+  // The folder dialog with a title, in which the user may make a new
+  // folder. The folder chosen, or none when the user cancels.
+  virtual std::optional<std::string> PickFolder(const std::string& title) = 0;
 };
 
 }  // namespace tarvex

@@ -101,6 +101,41 @@ bool BootExport::Step() {
   return true;
 }
 
+namespace {
+
+// The first entry of the package's name, the one the game reads.
+const BigEntry* PackageEntry(const std::vector<BigEntry>& table, const std::string& boot) {
+  const std::vector<std::size_t> found = FindEntries(table, PackageName(boot));
+  return found.empty() ? nullptr : &table[found.front()];
+}
+
+}  // namespace
+
+bool GameHasBoot(FileSystem& fs, const std::string& archivePath, const std::string& boot) {
+  auto table = ReadBigTable(fs, archivePath);
+  return table && PackageEntry(table->entries, boot) != nullptr;
+}
+
+Status SaveBootPicture(FileSystem& fs, const std::string& archivePath, const std::string& boot,
+                       const std::string& path) {
+  auto table = ReadBigTable(fs, archivePath);
+  if (!table) return table.error();
+  const BigEntry* entry = PackageEntry(table->entries, boot);
+  if (!entry) return MakeError(ErrorKind::NotFound, "no " + PackageName(boot) + " in " + BaseName(archivePath));
+  if (entry->size > kMaxExportedPackageBytes)
+    return MakeError(ErrorKind::OutOfLimits, entry->name + ": " + std::to_string(entry->size) +
+                                                 " bytes, more than a boot package (" +
+                                                 std::to_string(kMaxExportedPackageBytes) + ")");
+  auto file = fs.Open(archivePath, OpenMode::ReadOnly);
+  if (!file) return file.error();
+  auto stored = ReadUpTo(**file, entry->offset, entry->size);
+  if (!stored) return stored.error();
+  if (stored->size() != entry->size) return MakeError(entry->name + ": its data runs past the end of the archive");
+  auto png = BootPictureOfPackage(*stored, entry->name);
+  if (!png) return png.error();
+  return ReplaceFile(fs, path, *png);
+}
+
 std::string PictureThereReason(const std::string& name) { return name + " is there already: kept"; }
 
 std::string ExportEndText(const BootExport& done) {

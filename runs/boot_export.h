@@ -100,6 +100,15 @@ class BootExport {
   std::vector<SkippedBoot> skipped_;
 };
 
+// The one boot's picture of the game's archive written to `path` as a PNG
+// file (the slot menu's "Save the game's texture as..."): fails saying why
+// (the archive does not read, it has no package of the boot, the package
+// holds no texture, the write failed).
+Status SaveBootPicture(FileSystem& fs, const std::string& archivePath, const std::string& boot,
+                       const std::string& path);
+// Whether the archive's table lists the boot's package.
+bool GameHasBoot(FileSystem& fs, const std::string& archivePath, const std::string& boot);
+
 // "Saved 54 boot pictures to C:\packs\mine."; with skipped ones, each with
 // its reason on a line of its own after "Not saved:".
 std::string ExportEndText(const BootExport& done);

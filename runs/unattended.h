@@ -33,6 +33,10 @@ class AnsweringMessages final : public Dialogs {
     return MessageAnswer::Ok;
   }
   std::vector<std::string> OpenFiles(const std::string&, const std::vector<FileFilter>&) override { return {}; }
+  std::optional<std::string> SaveFile(const std::string&, const std::vector<FileFilter>&, const std::string&) override {
+    return std::nullopt;
+  }
+  std::optional<std::string> PickFolder(const std::string&) override { return std::nullopt; }
 };
 
 // No window to disable nor a status line.

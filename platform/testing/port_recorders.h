@@ -54,6 +54,17 @@ class DialogRecorder final : public Dialogs {
   std::vector<std::vector<FileFilter>> openFileFilters;  // per call
   // Runs while the open dialog is shown: what the user does meanwhile.
   std::function<void()> whileOpen;
+  // The next answers of the save-file and folder dialogs; a cancel when
+  // empty. Each call is kept.
+  std::deque<std::optional<std::string>> savedFiles, pickedFolders;
+  struct SaveAsked {
+    std::string title;
+    std::vector<FileFilter> filters;
+    std::string proposedName;
+    bool operator==(const SaveAsked&) const = default;
+  };
+  std::vector<SaveAsked> saveAsked;
+  std::vector<std::string> folderTitles;
 
   // The texts of the messages shown, in order.
   std::vector<std::string> Texts() const {
@@ -85,6 +96,23 @@ class DialogRecorder final : public Dialogs {
     pickedFiles.pop_front();
     if (!f) return {};
     return {*f};
+  }
+  std::optional<std::string> SaveFile(const std::string& title, const std::vector<FileFilter>& filters,
+                                      const std::string& proposedName) override {
+    saveAsked.push_back({title, filters, proposedName});
+    return Next(savedFiles);
+  }
+  std::optional<std::string> PickFolder(const std::string& title) override {
+    folderTitles.push_back(title);
+    return Next(pickedFolders);
+  }
+
+ private:
+  static std::optional<std::string> Next(std::deque<std::optional<std::string>>& answers) {
+    if (answers.empty()) return std::nullopt;
+    auto answer = answers.front();
+    answers.pop_front();
+    return answer;
   }
 };
 

@@ -3,7 +3,11 @@
 // clang-format off
 #include "platform/win/windows_lean.h"
 #include <commdlg.h>
+#include <objbase.h>
+#include <shlobj.h>
 // clang-format on
+
+#include <algorithm>
 
 #include "platform/win/wide_text.h"
 
@@ -76,6 +80,46 @@ std::vector<std::string> Win32Dialogs::OpenFiles(const std::string& title, const
   ofn.Flags = OFN_ALLOWMULTISELECT | OFN_EXPLORER;
   if (!GetOpenFileNameW(&ofn)) return {};
   return PickedFiles(Utf8FromWide(answer));
+}
+
+std::optional<std::string> Win32Dialogs::SaveFile(const std::string& title, const std::vector<FileFilter>& filters,
+                                                  const std::string& proposedName) {
+  const std::wstring filter = WideFromUtf8(OpenFileFilter(filters));
+  const std::wstring wideTitle = WideFromUtf8(title);
+  std::wstring answer(MAX_PATH * 4, L'\0');
+  const std::wstring proposed = WideFromUtf8(proposedName).substr(0, answer.size() - 1);
+  std::copy(proposed.begin(), proposed.end(), answer.begin());
+  OPENFILENAMEW ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = owner_ ? static_cast<HWND>(owner_()) : nullptr;
+  ofn.lpstrFilter = filter.c_str();
+  ofn.nFilterIndex = 1;
+  ofn.lpstrFile = answer.data();
+  ofn.nMaxFile = static_cast<DWORD>(answer.size() - 1);
+  ofn.lpstrTitle = wideTitle.c_str();
+  ofn.lpstrDefExt = L"png";
+  ofn.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+  if (!GetSaveFileNameW(&ofn)) return std::nullopt;
+  return Utf8FromWide(answer.c_str());
+}
+
+std::optional<std::string> Win32Dialogs::PickFolder(const std::string& title) {
+  // The dialog with its edit box and "Make New Folder" wants COM on this
+  // thread; it is left as it was found.
+  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+  const std::wstring wideTitle = WideFromUtf8(title);
+  BROWSEINFOW info{};
+  info.hwndOwner = owner_ ? static_cast<HWND>(owner_()) : nullptr;
+  info.lpszTitle = wideTitle.c_str();
+  info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE | BIF_EDITBOX | BIF_VALIDATE;
+  std::optional<std::string> chosen;
+  if (PIDLIST_ABSOLUTE list = SHBrowseForFolderW(&info)) {
+    wchar_t path[MAX_PATH] = {};
+    if (SHGetPathFromIDListW(list, path)) chosen = Utf8FromWide(path);
+    CoTaskMemFree(list);
+  }
+  if (SUCCEEDED(com)) CoUninitialize();
+  return chosen;
 }
 
 }  // namespace tarvex

@@ -1,7 +1,9 @@
-// Message boxes with the caption "Tarvex" and the open-file dialog.
+// Message boxes with the caption "Tarvex", the open-file and save-file
+// dialogs and the folder dialog.
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,9 @@ class Win32Dialogs final : public Dialogs {
   explicit Win32Dialogs(std::function<void*()> owner) : owner_(std::move(owner)) {}
   MessageAnswer Message(const std::string& text, MessageIcon icon, MessageButtons buttons) override;
   std::vector<std::string> OpenFiles(const std::string& title, const std::vector<FileFilter>& filters) override;
+  std::optional<std::string> SaveFile(const std::string& title, const std::vector<FileFilter>& filters,
+                                      const std::string& proposedName) override;
+  std::optional<std::string> PickFolder(const std::string& title) override;
 
  private:
   std::function<void*()> owner_;

@@ -1,6 +1,7 @@
 #include "platform/win/menus_win.h"
 
 #include "platform/win/windows_lean.h"
+#include "platform/win/wide_text.h"
 
 namespace tarvex {
 
@@ -9,9 +10,11 @@ int Win32PopupMenus::Show(const std::vector<MenuItem>& items, WindowPoint at) {
   if (!owner || items.empty()) return -1;
   HMENU menu = CreatePopupMenu();
   if (!menu) return -1;
-  // Command ids start at 1: TrackPopupMenuEx returns 0 for no pick.
+  // Command ids start at 1: TrackPopupMenuEx returns 0 for no pick. Wide:
+  // an item's text is UTF-8 ("Save all the game's boots to a folder…").
   for (std::size_t i = 0; i < items.size(); ++i)
-    AppendMenuA(menu, MF_STRING | (items[i].enabled ? MF_ENABLED : MF_GRAYED), i + 1, items[i].text.c_str());
+    AppendMenuW(menu, MF_STRING | (items[i].enabled ? MF_ENABLED : MF_GRAYED), i + 1,
+                WideFromUtf8(items[i].text).c_str());
   POINT screen{at.x, at.y};
   ClientToScreen(owner, &screen);
   // Without the owner in front, the menu would not close when the user
