@@ -303,8 +303,9 @@ expect_menu_items() {
     return 0
   fi
   local item
-  for item in "Remove the picked texture" "Put the game's own texture back" "Put all the game's own boots back"; do
-    grep -Fq "  item \"$item\" enabled" "$WORK/probe.txt" || fail "the slot menu has no enabled item \"$item\""
+  for item in "Remove the picked texture\"" "Put the game's own texture back\"" "Put all the game's own boots back\"" \
+    "Save the game's texture as" "Save all the game's boots to a folder"; do
+    grep -F "  item \"$item" "$WORK/probe.txt" | grep -q '" enabled' || fail "the slot menu has no enabled item \"$item\""
   done
 }
 xdotool mousemove $((LEFT + 280)) $((TOP + 100)) click 3

@@ -5,6 +5,7 @@
 #include <commdlg.h>
 #include <objbase.h>
 #include <shlobj.h>
+#include <shobjidl.h>
 // clang-format on
 
 #include <algorithm>
@@ -103,20 +104,55 @@ std::optional<std::string> Win32Dialogs::SaveFile(const std::string& title, cons
   return Utf8FromWide(answer.c_str());
 }
 
+namespace {
+
+// The folder dialog of Vista and later: the Explorer view, a typed path,
+// "New folder". None when the system has none (the caller falls back).
+std::optional<std::optional<std::string>> PickFolderInItemDialog(HWND owner, const std::wstring& title) {
+  IFileOpenDialog* dialog = nullptr;
+  if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileOpenDialog,
+                              reinterpret_cast<void**>(&dialog))))
+    return std::nullopt;
+  std::optional<std::string> chosen;
+  FILEOPENDIALOGOPTIONS options = 0;
+  dialog->GetOptions(&options);
+  dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST);
+  dialog->SetTitle(title.c_str());
+  if (SUCCEEDED(dialog->Show(owner))) {
+    IShellItem* item = nullptr;
+    if (SUCCEEDED(dialog->GetResult(&item))) {
+      wchar_t* path = nullptr;
+      if (SUCCEEDED(item->GetDisplayName(SIGDN_FILESYSPATH, &path))) {
+        chosen = Utf8FromWide(path);
+        CoTaskMemFree(path);
+      }
+      item->Release();
+    }
+  }
+  dialog->Release();
+  return chosen;
+}
+
+}  // namespace
+
 std::optional<std::string> Win32Dialogs::PickFolder(const std::string& title) {
-  // The dialog with its edit box and "Make New Folder" wants COM on this
-  // thread; it is left as it was found.
+  // Both dialogs want COM on this thread; it is left as it was found.
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
   const std::wstring wideTitle = WideFromUtf8(title);
-  BROWSEINFOW info{};
-  info.hwndOwner = owner_ ? static_cast<HWND>(owner_()) : nullptr;
-  info.lpszTitle = wideTitle.c_str();
-  info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE | BIF_EDITBOX | BIF_VALIDATE;
+  HWND owner = owner_ ? static_cast<HWND>(owner_()) : nullptr;
   std::optional<std::string> chosen;
-  if (PIDLIST_ABSOLUTE list = SHBrowseForFolderW(&info)) {
-    wchar_t path[MAX_PATH] = {};
-    if (SHGetPathFromIDListW(list, path)) chosen = Utf8FromWide(path);
-    CoTaskMemFree(list);
+  if (auto picked = PickFolderInItemDialog(owner, wideTitle)) {
+    chosen = *picked;
+  } else {
+    BROWSEINFOW info{};
+    info.hwndOwner = owner;
+    info.lpszTitle = wideTitle.c_str();
+    info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
+    if (PIDLIST_ABSOLUTE list = SHBrowseForFolderW(&info)) {
+      wchar_t path[MAX_PATH] = {};
+      if (SHGetPathFromIDListW(list, path)) chosen = Utf8FromWide(path);
+      CoTaskMemFree(list);
+    }
   }
   if (SUCCEEDED(com)) CoUninitialize();
   return chosen;

@@ -85,8 +85,8 @@ if grep -q '^  item "[^"]' "$LOG"; then
     fail "the slot menu does not offer to put all the game's own boots back"
 fi
 read -r MX MY MW MH < <(grep '^menu at ' "$LOG" | head -1 | awk '{print $3, $4, $6, $7}')
-# The last of the menu's three items.
-xdotool mousemove $((MX + MW / 2)) $((MY + MH * 5 / 6)) click 1
+# The third of the menu's five items.
+xdotool mousemove $((MX + MW / 2)) $((MY + MH / 2)) click 1
 wait_for_text "Do you want to PUT BACK all the game's own boots ?" 20 || fail "no question before the restore"
 answer_box
 wait_for 'TarvexControl 44 289 169 17 visible "Boots Restored"' 120 || fail "the restore did not end in \"Boots Restored\""
