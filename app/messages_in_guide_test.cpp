@@ -13,6 +13,7 @@
 #include "app/slot_menu.h"
 #include "base/testing/fixture_files.h"
 #include "players/player_panel.h"
+#include "runs/boot_export.h"
 #include "runs/run_messages.h"
 #include "workspace/intake.h"
 #include "workspace/workspace.h"
@@ -103,6 +104,9 @@ std::vector<std::string> ProgramMessages() {
       TextureNotSavedText("175", denied), TextureNotSavedText("175", held), kEnterNumberText, kAddLimitText,
       // The slot menu.
       ConfirmRemoveText("175"), ConfirmRestoreText("175"), kConfirmRestoreAllText, TextureNotRemovedText("175", held),
+      GameTextureNotSavedText("175", denied), ReplacePicturesText("D:\\packs", {"175", "300"}),
+      ExportNotBegunText("cannot open C:\\Games\\FIFA 10\\data\\zdata_04.big"), ExportEndText("D:\\packs", 54, {}),
+      ExportEndText("D:\\packs", 54, {{"403", "t20__403.fsh: the reason"}}),
       // The runs.
       kMissingTextureText, ConfirmImportText({"175", "300"}), ShortTemplateMessage(100, 32982), kNothingToPutBackText,
       kRolledBackAfterStopText};

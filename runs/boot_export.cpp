@@ -138,15 +138,14 @@ Status SaveBootPicture(FileSystem& fs, const std::string& archivePath, const std
 
 std::string PictureThereReason(const std::string& name) { return name + " is there already: kept"; }
 
-std::string ExportEndText(const BootExport& done) {
-  const std::size_t n = done.saved().size();
-  std::string text = "Saved " + std::to_string(n) + (n == 1 ? " boot picture" : " boot pictures") + " to " +
-                     done.folder() + ".";
-  if (!done.skipped().empty()) {
+std::string ExportEndText(const std::string& folder, std::size_t saved, const std::vector<SkippedBoot>& skipped) {
+  std::string text = "Saved " + std::to_string(saved) + (saved == 1 ? " boot picture" : " boot pictures") + " to " +
+                     folder + ".";
+  if (!skipped.empty()) {
     text += "\n\nNot saved:";
-    const std::size_t shown = std::min(done.skipped().size(), kMaxNamesInMessage);
-    for (std::size_t i = 0; i < shown; ++i) text += "\n" + done.skipped()[i].boot + ": " + done.skipped()[i].reason;
-    if (done.skipped().size() > shown) text += "\nand " + std::to_string(done.skipped().size() - shown) + " more";
+    const std::size_t shown = std::min(skipped.size(), kMaxNamesInMessage);
+    for (std::size_t i = 0; i < shown; ++i) text += "\n" + skipped[i].boot + ": " + skipped[i].reason;
+    if (skipped.size() > shown) text += "\nand " + std::to_string(skipped.size() - shown) + " more";
   }
   return text;
 }

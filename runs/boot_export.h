@@ -111,7 +111,7 @@ bool GameHasBoot(FileSystem& fs, const std::string& archivePath, const std::stri
 
 // "Saved 54 boot pictures to C:\packs\mine."; with skipped ones, each with
 // its reason on a line of its own after "Not saved:".
-std::string ExportEndText(const BootExport& done);
+std::string ExportEndText(const std::string& folder, std::size_t saved, const std::vector<SkippedBoot>& skipped);
 
 // The reason of a picture kept because it was there already: "175.png is
 // there already: kept".

@@ -25,7 +25,7 @@ class ExportRun final : public Run {
     for (const SkippedBoot& skipped : work_->skipped()) lines.push_back("not saved " + skipped.boot + ": " + skipped.reason);
     RunEnd end;
     end.status = kBootsSavedText;
-    end.message = ExportEndText(*work_);
+    end.message = ExportEndText(work_->folder(), work_->saved().size(), work_->skipped());
     end.lines = std::move(lines);
     d_.Close(std::move(end));
   }
