@@ -11,6 +11,29 @@
 
 namespace tarvex {
 
+namespace {
+
+// The first entry of the package's name, the one the game reads.
+const BigEntry* PackageEntry(const std::vector<BigEntry>& table, const std::string& boot) {
+  const std::vector<std::size_t> found = FindEntries(table, PackageName(boot));
+  return found.empty() ? nullptr : &table[found.front()];
+}
+
+// The picture of one entry of the open archive as a PNG file, or why there
+// is none.
+Result<Bytes> PictureOfEntry(RandomAccessFile& archive, const BigEntry& entry) {
+  if (entry.size > kMaxExportedPackageBytes)
+    return MakeError(ErrorKind::OutOfLimits, entry.name + ": " + std::to_string(entry.size) +
+                                                 " bytes, more than a boot package (" +
+                                                 std::to_string(kMaxExportedPackageBytes) + ")");
+  auto stored = ReadUpTo(archive, entry.offset, entry.size);
+  if (!stored) return Error{entry.name + ": " + stored.error().message, stored.error().kind};
+  if (stored->size() != entry.size) return MakeError(entry.name + ": its data runs past the end of the archive");
+  return BootPictureOfPackage(*stored, entry.name);
+}
+
+}  // namespace
+
 Result<Bytes> BootPictureOfPackage(ByteSpan stored, const std::string& what) {
   auto image = DecodeStoredTexture(stored, kBootTextureName, what,
                                    StoredTextureLimits{kMaxExportedPackageUnpacked, kMaxExportedTextureSide});
@@ -76,19 +99,7 @@ bool BootExport::Step() {
     skipped_.push_back({boot.boot, PictureThereReason(TextureName(boot.boot))});
     return true;
   }
-  if (entry.size > kMaxExportedPackageBytes) {
-    skipped_.push_back({boot.boot, entry.name + ": " + std::to_string(entry.size) + " bytes, more than a boot package (" +
-                                       std::to_string(kMaxExportedPackageBytes) + ")"});
-    return true;
-  }
-  auto stored = ReadUpTo(*archive_, entry.offset, entry.size);
-  if (!stored || stored->size() != entry.size) {
-    skipped_.push_back({boot.boot, entry.name + ": " +
-                                       (stored ? std::string("its data runs past the end of the archive")
-                                               : stored.error().message)});
-    return true;
-  }
-  auto png = BootPictureOfPackage(*stored, entry.name);
+  auto png = PictureOfEntry(*archive_, entry);
   if (!png) {
     skipped_.push_back({boot.boot, png.error().message});
     return true;
@@ -101,16 +112,6 @@ bool BootExport::Step() {
   return true;
 }
 
-namespace {
-
-// The first entry of the package's name, the one the game reads.
-const BigEntry* PackageEntry(const std::vector<BigEntry>& table, const std::string& boot) {
-  const std::vector<std::size_t> found = FindEntries(table, PackageName(boot));
-  return found.empty() ? nullptr : &table[found.front()];
-}
-
-}  // namespace
-
 bool GameHasBoot(FileSystem& fs, const std::string& archivePath, const std::string& boot) {
   auto table = ReadBigTable(fs, archivePath);
   return table && PackageEntry(table->entries, boot) != nullptr;
@@ -122,16 +123,9 @@ Status SaveBootPicture(FileSystem& fs, const std::string& archivePath, const std
   if (!table) return table.error();
   const BigEntry* entry = PackageEntry(table->entries, boot);
   if (!entry) return MakeError(ErrorKind::NotFound, "no " + PackageName(boot) + " in " + BaseName(archivePath));
-  if (entry->size > kMaxExportedPackageBytes)
-    return MakeError(ErrorKind::OutOfLimits, entry->name + ": " + std::to_string(entry->size) +
-                                                 " bytes, more than a boot package (" +
-                                                 std::to_string(kMaxExportedPackageBytes) + ")");
   auto file = fs.Open(archivePath, OpenMode::ReadOnly);
   if (!file) return file.error();
-  auto stored = ReadUpTo(**file, entry->offset, entry->size);
-  if (!stored) return stored.error();
-  if (stored->size() != entry->size) return MakeError(entry->name + ": its data runs past the end of the archive");
-  auto png = BootPictureOfPackage(*stored, entry->name);
+  auto png = PictureOfEntry(**file, *entry);
   if (!png) return png.error();
   return ReplaceFile(fs, path, *png);
 }
