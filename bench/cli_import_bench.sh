@@ -6,12 +6,14 @@
 # each) on another fresh game. A benchmark, not a test: it prints the
 # figures and fails only when an import fails.
 #   cli_import_bench.sh BUILD_DIR [BOOTS...]     (default: 400 2000)
+# TARVEX_BENCH_CLI=PATH runs that tarvex-cli instead of the build's
+# (another build's, to compare), with the build's tools.
 set -euo pipefail
 BUILD=$(cd "$1" && pwd)
 shift
 COUNTS=("$@")
 ((${#COUNTS[@]})) || COUNTS=(400 2000)
-CLI="$BUILD/cli/tarvex-cli"
+CLI=${TARVEX_BENCH_CLI:-$BUILD/cli/tarvex-cli}
 TOOLS="$BUILD/tools"
 for f in "$CLI" "$TOOLS/gfxpak" "$TOOLS/fifafs" "$TOOLS/tarvex-make-demo"; do
   [ -x "$f" ] || { echo "import benchmark: $f is missing: build the native programs first" >&2; exit 1; }
@@ -57,7 +59,10 @@ tools_alone() {
   echo $(($(now_ms) - t0))
 }
 
-printf '%-6s %12s %12s %12s %12s %10s\n' boots "peak memory" import "its stages" "tools alone" ratio
+# "command" is the whole tarvex-cli import, the intake of the pictures
+# with it; "import" the run's stages, from the confirmation to the end.
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+printf '%-6s %12s %12s %12s %12s %8s %8s\n' boots "peak memory" command import "tools alone" import/ command/
 for n in "${COUNTS[@]}"; do
   fresh_game "$n"
   timed="$WORK/$n/time.txt"
@@ -76,6 +81,6 @@ for n in "${COUNTS[@]}"; do
   cp "$WORK/$n/FIFA 10/QUOR/BOOT/tarvex.log" "$WORK/$n.log"
   fresh_game "$n"
   tools_ms=$(tools_alone "$n")
-  printf '%-6s %9d MB %9d ms %9d ms %9d ms %10s\n' "$n" $((peak_kb / 1024)) "$import_ms" "$stages_ms" "$tools_ms" \
-    "$(awk -v a="$import_ms" -v b="$tools_ms" 'BEGIN { printf "%.2f", a / b }')"
+  printf '%-6s %9d MB %9d ms %9d ms %9d ms %8s %8s\n' "$n" $((peak_kb / 1024)) "$import_ms" "$stages_ms" "$tools_ms" \
+    "$(ratio "$stages_ms" "$tools_ms")" "$(ratio "$import_ms" "$tools_ms")"
 done
