@@ -25,11 +25,11 @@ std::string Win32ShortPath(const std::string& path) {
   }));
 }
 
-// One start as ShellExecuteW takes it, made whole on the window's thread.
+// One start: the command, and the window that owns it (asked for on the
+// window's thread).
 struct PreparedStart {
   HWND owner = nullptr;
-  std::wstring program, arguments, folder;
-  int show = SW_HIDE;
+  ToolCommand command;
 };
 
 struct Win32Processes::Starter {
@@ -43,9 +43,15 @@ struct Win32Processes::Starter {
 
 namespace {
 
+// The argument text's short paths too are looked up here, off the
+// window's thread.
 void MakeStart(const PreparedStart& start) {
-  ShellExecuteW(start.owner, nullptr, start.program.c_str(), start.arguments.empty() ? nullptr : start.arguments.c_str(),
-                start.folder.empty() ? nullptr : start.folder.c_str(), start.show);
+  const ToolCommand& command = start.command;
+  const std::wstring program = WideFromUtf8(command.program);
+  const std::wstring arguments = WideFromUtf8(ArgumentText(command, Win32ShortPath));
+  const std::wstring folder = WideFromUtf8(command.folder);
+  ShellExecuteW(start.owner, nullptr, program.c_str(), arguments.empty() ? nullptr : arguments.c_str(),
+                folder.empty() ? nullptr : folder.c_str(), command.show == ShowMode::Hidden ? SW_HIDE : SW_SHOWNORMAL);
 }
 
 // The starting thread: it holds the starter, so the port may go first.
@@ -81,12 +87,7 @@ Win32Processes::~Win32Processes() {
 }
 
 void Win32Processes::Start(const ToolCommand& command) {
-  PreparedStart start;
-  start.owner = owner_ ? static_cast<HWND>(owner_()) : nullptr;
-  start.program = WideFromUtf8(command.program);
-  start.arguments = WideFromUtf8(ArgumentText(command, Win32ShortPath));
-  start.folder = WideFromUtf8(command.folder);
-  start.show = command.show == ShowMode::Hidden ? SW_HIDE : SW_SHOWNORMAL;
+  PreparedStart start{owner_ ? static_cast<HWND>(owner_()) : nullptr, command};
   std::unique_lock<std::mutex> held(starter_->lock);
   if (!starter_->thread) {
     try {

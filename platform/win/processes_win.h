@@ -12,8 +12,9 @@ namespace tarvex {
 // A start (ShellExecuteW, some tens of milliseconds, under Wine now and then
 // over 100) is made on a thread of the port's own, so that the window's
 // thread never waits for one: Start hands the command over and returns,
-// and Starting counts it until its call has returned. The one thread makes
-// the starts one after another in the order handed over (Wine's
+// and Starting counts it until its call has returned. The one thread
+// renders each argument text (its short paths) and makes the starts one
+// after another in the order handed over (Wine's
 // ShellExecuteW changes the process's current folder for the call, so two
 // at once could start a tool in the other's folder); it touches nothing of
 // the window's but its handle, taken at Start.
