@@ -46,6 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       FUZZ_CHECK(!DecodeFshEntry(file, e, PackageName("175")).ok());
       Bytes untouched = file;
       FUZZ_CHECK(!ReplaceFshPixels(untouched, e, RgbaImage{e.width, e.height, {}}, PackageName("175")).ok());
+      FUZZ_CHECK(!CheckFshPixelsFit(file.size(), e, e.width, e.height, PackageName("175")).ok());
       FUZZ_CHECK(untouched == file);
       continue;
     }
@@ -59,6 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // New pixels go over the entry's pixel data and nowhere else.
     Bytes changed = file;
+    FUZZ_CHECK(CheckFshPixelsFit(file.size(), e, picture->width, picture->height, PackageName("175")).ok());
     FUZZ_CHECK(ReplaceFshPixels(changed, e, *picture, PackageName("175")).ok());
     FUZZ_CHECK(changed.size() == file.size());
     FUZZ_CHECK(std::equal(file.begin(), file.begin() + e.pixelOffset, changed.begin()));

@@ -1,6 +1,7 @@
 // Starting the family tools and watching the process list.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -89,7 +90,14 @@ class Processes {
  public:
   virtual ~Processes() = default;
   // Starts the program without waiting for it; the outcome is not examined.
+  // A half may hand the start to a thread of its own and return at once
+  // (Starting counts it until it is made).
   virtual void Start(const ToolCommand& command) = 0;
+  // How many of Start's starts are not made yet. Once a start is made, its
+  // process is in the list (or it failed and left none): read this before a
+  // snapshot, and a tool is either counted here or in the snapshot. 0 for
+  // a half that starts before Start returns.
+  virtual std::size_t Starting() { return 0; }
   // The image names and ids of all running processes, in the system's order.
   virtual std::vector<ProcessInfo> Snapshot() = 0;
   // The short (8.3) form of an existing path, whatever its length (on

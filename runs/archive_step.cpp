@@ -11,7 +11,7 @@ std::string StateText(const ArchiveState& s) {
 
 }  // namespace
 
-Status ArchiveStep::Plan(const std::vector<BigPackage>& packages, const std::vector<std::string>& removing) {
+Status ArchiveStep::Plan(const std::vector<BigPackageSize>& packages, const std::vector<std::string>& removing) {
   auto archive = fs_.Open(paths_.ArchivePath(), OpenMode::ReadOnly);
   if (!archive) return archive.error();
   auto size = (*archive)->Size();

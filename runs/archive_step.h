@@ -42,7 +42,10 @@ class ArchiveStep {
 
   // Plans storing `packages`, then taking out the entries `removing`
   // (exactly), on the archive as it is.
-  Status Plan(const std::vector<BigPackage>& packages, const std::vector<std::string>& removing = {});
+  Status Plan(const std::vector<BigPackageSize>& packages, const std::vector<std::string>& removing = {});
+  Status Plan(const std::vector<BigPackage>& packages, const std::vector<std::string>& removing = {}) {
+    return Plan(SizesOf(packages), removing);
+  }
   bool planned() const { return planned_; }
   const BigPlan& plan() const { return plan_; }
   // How long the kept-ranges file of the plan is: for the free-space check.

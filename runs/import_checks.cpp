@@ -49,9 +49,10 @@ std::vector<PackageFault> TexturesRefused(FileSystem& fs, const std::string& tex
       continue;
     }
     if (!clet) continue;  // the packers' check names a template without the texture
-    Bytes scratch = packageTemplate;
-    if (auto put = ReplaceFshPixels(scratch, *clet, *picture, name); !put)
-      faults.push_back({boot, put.error().message});
+    // What the packer's encoding would refuse, without encoding: the
+    // packer encodes the picture itself.
+    if (auto fits = CheckFshPixelsFit(packageTemplate.size(), *clet, picture->width, picture->height, name); !fits)
+      faults.push_back({boot, fits.error().message});
   }
   return faults;
 }

@@ -22,8 +22,9 @@ struct PackageFault {
 
 // Before anything is written: the boots whose picture texture\B.png the
 // packer would refuse, each with the packer's reason: read as gfxpak -r
-// reads it (its header checked before any decoding, then decoded) and put
-// into the template's texture "clet" in memory, which checks its size.
+// reads it (its header checked before any decoding, then decoded) and
+// checked against the template's texture "clet" as the packer's writing
+// checks it (CheckFshPixelsFit: its size and format), without encoding.
 std::vector<PackageFault> TexturesRefused(FileSystem& fs, const std::string& textureFolder,
                                           const std::vector<std::string>& boots, const Bytes& packageTemplate);
 

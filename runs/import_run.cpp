@@ -217,8 +217,8 @@ bool ImportRun::CheckedBeforeWriting() {
     // And for what the archive update will overwrite, planned with packages
     // of the template's size; the compressed ones are smaller, and may fill
     // other gaps, each at most a template's worth.
-    std::vector<BigPackage> packages;
-    for (const std::string& name : PackageNames(boots_)) packages.push_back({name, Template()});
+    std::vector<BigPackageSize> packages;
+    for (const std::string& name : PackageNames(boots_)) packages.push_back({name, Template().size()});
     if (auto size = fs_.FileSize(paths_.ArchivePath()))
       if (auto update = PlanBigUpdate(*table, *size, packages, paths_.ArchivePath())) {
         const std::uint64_t ranges =
@@ -263,17 +263,17 @@ bool ImportRun::PrepareArchiveStep() {
 }
 
 bool ImportRun::KeepOverwritten(bool firstImport) {
-  // The archive tool's own plan, from the same table and packages.
-  std::vector<BigPackage> packages;
+  // The archive tool's own plan, from the same table and packages' sizes.
+  std::vector<BigPackageSize> packages;
   for (const std::string& boot : boots_) {
-    auto data = fs_.ReadFile(paths_.PackagePath(boot));
-    if (!data) {
+    auto size = fs_.FileSize(paths_.PackagePath(boot));
+    if (!size) {
       // The archive tool reads every package before it writes: without this
       // one it changes nothing.
       d_.log().Line("keep overwritten ranges: none, the archive tool cannot read " + PackageName(boot));
       return true;
     }
-    packages.push_back({PackageName(boot), std::move(*data)});
+    packages.push_back({PackageName(boot), *size});
   }
   if (Status planned = step_.Plan(packages); !planned) {
     // Nor can the archive tool plan it: it leaves the archive as it is.

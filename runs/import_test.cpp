@@ -671,6 +671,50 @@ TEST_F(ImportTest, PackersRunAtMostOnePerCore) {
   EXPECT_EQ(view.status(), kBootImportedText);
 }
 
+// A start handed over and not yet made (Processes::Starting) holds a core
+// as a running packer does, and keeps the compressor waiting though no
+// packer is in the process list yet.
+TEST_F(ImportTest, StartsNotYetMadeCountAsRunningPackers) {
+  processes.cores = 2;
+  boots.clear();
+  for (int k = 1; k <= 3; ++k) {
+    boots.push_back(std::to_string(k));
+    fs.Put(kTool + "\\texture\\" + boots.back() + ".png", BootPicture());
+  }
+  std::vector<ToolCommand> handedOver;
+  const auto tools = processes.onStart;
+  processes.onStart = [&](const ToolCommand& c) {
+    if (c.args[0].text != "-r") return tools(c);
+    handedOver.push_back(c);
+    ++processes.starting;
+  };
+  // The starts made: each packer's work done, its process gone.
+  const auto makeStarts = [&] {
+    for (const ToolCommand& c : handedOver) tools(c);
+    handedOver.clear();
+    processes.starting = 0;
+  };
+  const auto compressorStarted = [&] {
+    return std::any_of(processes.started.begin(), processes.started.end(),
+                       [](const ToolCommand& c) { return c.args[0].text == "-compress"; });
+  };
+  Import();
+  Tick();
+  EXPECT_EQ(processes.started.size(), 2u) << "two cores";
+  Tick(3);
+  EXPECT_EQ(processes.started.size(), 2u) << "both cores held by starts not made";
+  makeStarts();
+  Tick();
+  EXPECT_EQ(processes.started.size(), 3u);
+  Tick(3);
+  EXPECT_FALSE(compressorStarted()) << "the last start is not made";
+  EXPECT_EQ(ImportStageOf(Pipeline()), ImportStage::Packing);
+  makeStarts();
+  Tick(10);
+  EXPECT_TRUE(compressorStarted());
+  EXPECT_EQ(view.status(), kBootImportedText);
+}
+
 // A packer that never ends holds its core: with every core taken, the
 // packers still to start wait, and after the time limit the import stops
 // with the window enabled, not waiting for good.

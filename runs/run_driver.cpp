@@ -74,9 +74,13 @@ void RunContext::EndStage() {
 }
 
 std::size_t RunContext::ToolsRunning(const std::string& image) {
+  // Before the snapshot: a start made in between is then in the snapshot
+  // too, counted twice rather than not at all.
+  const std::size_t starting = ports_.processes.Starting();
   const std::vector<ProcessInfo> running = ports_.processes.Snapshot();
-  return static_cast<std::size_t>(std::count_if(
-      running.begin(), running.end(), [&](const ProcessInfo& p) { return AnsiStartsNoCase(p.imageName, image); }));
+  return starting + static_cast<std::size_t>(std::count_if(running.begin(), running.end(), [&](const ProcessInfo& p) {
+           return AnsiStartsNoCase(p.imageName, image);
+         }));
 }
 
 std::vector<std::string> RunContext::RunningFamilyTools() {

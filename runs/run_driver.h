@@ -176,9 +176,12 @@ class RunContext {
   // Ends the current stage (its time to the log) and starts `stage`'s timer.
   void Enter(StageTimer stage);
   // Whether a process whose image name begins with `image` (letter case
-  // ignored) runs, in a fresh snapshot of the process list.
+  // ignored) runs, in a fresh snapshot of the process list, or a tool start
+  // is not made yet (Processes::Starting: a run waits for its own starts
+  // whatever their tool).
   bool ToolRunning(const std::string& image) { return ToolsRunning(image) > 0; }
-  // How many such processes run, in a fresh snapshot.
+  // How many such processes run, in a fresh snapshot, and starts are not
+  // made yet.
   std::size_t ToolsRunning(const std::string& image);
   // The family tools of this installation (GameFiles::FamilyToolPaths) that
   // run now, each from the game root ("QUOR\gfxpak.exe"), in that order; a

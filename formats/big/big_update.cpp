@@ -90,8 +90,20 @@ Bytes EncodeBigTable(const BigTable& table) {
   return out;
 }
 
+std::vector<BigPackageSize> SizesOf(const std::vector<BigPackage>& packages) {
+  std::vector<BigPackageSize> sizes;
+  sizes.reserve(packages.size());
+  for (const BigPackage& p : packages) sizes.push_back({p.name, p.data.size()});
+  return sizes;
+}
+
 Result<BigPlan> PlanBigUpdate(const BigTable& current, std::uint64_t fileSize, const std::vector<BigPackage>& packages,
                               const std::string& what) {
+  return PlanBigUpdate(current, fileSize, SizesOf(packages), what);
+}
+
+Result<BigPlan> PlanBigUpdate(const BigTable& current, std::uint64_t fileSize,
+                              const std::vector<BigPackageSize>& packages, const std::string& what) {
   BigPlan plan;
   plan.table = current;
   auto& entries = plan.table.entries;
@@ -104,7 +116,7 @@ Result<BigPlan> PlanBigUpdate(const BigTable& current, std::uint64_t fileSize, c
   std::map<std::size_t, std::size_t> packageAt;  // table position -> package
   for (std::size_t p = 0; p < packages.size(); ++p) {
     if (auto s = CheckName(packages[p].name, what); !s) return s.error();
-    if (packages[p].data.size() >= kBigSizeLimit)
+    if (packages[p].size >= kBigSizeLimit)
       return MakeError(ErrorKind::OutOfLimits, what + ": " + packages[p].name + " is too large");
     std::vector<std::size_t> at = FindEntries(current.entries, packages[p].name);
     if (at.empty()) {
@@ -146,7 +158,7 @@ Result<BigPlan> PlanBigUpdate(const BigTable& current, std::uint64_t fileSize, c
     entries[i].offset = static_cast<std::uint32_t>(to);
   }
   for (const auto& [index, p] : packageAt) {
-    const auto size = static_cast<std::uint32_t>(packages[p].data.size());
+    const auto size = static_cast<std::uint32_t>(packages[p].size);
     const std::uint64_t to = size ? space.Take(size) : 0;
     if (size) plan.places.push_back({p, static_cast<std::uint32_t>(to), size});
     entries[index].offset = static_cast<std::uint32_t>(to);
@@ -183,13 +195,18 @@ std::vector<ByteRange> OverwrittenRanges(const BigPlan& plan, std::uint64_t file
   return ranges;
 }
 
-Result<BigPlan> PlanBigUpdate(RandomAccessFile& file, const std::vector<BigPackage>& packages, const std::string& what) {
+Result<BigPlan> PlanBigUpdate(RandomAccessFile& file, const std::vector<BigPackageSize>& packages,
+                              const std::string& what) {
   auto size = file.Size();
   if (!size) return size.error();
   BigFile archive(file, what, *size);
   auto table = ReadBigTable(archive);
   if (!table) return table.error();
   return PlanBigUpdate(*table, *size, packages, what);
+}
+
+Result<BigPlan> PlanBigUpdate(RandomAccessFile& file, const std::vector<BigPackage>& packages, const std::string& what) {
+  return PlanBigUpdate(file, SizesOf(packages), what);
 }
 
 Result<BigPlan> UpdateBigArchive(RandomAccessFile& file, const std::vector<BigPackage>& packages, const std::string& what) {

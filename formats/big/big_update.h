@@ -61,6 +61,15 @@ struct BigPlan {
   int added = 0;
 };
 
+// A package as the plan sees it: its name and its size, its data read later.
+struct BigPackageSize {
+  std::string name;
+  std::uint64_t size = 0;
+};
+std::vector<BigPackageSize> SizesOf(const std::vector<BigPackage>& packages);
+
+Result<BigPlan> PlanBigUpdate(const BigTable& table, std::uint64_t fileSize, const std::vector<BigPackageSize>& packages,
+                              const std::string& what);
 Result<BigPlan> PlanBigUpdate(const BigTable& table, std::uint64_t fileSize, const std::vector<BigPackage>& packages,
                               const std::string& what);
 
@@ -80,6 +89,8 @@ std::vector<ByteRange> OverwrittenRanges(const BigPlan& plan, std::uint64_t file
 
 // The plan for the archive as it is (its table read with ReadBigTable):
 // what UpdateBigArchive, and so gfxpak -p, will do.
+Result<BigPlan> PlanBigUpdate(RandomAccessFile& file, const std::vector<BigPackageSize>& packages,
+                              const std::string& what);
 Result<BigPlan> PlanBigUpdate(RandomAccessFile& file, const std::vector<BigPackage>& packages, const std::string& what);
 
 // Reads the table (ReadBigTable), plans, writes and flushes the data, then

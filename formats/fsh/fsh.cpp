@@ -170,14 +170,24 @@ Result<RgbaImage> DecodeFshEntry(ByteSpan data, const FshEntry& entry, const std
   return DecodeFshPixels(entry.format, data.subspan(entry.pixelOffset, entry.pixelBytes), entry.width, entry.height);
 }
 
-Status ReplaceFshPixels(Bytes& data, const FshEntry& entry, const RgbaImage& picture, const std::string& what) {
+Status CheckFshPixelsFit(std::size_t fileSize, const FshEntry& entry, int width, int height, const std::string& what) {
   if (Status usable = CheckPixelsUsable(entry, what, "write"); !usable) return usable;
-  if (picture.width != entry.width || picture.height != entry.height)
+  if (width != entry.width || height != entry.height)
     return MakeError(ErrorKind::Malformed,
-                     what + ": the picture is " + std::to_string(picture.width) + " x " + std::to_string(picture.height) +
+                     what + ": the picture is " + std::to_string(width) + " x " + std::to_string(height) +
                      ", texture \"" + entry.name + "\" is " + std::to_string(entry.width) + " x " + std::to_string(entry.height));
+  // The encoder writes FshPixelBytes for the entry's format, size and
+  // mipmaps.
+  if (FshPixelBytes(entry.format, width, height, entry.mipmaps) != entry.pixelBytes || entry.pixelOffset > fileSize ||
+      fileSize - entry.pixelOffset < entry.pixelBytes)
+    return MakeError(ErrorKind::Malformed, what + ": texture \"" + entry.name + "\" pixel data does not fit");
+  return {};
+}
+
+Status ReplaceFshPixels(Bytes& data, const FshEntry& entry, const RgbaImage& picture, const std::string& what) {
+  if (Status fits = CheckFshPixelsFit(data.size(), entry, picture.width, picture.height, what); !fits) return fits;
   Bytes pixels = EncodeFshPixels(entry.format, picture, entry.mipmaps);
-  if (pixels.size() != entry.pixelBytes || entry.pixelOffset > data.size() || data.size() - entry.pixelOffset < pixels.size())
+  if (pixels.size() != entry.pixelBytes)
     return MakeError(ErrorKind::Malformed, what + ": texture \"" + entry.name + "\" pixel data does not fit");
   std::copy(pixels.begin(), pixels.end(), data.begin() + entry.pixelOffset);
   return {};

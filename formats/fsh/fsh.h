@@ -83,9 +83,15 @@ Result<std::string> FshAttachmentText(ByteSpan data, const FshAttachment& attach
 // Decodes the full-size picture of an entry (fails for one with a problem).
 Result<RgbaImage> DecodeFshEntry(ByteSpan data, const FshEntry& entry, const std::string& what);
 
+// Whether ReplaceFshPixels takes a picture of `width` x `height` for the
+// entry of a file of `fileSize` bytes: every refusal it can make, with its
+// words, found without encoding anything.
+Status CheckFshPixelsFit(std::size_t fileSize, const FshEntry& entry, int width, int height, const std::string& what);
+
 // Encodes `picture` (and, when the entry has them, its mipmaps) in the
 // entry's own format over the entry's pixel data; every other byte of the
-// file stays as it is. The picture must have the entry's size.
+// file stays as it is. The picture must have the entry's size
+// (CheckFshPixelsFit).
 Status ReplaceFshPixels(Bytes& data, const FshEntry& entry, const RgbaImage& picture, const std::string& what);
 
 // What one entry of a new collection holds.

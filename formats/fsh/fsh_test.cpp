@@ -294,6 +294,52 @@ TEST(Fsh, TextureWithoutPixelsIsReadButNeitherDecodedNorWritten) {
   }
 }
 
+// The check before writing refuses exactly what the writer refuses, in its
+// words, without encoding.
+TEST(Fsh, FitCheckRefusesWhatTheWriterRefuses) {
+  const Bytes good = *WriteFsh("G264", {{"clet", kFshDxt1, Gradient(16, 16), 2, {"stamp"}}});
+  Bytes indexed = *WriteFsh("G264", {{"clet", kFsh8888, Gradient(16, 16), 0, {}}});
+  indexed[32] = kFshIndexed8;
+  Bytes damaged = good;
+  StoreU16LE(&damaged[32 + 4], 256);  // pixels larger than the entry
+  Bytes flat = good;
+  StoreU16LE(&flat[32 + 6], 0);
+  struct Case {
+    const char* what;
+    Bytes data;
+    int width, height;
+    std::size_t cut;  // bytes cut from the end of the file written to
+    const char* message;  // empty: taken
+  } cases[] = {
+      {"the entry's size", good, 16, 16, 0, ""},
+      {"another size", good, 16, 32, 0, "the picture is 16 x 32, texture \"clet\" is 16 x 16"},
+      {"pixels past the end of the file written to", good, 16, 16, 20, "pixel data does not fit"},
+      {"a format this program does not write", indexed, 16, 16, 0, "8-bit indexed"},
+      {"a damaged entry", damaged, 256, 16, 0, "pixel data needs"},
+      {"no pixels", flat, 16, 0, 0, "16 x 0 pixels"},
+  };
+  for (const auto& c : cases) {
+    auto fsh = ParseFsh(c.data, "p.fsh");
+    ASSERT_TRUE(fsh.ok()) << c.what;
+    const FshEntry& clet = *fsh->Find("clet");
+    Bytes written(c.data.begin(), c.data.end() - static_cast<std::ptrdiff_t>(c.cut));
+    const Bytes before = written;
+    Status fits = CheckFshPixelsFit(written.size(), clet, c.width, c.height, "p.fsh");
+    Status put = ReplaceFshPixels(written, clet, Gradient(c.width, c.height), "p.fsh");
+    EXPECT_EQ(fits.ok(), put.ok()) << c.what;
+    if (*c.message == 0) {
+      EXPECT_TRUE(put.ok()) << c.what << ": " << put.error().message;
+      continue;
+    }
+    ASSERT_FALSE(fits.ok()) << c.what;
+    ASSERT_FALSE(put.ok()) << c.what;
+    EXPECT_EQ(fits.error().message, put.error().message) << c.what;
+    EXPECT_EQ(fits.error().kind, put.error().kind) << c.what;
+    EXPECT_NE(fits.error().message.find(c.message), std::string::npos) << c.what << ": " << fits.error().message;
+    EXPECT_EQ(written, before) << c.what;
+  }
+}
+
 // A package as an archive stores it, compressed or plain, gives its texture;
 // what costs more than the caller allows is refused before decoding.
 TEST(BootPackage, DecodesStoredTexturesWithinTheLimits) {

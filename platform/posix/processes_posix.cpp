@@ -1,6 +1,7 @@
 // The command line's process port on POSIX: the native family tools, each a
 // child process watched with waitpid.
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -51,18 +52,17 @@ class PosixProcesses final : public Processes {
     argv.push_back(const_cast<char*>(program.c_str()));
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    // Only async-signal-safe calls between fork and exec.
-    const pid_t pid = fork();
-    if (pid == 0) {
-      if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(127);
-      const int nothing = open("/dev/null", O_RDWR);
-      if (nothing >= 0) {
-        dup2(nothing, STDOUT_FILENO);
-        dup2(nothing, STDERR_FILENO);
-      }
-      execv(program.c_str(), argv.data());
-      _exit(127);
-    }
+    // Spawned, not forked: a fork copies the page tables of this process,
+    // which costs more the more it holds.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) pid = -1;
     // A tool that did not start leaves no process, as on Windows.
     if (pid > 0) children_.push_back({pid, image, command.program});
   }

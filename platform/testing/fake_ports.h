@@ -33,12 +33,14 @@ class FakeProcesses final : public Processes {
   // letter case ignored); an id not here has an image that cannot be read.
   std::map<std::uint32_t, std::string> imagePaths;
   unsigned cores = 8;  // what Cores returns
+  std::size_t starting = 0;  // what Starting returns: starts not made yet
 
   void Start(const ToolCommand& command) override;
   std::vector<ProcessInfo> Snapshot() override;
   std::string ShortPath(const std::string& path) override;
   ImageMatch RunsProgram(std::uint32_t id, const std::string& programPath) override;
   unsigned Cores() override { return cores; }
+  std::size_t Starting() override { return starting; }
 
   void Run(const std::string& imageName);   // adds a process
   // Adds a process of the program file `programPath` (its image name the

@@ -395,6 +395,34 @@ TEST(Win32Shell, OpensTheProgramWithItsArgumentTextInItsFolder) {
   }
 }
 
+// Start hands its starts to the port's thread: Starting counts each one
+// until it is made, and every one is made, in its own folder with its own
+// arguments.
+TEST(Win32Processes, StartsHandedOverAreEachMadeAndCountedUntilThen) {
+  TempFolder dir;
+  Win32FileSystem fs;
+  ASSERT_TRUE(fs.CopyFile(OwnFolder() + "\\" + TARVEX_ECHO_ARGS, dir / "gfxpak.exe").ok());
+  Win32Processes processes(nullptr);
+  constexpr int kStarts = 6;
+  for (int k = 0; k < kStarts; ++k) {
+    const std::string work = dir / ("boots " + std::to_string(k));
+    ASSERT_TRUE(fs.MakeFolders(work).ok());
+    ToolCommand c;
+    c.program = dir / "gfxpak.exe";
+    c.args = {{"-r", ""}, {"t20__" + std::to_string(k) + ".fsh", ""}};
+    c.folder = work + "\\";
+    processes.Start(c);
+    EXPECT_LE(processes.Starting(), static_cast<std::size_t>(k + 1));
+  }
+  for (int i = 0; i < 400 && processes.Starting() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(processes.Starting(), 0u);
+  for (int k = 0; k < kStarts; ++k) {
+    const auto launch = EchoedLaunch(dir / ("boots " + std::to_string(k)));
+    ASSERT_TRUE(launch) << "start " << k << " left no args.txt";
+    EXPECT_EQ(launch->arguments, "-r|t20__" + std::to_string(k) + ".fsh");
+  }
+}
+
 TEST(Win32Processes, SnapshotListsThisProcess) {
   Win32Processes processes(nullptr);
   DWORD self = GetCurrentProcessId();

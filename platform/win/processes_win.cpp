@@ -2,8 +2,15 @@
 
 #include "platform/system_processes.h"
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
 // clang-format off
 #include "platform/win/windows_lean.h"
+#include <objbase.h>
 #include <shellapi.h>
 #include <tlhelp32.h>
 // clang-format on
@@ -18,13 +25,89 @@ std::string Win32ShortPath(const std::string& path) {
   }));
 }
 
-void Win32Processes::Start(const ToolCommand& command) {
+// One start: the command, and the window that owns it (asked for on the
+// window's thread).
+struct PreparedStart {
+  HWND owner = nullptr;
+  ToolCommand command;
+};
+
+struct Win32Processes::Starter {
+  std::mutex lock;
+  std::condition_variable handedOver;
+  std::deque<PreparedStart> queue;
+  std::size_t unmade = 0;  // in the queue or in the call under way
+  bool thread = false;     // the starting thread is there
+  bool closing = false;
+};
+
+namespace {
+
+// The argument text's short paths too are looked up here, off the
+// window's thread.
+void MakeStart(const PreparedStart& start) {
+  const ToolCommand& command = start.command;
   const std::wstring program = WideFromUtf8(command.program);
   const std::wstring arguments = WideFromUtf8(ArgumentText(command, Win32ShortPath));
   const std::wstring folder = WideFromUtf8(command.folder);
-  HWND owner = owner_ ? static_cast<HWND>(owner_()) : nullptr;
-  ShellExecuteW(owner, nullptr, program.c_str(), arguments.empty() ? nullptr : arguments.c_str(),
+  ShellExecuteW(start.owner, nullptr, program.c_str(), arguments.empty() ? nullptr : arguments.c_str(),
                 folder.empty() ? nullptr : folder.c_str(), command.show == ShowMode::Hidden ? SW_HIDE : SW_SHOWNORMAL);
+}
+
+// The starting thread: it holds the starter, so the port may go first.
+void MakeStarts(std::shared_ptr<Win32Processes::Starter> starter) {
+  // ShellExecuteW may hand a start to the shell's COM objects.
+  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+  std::unique_lock<std::mutex> held(starter->lock);
+  for (;;) {
+    starter->handedOver.wait(held, [&] { return starter->closing || !starter->queue.empty(); });
+    if (starter->closing) break;
+    const PreparedStart start = std::move(starter->queue.front());
+    starter->queue.pop_front();
+    held.unlock();
+    MakeStart(start);
+    held.lock();
+    --starter->unmade;
+  }
+  held.unlock();
+  if (SUCCEEDED(com)) CoUninitialize();
+}
+
+}  // namespace
+
+Win32Processes::Win32Processes(std::function<void*()> owner)
+    : owner_(std::move(owner)), starter_(std::make_shared<Starter>()) {}
+
+Win32Processes::~Win32Processes() {
+  std::lock_guard<std::mutex> held(starter_->lock);
+  starter_->closing = true;
+  starter_->unmade -= starter_->queue.size();
+  starter_->queue.clear();
+  starter_->handedOver.notify_all();
+}
+
+void Win32Processes::Start(const ToolCommand& command) {
+  PreparedStart start{owner_ ? static_cast<HWND>(owner_()) : nullptr, command};
+  std::unique_lock<std::mutex> held(starter_->lock);
+  if (!starter_->thread) {
+    try {
+      std::thread(MakeStarts, starter_).detach();
+      starter_->thread = true;
+    } catch (const std::system_error&) {
+      // No thread to be had: the start is made here.
+      held.unlock();
+      MakeStart(start);
+      return;
+    }
+  }
+  starter_->queue.push_back(std::move(start));
+  ++starter_->unmade;
+  starter_->handedOver.notify_one();
+}
+
+std::size_t Win32Processes::Starting() {
+  std::lock_guard<std::mutex> held(starter_->lock);
+  return starter_->unmade;
 }
 
 std::vector<ProcessInfo> Win32Processes::Snapshot() {
