@@ -142,6 +142,41 @@ TEST(MainControllerInstallationCheck, FirstMissingFileEndsTheProgram) {
   }
 }
 
+// A release ships the sample list as id-sample.txt so that copying it over
+// an older install keeps the player's id.txt; a fresh install still has one.
+TEST(MainControllerInstallationCheck, TheSampleListBecomesIdTxtOnlyWhereThereIsNone) {
+  const std::string sample = "Sample Player,175,1\r\n";
+  {
+    SCOPED_TRACE("fresh install");
+    MainRig r;
+    r.fs.Remove(kFiles.PlayerListPath());
+    r.fs.PutText(kFiles.SamplePlayerListPath(), sample);
+    r.controller().Load();
+    EXPECT_TRUE(r.dialogs.messages.empty());
+    EXPECT_FALSE(r.controller().ended());
+    EXPECT_EQ(r.fs.GetText(kFiles.PlayerListPath()), sample);
+    EXPECT_NE(r.fs.GetText(kFiles.LogPath()).find("the sample list " + kFiles.SamplePlayerListPath()), std::string::npos);
+  }
+  {
+    SCOPED_TRACE("upgrade over the player's own list");
+    MainRig r;
+    r.fs.PutText(kFiles.PlayerListPath(), "My Player,300,7\r\n");
+    r.fs.PutText(kFiles.SamplePlayerListPath(), sample);
+    r.controller().Load();
+    EXPECT_FALSE(r.controller().ended());
+    EXPECT_EQ(r.fs.GetText(kFiles.PlayerListPath()), "My Player,300,7\r\n");
+  }
+  {
+    SCOPED_TRACE("a hidden id.txt stays and counts as missing");
+    MainRig r;
+    r.fs.Put(kFiles.PlayerListPath(), {}, true);
+    r.fs.PutText(kFiles.SamplePlayerListPath(), sample);
+    r.controller().Load();
+    EXPECT_EQ(r.dialogs.Texts(), (std::vector<std::string>{"Missing " + kFiles.PlayerListPath(), kReinstallText}));
+    EXPECT_TRUE(r.controller().ended());
+  }
+}
+
 TEST(MainControllerInstallationCheck, AFileGoneWhileRunningEndsAtTheNextBackgroundMove) {
   MainRig r;
   r.controller().Load();

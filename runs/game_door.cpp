@@ -22,10 +22,26 @@ std::vector<std::string> InstallationFiles(const GameFiles& paths, const GameEnt
   return files;
 }
 
+// A fresh install holds the sample list in place of id.txt, so that a
+// newer release copied over an older one never replaces the player's own
+// list: the sample becomes id.txt where nothing of that name is there (a
+// hidden id.txt, or a folder of that name, stays and counts as missing).
+void PutSamplePlayerListInPlace(RunContext& context) {
+  FileSystem& fs = context.fs();
+  const GameFiles& paths = context.paths();
+  if (fs.Stamp(paths.PlayerListPath()) || !fs.List(paths.ToolFolder(), kPlayerListName).empty()) return;
+  if (!fs.IsPlainFile(paths.SamplePlayerListPath())) return;
+  if (!fs.CopyFile(paths.SamplePlayerListPath(), paths.PlayerListPath())) return;
+  context.log().Begin("installation check");
+  context.log().Line("no " + paths.PlayerListPath() + ": the sample list " + paths.SamplePlayerListPath() +
+                     " copied in its place");
+}
+
 }  // namespace
 
 bool CheckInstallation(RunDriver& driver, const GameEntry& entry, std::string* reason) {
   RunContext& context = driver.context();
+  PutSamplePlayerListInPlace(context);
   for (const std::string& path : InstallationFiles(context.paths(), entry)) {
     if (context.fs().IsPlainFile(path)) continue;
     // The log says why Tarvex ended, when its folder can take it.
