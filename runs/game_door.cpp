@@ -1,6 +1,7 @@
 #include "runs/game_door.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "index/quick_build.h"
 #include "recovery/missing_index.h"
@@ -37,6 +38,13 @@ void PutSamplePlayerListInPlace(RunContext& context) {
                      " copied in its place");
 }
 
+// The first of `files` that is not a plain file, or nothing.
+std::optional<std::string> FirstMissing(FileSystem& fs, const std::vector<std::string>& files) {
+  for (const std::string& file : files)
+    if (!fs.IsPlainFile(file)) return file;
+  return std::nullopt;
+}
+
 }  // namespace
 
 bool CheckInstallation(RunDriver& driver, const GameEntry& entry, std::string* reason) {
@@ -66,6 +74,11 @@ OpenedGame OpenGame(RunDriver& driver, const GameEntry& entry) {
   const GameFiles& paths = context.paths();
   OpenedGame opened;
   if (entry.checkInstallation && !CheckInstallation(driver, entry, &opened.reason)) return opened;
+  if (entry.checkGameFiles)
+    if (auto missing = FirstMissing(fs, {paths.GameProgramPath(), paths.DatabasePath(), paths.ArchivePath()})) {
+      opened.reason = NoGameReason(paths.GameRoot(), *missing);
+      return opened;
+    }
 
   // A fifa.fat gone while the game's own copy is kept: that copy first,
   // before the repair or the run reads the index, then brought up to date
@@ -83,6 +96,12 @@ OpenedGame OpenGame(RunDriver& driver, const GameEntry& entry) {
       context.log().Line("missing: " + paths.IndexPath() + "; " + paths.KeptIndexPath() + " put back in its place");
     }
   }
+
+  if (entry.checkGameFiles)
+    if (auto missing = FirstMissing(fs, {paths.IndexPath()})) {
+      opened.reason = NoGameReason(paths.GameRoot(), *missing);
+      return opened;
+    }
 
   // A run that did not finish left fifa.fat describing another table of
   // zdata_04.big: rebuilt before anything else reads the game.
