@@ -147,6 +147,16 @@ Result<std::uint64_t> Win32FileSystem::FreeSpace(const std::string& folder) {
   return static_cast<std::uint64_t>(available.QuadPart);
 }
 
+Status Win32FileSystem::RemoveEmptyFolder(const std::string& folder) {
+  if (!::RemoveDirectoryW(WideFromUtf8(folder).c_str())) {
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return {};
+    ::SetLastError(error);
+    return LastWin32Error(ErrorKind::WriteFailed, "cannot remove the folder", folder);
+  }
+  return {};
+}
+
 Status Win32FileSystem::MakeFolders(const std::string& folder) {
   std::string path = folder;
   std::replace(path.begin(), path.end(), '/', '\\');

@@ -111,4 +111,10 @@ py "$HERE/check_import.py" --min-psnr=45 "$GAME" "$WORK/before-waiting" "$WORK/p
 cat "$WORK/restore.txt"
 tail -n 1 "$WORK/restore.txt" | grep -qx "Boots Restored" || fail "the restore did not end in Boots Restored"
 py "$HERE/check_restore.py" "$GAME" "$WORK/before"
+# Every boot back: the packages made for the game and the emptied folders
+# of originals\ are gone.
+[ -z "$(find "$BOOT/boots" -name '*.fsh')" ] || fail "the restore of all left packages in boots: $(ls "$BOOT/boots")"
+for folder in zdata_04.big zdata_04.big.ranges; do
+  [ ! -e "$BOOT/originals/$folder" ] || fail "the restore of all left originals/$folder: $(ls -A "$BOOT/originals/$folder")"
+done
 echo "tarvex-cli import: every check passed"
