@@ -32,10 +32,19 @@ MainController::MainController(MainPorts ports, MainViews views, std::string too
       // an import does: no pick or drop lands while either runs.
       workspace_({ports.fs, ports.dialogs, &gameTextures_,
                   [this] { return runs_.Busy(); },
-                  // A refusal while a run is under way is a line of that run.
+                  // A refusal while a run is under way is a line of that run;
+                  // each line of the message a line of the log, so that
+                  // every file not taken is one.
                   [this](const std::string& what, const std::string& message) {
                     if (!runs_.Busy()) runs_.log().Begin(what);
-                    runs_.log().Line("refused: " + message);
+                    std::size_t start = 0;
+                    for (bool first = true; start <= message.size(); first = false) {
+                      std::size_t end = message.find('\n', start);
+                      if (end == std::string::npos) end = message.size();
+                      const std::string line = message.substr(start, end - start);
+                      if (!line.empty()) runs_.log().Line(first ? "refused: " + line : line);
+                      start = end + 1;
+                    }
                   }},
                  views_.workspace, toolFolder_),
       status_(views_.runs),

@@ -349,6 +349,9 @@ TEST(MainControllerDrops, OneFileOnASlotIsTakenForItsBootSeveralByTheirNames) {
         " drop on boot 175 from " + gone + refused + "There is no file " + gone + ". Choose a picture that is there.\r\n",
         " import 175 176, Tarvex " + BuildVersionText() + "\r\n"})
     EXPECT_NE(log.find(lines), std::string::npos) << lines << "\nin\n" << log;
+  // Each line of the drop's message is a line of the log: a file not taken
+  // is one.
+  EXPECT_NE(log.find("\r\nNot taken:\r\n"), std::string::npos) << log;
   const std::size_t importRun = log.find(" import 175 176, Tarvex ");
   EXPECT_NE(log.find("\r\nrefused: " + std::string(kImportRunningText) + "\r\n" + "refused: " + kImportRunningText, importRun), std::string::npos)
       << log;
