@@ -69,7 +69,11 @@ void MainController::Load() {
   version_ = kVersion;
   buildDate_ = kBuildDate;
   if (ports_.instance.AnotherIsRunning()) {
-    // The running instance is left as it is: not raised, not restored.
+    // The running instance is left as it is: not raised, not restored. The
+    // claim is one for every game folder: the log of this one says so.
+    runs_.log().Begin("start");
+    runs_.log().Line(std::string("shown: ") + kAlreadyRunningText);
+    runs_.log().Line(kAlreadyRunningLogLine);
     ports_.dialogs.Message(kAlreadyRunningText, MessageIcon::Error, MessageButtons::Ok);
     End();
     return;

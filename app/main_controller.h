@@ -55,6 +55,11 @@
 namespace tarvex {
 
 inline constexpr const char* kAlreadyRunningText = "Already running !";
+// What the log adds: one copy of Tarvex runs at a time, whichever game
+// folder it was started from.
+inline constexpr const char* kAlreadyRunningLogLine =
+    "another copy of Tarvex is running, from this game folder or from another one (one copy runs at a time, "
+    "whatever the game); this copy ends";
 
 enum class MouseButton { Left, Right, Middle };
 

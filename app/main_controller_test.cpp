@@ -97,6 +97,11 @@ TEST(MainControllerLoad, SecondInstanceEndsBeforeTheCheck) {
   EXPECT_EQ(r.dialogs.Texts(), std::vector<std::string>{kAlreadyRunningText});
   EXPECT_EQ(r.view.calls, std::vector<std::string>{"end"});
   EXPECT_TRUE(r.wsView.list.empty());
+  // The log says more than the message: the running copy may be another
+  // game folder's.
+  EXPECT_NE(r.fs.GetText(kFiles.LogPath()).find("\r\nshown: Already running !\r\n" + std::string(kAlreadyRunningLogLine)),
+            std::string::npos)
+      << r.fs.GetText(kFiles.LogPath());
 }
 
 TEST(MainControllerInstallationCheck, FirstMissingFileEndsTheProgram) {
