@@ -13,15 +13,28 @@
 namespace tarvex {
 
 std::string Win32ShortPath(const std::string& path) {
-  return Utf8FromWide(ShortPathFromCall(WideFromUtf8(path), [](const wchar_t* p, wchar_t* buffer, std::uint32_t size) {
-    return static_cast<std::uint32_t>(GetShortPathNameW(p, buffer, size));
-  }));
+  // A deep path is asked for in the "\\?\" form, and its short name
+  // given back without it.
+  std::wstring shortPath =
+      ShortPathFromCall(FileCallPath(path), [](const wchar_t* p, wchar_t* buffer, std::uint32_t size) {
+        return static_cast<std::uint32_t>(GetShortPathNameW(p, buffer, size));
+      });
+  if (shortPath.starts_with(L"\\\\?\\UNC\\")) shortPath = L"\\" + shortPath.substr(8);
+  else if (shortPath.starts_with(L"\\\\?\\")) shortPath.erase(0, 4);
+  return Utf8FromWide(shortPath);
 }
 
 void Win32Processes::Start(const ToolCommand& command) {
-  const std::wstring program = WideFromUtf8(command.program);
+  // ShellExecuteW takes the program and the working folder up to MAX_PATH
+  // (the folder less 12): a deeper one by its short name.
+  const auto fitting = [](const std::string& path, std::size_t limit) {
+    if (path.size() < limit) return path;
+    const std::string shortPath = Win32ShortPath(path);
+    return shortPath.empty() ? path : shortPath;
+  };
+  const std::wstring program = WideFromUtf8(fitting(command.program, MAX_PATH));
   const std::wstring arguments = WideFromUtf8(ArgumentText(command, Win32ShortPath));
-  const std::wstring folder = WideFromUtf8(command.folder);
+  const std::wstring folder = WideFromUtf8(fitting(command.folder, MAX_PATH - 12));
   HWND owner = owner_ ? static_cast<HWND>(owner_()) : nullptr;
   ShellExecuteW(owner, nullptr, program.c_str(), arguments.empty() ? nullptr : arguments.c_str(),
                 folder.empty() ? nullptr : folder.c_str(), command.show == ShowMode::Hidden ? SW_HIDE : SW_SHOWNORMAL);
