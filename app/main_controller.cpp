@@ -63,7 +63,8 @@ MainController::MainController(MainPorts ports, MainViews views, std::string too
       banners_(views_.leftBanner, views_.rightBanner, ports.fs, decoder_, ports.timers, ports.shell, random_,
                gameRoot_, toolFolder_),
       about_(ports.shell, views_.makeAboutView),
-      keyboard_({[this](int command) { OnButtonClick(command); }, [this](int slot) { OnSlotClick(slot); }}) {}
+      keyboard_({[this](int command) { OnButtonClick(command); }, [this](int slot) { OnSlotClick(slot); },
+                 [this](int link) { OnLinkClick(link); }}) {}
 
 void MainController::Load() {
   version_ = kVersion;

@@ -156,6 +156,7 @@ class MainController {
   KeyOutcome OnKey(Focus focused, Key key, bool shift, KeyStroke stroke);
   // The slot that has the focus when the page of slots has it.
   int focusedSlot() const { return keyboard_.focusedSlot(); }
+  int focusedLink() const { return keyboard_.focusedLink(); }
   // A control took the focus; `restored` when the window gave it back after
   // a message box or a switch to another program. The search field empties
   // itself only when the user brings the focus to it.
