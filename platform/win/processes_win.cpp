@@ -13,12 +13,14 @@
 namespace tarvex {
 
 std::string Win32ShortPath(const std::string& path) {
-  // A deep path is asked for in the "\\?\" form, and its short name
+  // A deep path that the call does not take as it is (Windows without long
+  // paths switched on) is asked for in the "\\?\" form, and its short name
   // given back without it.
-  std::wstring shortPath =
-      ShortPathFromCall(FileCallPath(path), [](const wchar_t* p, wchar_t* buffer, std::uint32_t size) {
-        return static_cast<std::uint32_t>(GetShortPathNameW(p, buffer, size));
-      });
+  const auto call = [](const wchar_t* p, wchar_t* buffer, std::uint32_t size) {
+    return static_cast<std::uint32_t>(GetShortPathNameW(p, buffer, size));
+  };
+  std::wstring shortPath = ShortPathFromCall(WideFromUtf8(path), call);
+  if (shortPath.empty()) shortPath = ShortPathFromCall(FileCallPath(path), call);
   if (shortPath.starts_with(L"\\\\?\\UNC\\")) shortPath = L"\\" + shortPath.substr(8);
   else if (shortPath.starts_with(L"\\\\?\\")) shortPath.erase(0, 4);
   return Utf8FromWide(shortPath);

@@ -5,6 +5,10 @@
 # drop-in's Windows tools (exit status 0), check_import.py finds it in the
 # archive and fifa.fat, and the restore gives the game back.
 #   wine_deep_folder_test.sh ROOT
+# Not yet a stage of ./run test: under Wine the packer now fills the package
+# at this depth, but the compressor and the archive tool still do not work
+# in the boots folder (the package stays uncompressed and the archive tool
+# does not store it), so the import stops at the archive check.
 # Under ./run the display and the Wine session are the run's; alone, the
 # script starts its own.
 set -euo pipefail
