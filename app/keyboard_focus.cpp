@@ -12,9 +12,13 @@ KeyOutcome KeyboardFocus::OnKey(Focus focused, Key key, bool shift, KeyStroke st
     if (stroke == KeyStroke::Release) return {};
     return Tab(focused, shift);
   }
+  if (key == Key::Help) {
+    if (stroke == KeyStroke::Press) actions_.openLink(kHelpLink);
+    return {true, Focus::None};
+  }
   if (key != Key::Space && key != Key::Enter) return Arrow(focused, key, stroke);
   const int command = CommandOfFocus(focused);
-  if (command < 0 && focused != Focus::Slots) return {};
+  if (command < 0 && focused != Focus::Slots && focused != Focus::Links) return {};
   switch (stroke) {
     case KeyStroke::Press: held_ = HeldKey{focused, key}; break;
     case KeyStroke::Repeat: break;
@@ -24,6 +28,8 @@ KeyOutcome KeyboardFocus::OnKey(Focus focused, Key key, bool shift, KeyStroke st
       held_.reset();
       if (focused == Focus::Slots)
         actions_.pickSlot(focusedSlot_);
+      else if (focused == Focus::Links)
+        actions_.openLink(kLinkLabels[static_cast<std::size_t>(focusedLink_)].link);
       else
         actions_.runCommand(command);
       break;
@@ -47,6 +53,16 @@ KeyOutcome KeyboardFocus::Tab(Focus focused, bool shift) {
 // On the page of slots an arrow key moves to the neighbouring slot; at the
 // page's edges the focus stays where it is.
 KeyOutcome KeyboardFocus::Arrow(Focus focused, Key key, KeyStroke stroke) {
+  if (focused == Focus::Links) {
+    // Along the row; at its ends the focus stays.
+    if (stroke == KeyStroke::Release) return {true, Focus::None};
+    const int next = focusedLink_ + (key == Key::Left ? -1 : key == Key::Right ? 1 : 0);
+    if (next >= 0 && next < kLinkCount && next != focusedLink_) {
+      focusedLink_ = next;
+      held_.reset();
+    }
+    return {true, Focus::Links};
+  }
   if (focused != Focus::Slots) return {};
   if (stroke == KeyStroke::Release) return {true, Focus::None};
   const int column = focusedSlot_ % kSlotColumns;

@@ -9,11 +9,13 @@
 namespace tarvex {
 namespace {
 
-// The model with its actions written down as "command N" and "slot N".
+// The model with its actions written down as "command N", "slot N" and
+// "link N".
 struct Keys {
   std::vector<std::string> acted;
   KeyboardFocus keys{{[this](int command) { acted.push_back("command " + std::to_string(command)); },
-                      [this](int slot) { acted.push_back("slot " + std::to_string(slot)); }}};
+                      [this](int slot) { acted.push_back("slot " + std::to_string(slot)); },
+                      [this](int link) { acted.push_back("link " + std::to_string(link)); }}};
 
   KeyOutcome Key(Focus focus, tarvex::Key key, KeyStroke stroke, bool shift = false) {
     return keys.OnKey(focus, key, shift, stroke);
@@ -33,7 +35,7 @@ TEST(KeyboardFocus, TabMovesInReadingOrderAndWraps) {
   Keys k;
   const std::vector<Focus> order{Focus::BootList, Focus::Slots, Focus::From,   Focus::To,     Focus::Add,
                                  Focus::Reset,    Focus::Clear, Focus::Import, Focus::View,   Focus::BootId,
-                                 Focus::Names,    Focus::Search, Focus::Results};
+                                 Focus::Names,    Focus::Search, Focus::Results, Focus::Links};
   Focus at = Focus::None;  // the window itself
   for (std::size_t i = 0; i <= order.size(); ++i) {
     const KeyOutcome o = k.Key(at, Key::Tab, KeyStroke::Press);
@@ -45,11 +47,32 @@ TEST(KeyboardFocus, TabMovesInReadingOrderAndWraps) {
     EXPECT_EQ(o.moveTo, order[i]) << i;
     at = o.moveTo;
   }
-  EXPECT_EQ(k.Key(Focus::BootList, Key::Tab, KeyStroke::Press, true).moveTo, Focus::Results);
-  EXPECT_EQ(k.Key(Focus::None, Key::Tab, KeyStroke::Press, true).moveTo, Focus::Results);
+  EXPECT_EQ(k.Key(Focus::BootList, Key::Tab, KeyStroke::Press, true).moveTo, Focus::Links);
+  EXPECT_EQ(k.Key(Focus::None, Key::Tab, KeyStroke::Press, true).moveTo, Focus::Links);
   // Its release is the focused control's; Tab never runs anything.
   EXPECT_FALSE(k.Key(Focus::Add, Key::Tab, KeyStroke::Release).handled);
   EXPECT_TRUE(k.acted.empty());
+}
+
+// The row of links is one Tab stop: the arrows go along it (> Root first,
+// the focus staying at its ends), Space or Enter opens the focused link;
+// F1 opens the guide wherever the focus is.
+TEST(KeyboardFocus, TheLinkRowTakesTheArrowsAndF1OpensTheGuide) {
+  Keys k;
+  EXPECT_EQ(k.Key(Focus::Results, Key::Tab, KeyStroke::Press).moveTo, Focus::Links);
+  EXPECT_EQ(k.keys.focusedLink(), 0);
+  EXPECT_EQ(k.Stroke(Focus::Links, Key::Left), (KeyOutcome{true, Focus::Links}));
+  EXPECT_EQ(k.keys.focusedLink(), 0);
+  k.Stroke(Focus::Links, Key::Right);
+  k.Stroke(Focus::Links, Key::Right);
+  EXPECT_EQ(kLinkLabels[static_cast<std::size_t>(k.keys.focusedLink())].caption, std::string("> Help"));
+  k.Stroke(Focus::Links, Key::Enter);
+  for (int i = 0; i < 10; ++i) k.Stroke(Focus::Links, Key::Right);
+  EXPECT_EQ(k.keys.focusedLink(), kLinkCount - 1);
+  k.Stroke(Focus::Links, Key::Space);
+  EXPECT_EQ(k.Stroke(Focus::Slots, Key::Help, 2), (KeyOutcome{true, Focus::None}));
+  EXPECT_EQ(k.acted, (std::vector<std::string>{"link " + std::to_string(kHelpLink), "link " + std::to_string(kAboutLink),
+                                               "link " + std::to_string(kHelpLink)}));
 }
 
 TEST(KeyboardFocus, SpaceOrEnterOnACommandRunsIt) {

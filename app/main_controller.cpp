@@ -32,10 +32,19 @@ MainController::MainController(MainPorts ports, MainViews views, std::string too
       // an import does: no pick or drop lands while either runs.
       workspace_({ports.fs, ports.dialogs, &gameTextures_,
                   [this] { return runs_.Busy(); },
-                  // A refusal while a run is under way is a line of that run.
+                  // A refusal while a run is under way is a line of that run;
+                  // each line of the message a line of the log, so that
+                  // every file not taken is one.
                   [this](const std::string& what, const std::string& message) {
                     if (!runs_.Busy()) runs_.log().Begin(what);
-                    runs_.log().Line("refused: " + message);
+                    std::size_t start = 0;
+                    for (bool first = true; start <= message.size(); first = false) {
+                      std::size_t end = message.find('\n', start);
+                      if (end == std::string::npos) end = message.size();
+                      const std::string line = message.substr(start, end - start);
+                      if (!line.empty()) runs_.log().Line(first ? "refused: " + line : line);
+                      start = end + 1;
+                    }
                   }},
                  views_.workspace, toolFolder_),
       status_(views_.runs),
@@ -54,13 +63,18 @@ MainController::MainController(MainPorts ports, MainViews views, std::string too
       banners_(views_.leftBanner, views_.rightBanner, ports.fs, decoder_, ports.timers, ports.shell, random_,
                gameRoot_, toolFolder_),
       about_(ports.shell, views_.makeAboutView),
-      keyboard_({[this](int command) { OnButtonClick(command); }, [this](int slot) { OnSlotClick(slot); }}) {}
+      keyboard_({[this](int command) { OnButtonClick(command); }, [this](int slot) { OnSlotClick(slot); },
+                 [this](int link) { OnLinkClick(link); }}) {}
 
 void MainController::Load() {
   version_ = kVersion;
   buildDate_ = kBuildDate;
   if (ports_.instance.AnotherIsRunning()) {
-    // The running instance is left as it is: not raised, not restored.
+    // The running instance is left as it is: not raised, not restored. The
+    // claim is one for every game folder: the log of this one says so.
+    runs_.log().Begin("start");
+    runs_.log().Line(std::string("shown: ") + kAlreadyRunningText);
+    runs_.log().Line(kAlreadyRunningLogLine);
     ports_.dialogs.Message(kAlreadyRunningText, MessageIcon::Error, MessageButtons::Ok);
     End();
     return;

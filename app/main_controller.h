@@ -55,6 +55,11 @@
 namespace tarvex {
 
 inline constexpr const char* kAlreadyRunningText = "Already running !";
+// What the log adds: one copy of Tarvex runs at a time, whichever game
+// folder it was started from.
+inline constexpr const char* kAlreadyRunningLogLine =
+    "another copy of Tarvex is running, from this game folder or from another one (one copy runs at a time, "
+    "whatever the game); this copy ends";
 
 enum class MouseButton { Left, Right, Middle };
 
@@ -151,6 +156,7 @@ class MainController {
   KeyOutcome OnKey(Focus focused, Key key, bool shift, KeyStroke stroke);
   // The slot that has the focus when the page of slots has it.
   int focusedSlot() const { return keyboard_.focusedSlot(); }
+  int focusedLink() const { return keyboard_.focusedLink(); }
   // A control took the focus; `restored` when the window gave it back after
   // a message box or a switch to another program. The search field empties
   // itself only when the user brings the focus to it.

@@ -97,6 +97,11 @@ TEST(MainControllerLoad, SecondInstanceEndsBeforeTheCheck) {
   EXPECT_EQ(r.dialogs.Texts(), std::vector<std::string>{kAlreadyRunningText});
   EXPECT_EQ(r.view.calls, std::vector<std::string>{"end"});
   EXPECT_TRUE(r.wsView.list.empty());
+  // The log says more than the message: the running copy may be another
+  // game folder's.
+  EXPECT_NE(r.fs.GetText(kFiles.LogPath()).find("\r\nshown: Already running !\r\n" + std::string(kAlreadyRunningLogLine)),
+            std::string::npos)
+      << r.fs.GetText(kFiles.LogPath());
 }
 
 TEST(MainControllerInstallationCheck, FirstMissingFileEndsTheProgram) {
@@ -139,6 +144,41 @@ TEST(MainControllerInstallationCheck, FirstMissingFileEndsTheProgram) {
                 std::string::npos)
           << r.fs.GetText(kFiles.LogPath());
     }
+  }
+}
+
+// A release ships the sample list as id-sample.txt so that copying it over
+// an older install keeps the player's id.txt; a fresh install still has one.
+TEST(MainControllerInstallationCheck, TheSampleListBecomesIdTxtOnlyWhereThereIsNone) {
+  const std::string sample = "Sample Player,175,1\r\n";
+  {
+    SCOPED_TRACE("fresh install");
+    MainRig r;
+    r.fs.Remove(kFiles.PlayerListPath());
+    r.fs.PutText(kFiles.SamplePlayerListPath(), sample);
+    r.controller().Load();
+    EXPECT_TRUE(r.dialogs.messages.empty());
+    EXPECT_FALSE(r.controller().ended());
+    EXPECT_EQ(r.fs.GetText(kFiles.PlayerListPath()), sample);
+    EXPECT_NE(r.fs.GetText(kFiles.LogPath()).find("the sample list " + kFiles.SamplePlayerListPath()), std::string::npos);
+  }
+  {
+    SCOPED_TRACE("upgrade over the player's own list");
+    MainRig r;
+    r.fs.PutText(kFiles.PlayerListPath(), "My Player,300,7\r\n");
+    r.fs.PutText(kFiles.SamplePlayerListPath(), sample);
+    r.controller().Load();
+    EXPECT_FALSE(r.controller().ended());
+    EXPECT_EQ(r.fs.GetText(kFiles.PlayerListPath()), "My Player,300,7\r\n");
+  }
+  {
+    SCOPED_TRACE("a hidden id.txt stays and counts as missing");
+    MainRig r;
+    r.fs.Put(kFiles.PlayerListPath(), {}, true);
+    r.fs.PutText(kFiles.SamplePlayerListPath(), sample);
+    r.controller().Load();
+    EXPECT_EQ(r.dialogs.Texts(), (std::vector<std::string>{"Missing " + kFiles.PlayerListPath(), kReinstallText}));
+    EXPECT_TRUE(r.controller().ended());
   }
 }
 
@@ -314,6 +354,9 @@ TEST(MainControllerDrops, OneFileOnASlotIsTakenForItsBootSeveralByTheirNames) {
         " drop on boot 175 from " + gone + refused + "There is no file " + gone + ". Choose a picture that is there.\r\n",
         " import 175 176, Tarvex " + BuildVersionText() + "\r\n"})
     EXPECT_NE(log.find(lines), std::string::npos) << lines << "\nin\n" << log;
+  // Each line of the drop's message is a line of the log: a file not taken
+  // is one.
+  EXPECT_NE(log.find("\r\nNot taken:\r\n"), std::string::npos) << log;
   const std::size_t importRun = log.find(" import 175 176, Tarvex ");
   EXPECT_NE(log.find("\r\nrefused: " + std::string(kImportRunningText) + "\r\n" + "refused: " + kImportRunningText, importRun), std::string::npos)
       << log;

@@ -17,14 +17,17 @@ enum class ButtonPicture { Normal, Hover };
 // The main window's input controls that take the keyboard focus; None is
 // the window itself. Slots is the page of texture slots, one of which has
 // the focus (MainController::focusedSlot).
-enum class Focus { None, BootList, Slots, From, To, Add, Reset, Clear, Import, View, BootId, Names, Search, Results };
+enum class Focus {
+  None, BootList, Slots, From, To, Add, Reset, Clear, Import, View, BootId, Names, Search, Results, Links
+};
 
 // The order Tab moves through them: the boot list and its page of slots,
-// then down the left column.
-inline constexpr std::array<Focus, 13> kTabOrder{Focus::BootList, Focus::Slots,  Focus::From,   Focus::To,
+// then down the left column, then the row of links (> Root to > About,
+// the arrows moving along it).
+inline constexpr std::array<Focus, 14> kTabOrder{Focus::BootList, Focus::Slots,  Focus::From,   Focus::To,
                                                  Focus::Add,      Focus::Reset,  Focus::Clear,  Focus::Import,
                                                  Focus::View,     Focus::BootId, Focus::Names,  Focus::Search,
-                                                 Focus::Results};
+                                                 Focus::Results,  Focus::Links};
 
 // The command buttons that take the keyboard focus, with their command ids.
 struct FocusableCommand {
@@ -54,7 +57,7 @@ constexpr int CommandOfFocus(Focus focus) {
 
 // Keys the window hands to the controller before the focused control sees
 // them.
-enum class Key { Tab, Space, Enter, Left, Right, Up, Down };
+enum class Key { Tab, Space, Enter, Left, Right, Up, Down, Help };
 
 // A key's first press, the keyboard's auto-repeat while it is held, and
 // its release.

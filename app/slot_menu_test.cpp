@@ -250,6 +250,7 @@ TEST(Restore, AllBootsTakesTheAddedEntriesOut) {
   Game g;
   g.controller().Load();
   const auto before = g.Entries();
+  for (const char* boot : {"175", "176", "300"}) g.fs.Put(kPaths.PackagePath(boot), Package(0x11, 20));
   g.Menu(kSlot176, 2);
   ASSERT_EQ(g.dialogs.messages.size(), 1u);
   EXPECT_EQ(g.dialogs.messages[0].text, kConfirmRestoreAllText);
@@ -269,6 +270,10 @@ TEST(Restore, AllBootsTakesTheAddedEntriesOut) {
   EXPECT_FALSE(g.fs.Exists(kPaths.OriginalPath("t20__176.fsh")));
   EXPECT_EQ(ReadKeptState(g.fs, kPaths).Empty(), true);
   EXPECT_FALSE(g.fs.Exists(kTool + "\\texture\\175.png"));
+  // Every boot back: the imports' packages and the emptied folder of the
+  // kept entries go.
+  EXPECT_TRUE(g.fs.List(kPaths.BootsFolder(), "*").empty());
+  EXPECT_FALSE(g.fs.FolderPresent(kPaths.OriginalsFolder()));
 
   // Nothing is kept now: the menu has nothing to put back.
   g.Menu(kSlot176, -1);

@@ -44,6 +44,7 @@ class CountingFileSystem final : public FileSystem {
   Status CheckWriteAlone(const std::string& p) override { return disk.CheckWriteAlone(p); }
   Result<std::uint64_t> FreeSpace(const std::string& f) override { return disk.FreeSpace(f); }
   Status MakeFolders(const std::string& f) override { return disk.MakeFolders(f); }
+  Status RemoveEmptyFolder(const std::string& f) override { return disk.RemoveEmptyFolder(f); }
   Status AppendFile(const std::string& p, ByteSpan d) override {
     bytesWritten[p] += d.size();
     return disk.AppendFile(p, d);

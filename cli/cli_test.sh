@@ -131,6 +131,75 @@ check "renamed boot column message" \
   "tarvex-cli: $TESTDATA/players_ansi.txt, line 1: no column \"boots\"; $IDS was not written" "$(cat "$WORK/err")"
 check "player list kept" "" "$(cmp "$WORK/kept-id.txt" "$IDS" 2>&1 || true)"
 
+# The command line's conventions: help on standard output with exit 0, the
+# player's commands listed first; an unknown command or option named on
+# standard error with exit 2.
+for ask in --help -h help; do
+  "$CLI" $ask >"$WORK/out" 2>"$WORK/err" && code=0 || code=$?
+  check "$ask exits 0" "0" "$code"
+  check "$ask writes nothing on standard error" "" "$(cat "$WORK/err")"
+  check "$ask lists the player's commands first, then the format tools" \
+    "import restore export players keep unpack texture hash archives scan qfat positions records example" \
+    "$(sed -n 's/^  \([a-z][a-z]*\) .*/\1/p' "$WORK/out" | tr '\n' ' ' | sed 's/ $//')"
+done
+for ask in "import --help" "restore -h" "keep /no/such/game --help" "help players"; do
+  read -r -a words <<<"$ask"
+  "$CLI" "${words[@]}" >"$WORK/out" 2>"$WORK/err" && code=0 || code=$?
+  check "$ask exits 0" "0" "$code"
+  check "$ask prints that command's usage" "usage: tarvex-cli ${words[0]/help/${words[1]}} " \
+    "$(head -1 "$WORK/out" | cut -d' ' -f1-3) "
+done
+check "players --help names its options" "yes" "$(grep -q -- '--codepage N' "$WORK/out" && echo yes)"
+while IFS='|' read -r what words said; do
+  read -r -a argv <<<"$words"
+  "$CLI" "${argv[@]}" >"$WORK/out" 2>"$WORK/err" && code=0 || code=$?
+  check "$what: exit status" "2" "$code"
+  check "$what: named on standard error" "$said" "$(head -1 "$WORK/err")"
+  check "$what: nothing on standard output" "" "$(cat "$WORK/out")"
+done <<'CASES'
+an unknown command|bogus|tarvex-cli: unknown command "bogus"; tarvex-cli --help lists the commands
+an unknown option alone|--bogus|tarvex-cli: unknown option "--bogus"; tarvex-cli --help lists the commands
+help of an unknown command|help bogus|tarvex-cli: unknown command "bogus"; tarvex-cli --help lists the commands
+an unknown option of restore|restore /no/game --all|tarvex-cli restore: unknown option "--all"
+an unknown option of import|import /no/game --tool=x|tarvex-cli import: unknown option "--tool"
+an unknown option of players|players --code-page 1250 a b c|tarvex-cli players: unknown option "--code-page"
+keep without boots|keep /no/game|tarvex-cli keep: wrong arguments
+CASES
+"$CLI" >"$WORK/out" 2>"$WORK/err" && code=0 || code=$?
+check "no command: exit status" "2" "$code"
+check "no command: the usage on standard error" "usage: tarvex-cli COMMAND ARGUMENT..." "$(head -1 "$WORK/err")"
+
+# Every command on a folder that holds no game says so, naming the folder
+# and the first file it lacks, and exits non-zero; a game with a typo in
+# its name the same. Nothing is written there.
+NOGAME="$WORK/not a game"
+mkdir -p "$NOGAME"
+for words in "restore" "restore 175" "keep 175" "import"; do
+  read -r -a argv <<<"$words"
+  "$CLI" "${argv[0]}" "$NOGAME" "${argv[@]:1}" >"$WORK/out" 2>"$WORK/err" && code=0 || code=$?
+  check "$words on no game: exit status" "1" "$code"
+  case ${argv[0]} in
+    import) said="tarvex-cli: Missing $NOGAME/data/fifa.fat. Missing files ! Please re-install !" ;;
+    *) said="tarvex-cli: no game in $NOGAME/: Missing $NOGAME/fifa10.exe" ;;
+  esac
+  check "$words on no game: the folder named" "$said" "$(cat "$WORK/err")"
+  check "$words on no game: nothing written there" "" "$(find "$NOGAME" -mindepth 1)"
+done
+TYPO="$WORK/FIFA 1O"
+"$CLI" restore "$TYPO" >"$WORK/out" 2>"$WORK/err" && code=0 || code=$?
+check "restore on a folder that is not there: exit status" "1" "$code"
+check "restore on a folder that is not there: named" "tarvex-cli: no game in $TYPO/: Missing $TYPO/fifa10.exe" \
+  "$(cat "$WORK/err")"
+check "restore on a folder that is not there: not made" "no" "$([ -e "$TYPO" ] && echo yes || echo no)"
+# A game without fifa.fat and without a kept copy of it: the restore names
+# the missing index.
+mkdir -p "$NOGAME/data/cmn"
+touch "$NOGAME/fifa10.exe" "$NOGAME/data/cmn/fifa.db" "$NOGAME/data/zdata_04.big"
+"$CLI" restore "$NOGAME" >"$WORK/out" 2>"$WORK/err" && code=0 || code=$?
+check "restore without fifa.fat: exit status" "1" "$code"
+check "restore without fifa.fat: named" "tarvex-cli: no game in $NOGAME/: Missing $NOGAME/data/fifa.fat" \
+  "$(cat "$WORK/err")"
+
 if ((failures)); then
   echo "$failures check(s) failed"
   exit 1

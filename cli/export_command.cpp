@@ -43,6 +43,7 @@ int RunExportCommand(const std::vector<std::string>& args) {
   entry.checkInstallation = false;
   entry.putBackMissingIndex = false;
   entry.repairLeftBehind = true;
+  entry.checkGameFiles = true;
   const OpenedGame opened = OpenGame(driver, entry);
   if (!opened.ready) {
     std::cerr << "tarvex-cli: " << opened.reason << "\n";

@@ -22,9 +22,11 @@
 
 namespace tarvex {
 
-inline constexpr char kExportCommandUsage[] =
-    "       tarvex-cli export GAME_ROOT FOLDER [--replace] [BOOT_NUMBER...]\n"
-    "           exit status 0 all saved, 1 failed, 3 saved but some boots not\n";
+// What `tarvex-cli export --help` says after the command's line.
+inline constexpr char kExportCommandDetails[] =
+    "  each boot's texture as FOLDER\\B.png; a picture already there is kept and named\n"
+    "    --replace        writes over pictures already in FOLDER\n"
+    "  exit status 0 all saved, 1 failed, 3 saved but some boots not\n";
 
 inline constexpr int kExportSomeNotSavedStatus = 3;
 

@@ -8,10 +8,6 @@
 
 namespace tarvex {
 
-inline constexpr char kFormatCommandsUsage[] =
-    "       tarvex-cli unpack ARCHIVE ENTRY OUTPUT\n"
-    "       tarvex-cli texture PACKAGE OUTPUT.png [TEXTURE]\n";
-
 // The exit code of the command, or -1 when `args` names none of these.
 int RunFormatCommand(const std::vector<std::string>& args);
 

@@ -29,9 +29,12 @@
 
 namespace tarvex {
 
-inline constexpr char kImportCommandUsage[] =
-    "       tarvex-cli import GAME_ROOT [--tools FOLDER] [BOOT=PICTURE | PICTURE | FOLDER]...\n"
-    "           exit status 0 all imported, 1 failed or nothing to import, 3 imported but some files refused\n";
+// What `tarvex-cli import --help` says after the command's line.
+inline constexpr char kImportCommandDetails[] =
+    "  BOOT=PICTURE goes to that boot; a PICTURE or package alone, and each file of a FOLDER,\n"
+    "  take their boot from the file name (Boot_175.png, 175.bmp, t20__175.fsh)\n"
+    "    --tools FOLDER   where the native builds of gfxpak and fifafs are (not on Windows)\n"
+    "  exit status 0 all imported, 1 failed or nothing to import, 3 imported but some files refused\n";
 
 // The exit status of an import that succeeded without some of the files
 // named, which were refused.

@@ -1,6 +1,6 @@
 #include "cli/players_command.h"
 
-#include <cstdio>
+#include <iostream>
 #include <optional>
 
 #include "platform/code_page.h"
@@ -37,20 +37,25 @@ std::optional<unsigned> CodePageNumber(const std::string& text) {
 
 }  // namespace
 
-std::string PlayersCommandUsage() {
+std::vector<std::string> PlayersCommandOptions() {
+  std::vector<std::string> options{"--codepage"};
+  for (const auto& o : kColumnOptions) options.push_back(o.option);
+  return options;
+}
+
+std::string PlayersCommandDetails() {
   const PlayerTableColumns defaults;
   std::string usage =
-      "       tarvex-cli players [COLUMN OPTION...] PLAYERS_TABLE NAMES_TABLE ID_TXT\n"
-      "           the player list ID_TXT from the tables exported as tab-separated text\n"
-      "           (UTF-16, UTF-8 or 8-bit), written in the code page Tarvex reads it in:\n"
-      "             --codepage N                the code page of ID_TXT (and of 8-bit exports):\n"
-      "                                         874, 1250 to 1258 or 65001 (UTF-8); by default\n"
-      "                                         the system's ANSI code page on Windows, 1252\n"
-      "                                         elsewhere\n"
-      "           column options for exports that name them otherwise:\n";
+      "  the player list ID_TXT from the tables exported as tab-separated text\n"
+      "  (UTF-16, UTF-8 or 8-bit), written in the code page Tarvex reads it in:\n"
+      "    --codepage N                the code page of ID_TXT (and of 8-bit exports):\n"
+      "                                874, 1250 to 1258 or 65001 (UTF-8); by default\n"
+      "                                the system's ANSI code page on Windows, 1252\n"
+      "                                elsewhere\n"
+      "  column options for exports that name them otherwise:\n";
   for (const auto& o : kColumnOptions) {
-    std::string line = "             " + std::string(o.option) + " NAME";
-    line.resize(42, ' ');
+    std::string line = "    " + std::string(o.option) + " NAME";
+    line.resize(33, ' ');
     usage += line + o.table + " table, default " + defaults.*o.column + "\n";
   }
   return usage;
@@ -96,18 +101,18 @@ int RunPlayersCommand(const std::vector<std::string>& args) {
 
   const unsigned page = codePage.value_or(SystemAnsiCodePage());
   if (!IsSupportedCodePage(page)) {
-    std::fprintf(stderr, "tarvex-cli: %s code page %u is not one the player list can be written in (%s); choose one "
-                 "with --codepage; %s was not written\n", codePage ? "the" : "the system's", page,
-                 SupportedCodePagesText().c_str(), files[2].c_str());
+    std::cerr << "tarvex-cli: " << (codePage ? "the" : "the system's") << " code page " << page
+              << " is not one the player list can be written in (" << SupportedCodePagesText()
+              << "); choose one with --codepage; " << files[2] << " was not written\n";
     return 1;
   }
   auto list = WritePlayerList(SystemFiles(), files[0], files[1], files[2], columns, page);
   if (!list) {
-    std::fprintf(stderr, "tarvex-cli: %s; %s was not written\n", list.error().message.c_str(), files[2].c_str());
+    std::cerr << "tarvex-cli: " << list.error().message << "; " << files[2] << " was not written\n";
     return 1;
   }
-  for (const auto& warning : list->warnings) std::fprintf(stderr, "tarvex-cli: warning: %s\n", warning.c_str());
-  std::printf("%d players written to %s in code page %u\n", list->players, files[2].c_str(), page);
+  for (const auto& warning : list->warnings) std::cerr << "tarvex-cli: warning: " << warning << "\n";
+  std::cout << list->players << " players written to " << files[2] << " in code page " << page << "\n";
   return 0;
 }
 

@@ -7,8 +7,11 @@
 
 namespace tarvex {
 
-// The usage lines of the command, its column options and their defaults.
-std::string PlayersCommandUsage();
+// What `tarvex-cli players --help` says after the command's line: its
+// options, the column options with their defaults.
+std::string PlayersCommandDetails();
+// The options the command takes.
+std::vector<std::string> PlayersCommandOptions();
 
 // The exit code of the command (2 for a wrong command line), or -1 when
 // `args` does not name it.

@@ -34,7 +34,8 @@ int Keep(FileSystem& fs, const GameFiles& paths, const std::vector<std::string>&
 int RunRecoveryCommand(const std::vector<std::string>& args) {
   if (args.empty() || (args[0] != "restore" && args[0] != "keep")) return -1;
   if (args.size() < 2 || args[1].empty() || (args[0] == "keep" && args.size() < 3)) return 2;
-  const GameFiles paths = GameFiles::OfGameRoot(args[1]);
+  // Made whole, in the system's own writing of paths.
+  const GameFiles paths = GameFiles::OfGameRoot(AbsolutePath(args[1]));
   FileSystem& fs = SystemFiles();
 
   // The same runs as the window's, ticked here until each ends.
@@ -47,10 +48,12 @@ int RunRecoveryCommand(const std::vector<std::string>& args) {
   // The way in: the restore puts back a missing fifa.fat and repairs a run
   // left behind first; the keep is a step of an import made by hand, whose
   // record may say that import is under way. Neither starts a family tool,
-  // so neither needs the installation check of an import.
+  // so neither needs the installation check of an import; both need the
+  // game itself, and say so of a folder that holds none.
   const bool restore = args[0] == "restore";
   GameEntry entry;
   entry.checkInstallation = false;
+  entry.checkGameFiles = true;
   entry.putBackMissingIndex = restore;
   entry.repairLeftBehind = restore;
   const OpenedGame opened = OpenGame(driver, entry);

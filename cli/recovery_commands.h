@@ -11,10 +11,6 @@
 
 namespace tarvex {
 
-inline constexpr char kRecoveryCommandsUsage[] =
-    "       tarvex-cli restore GAME_ROOT [BOOT...]\n"
-    "       tarvex-cli keep GAME_ROOT BOOT...\n";
-
 // The exit code of the command (2 for a wrong command line), or -1 when
 // `args` names neither.
 int RunRecoveryCommand(const std::vector<std::string>& args);

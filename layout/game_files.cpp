@@ -104,6 +104,7 @@ std::string GameFiles::TexturePackerPath() const { return Join(toolFolder_, kPac
 
 std::string GameFiles::TemplatePath() const { return Join(toolFolder_, kTemplateName); }
 std::string GameFiles::PlayerListPath() const { return Join(toolFolder_, kPlayerListName); }
+std::string GameFiles::SamplePlayerListPath() const { return Join(toolFolder_, kSamplePlayerListName); }
 std::string GameFiles::TextureFolder() const { return Join(toolFolder_, "texture"); }
 std::string GameFiles::TexturePath(std::string_view boot) const {
   return Join(TextureFolder(), TextureName(boot));

@@ -14,7 +14,8 @@
 //       _com\, _adv\                 the left and the right strip's banners
 //       <tool>\<tool>.exe            a family tool a banner starts
 //     QUOR\BOOT\                     the tool folder: tarvex.exe, gfxpak.exe
-//                                    (puts textures), temp.btm, id.txt,
+//                                    (puts textures), temp.btm, id.txt
+//                                    (from id-sample.txt on a fresh install),
 //                                    readme.txt, tarvex.log,
 //                                    import_under_way.txt while the archive
 //                                    changes
@@ -50,6 +51,10 @@ inline constexpr char kIndexTempName[] = "fifa.fat.new";
 // The package template and the player list, in the tool folder.
 inline constexpr char kTemplateName[] = "temp.btm";
 inline constexpr char kPlayerListName[] = "id.txt";
+// The sample player list a release ships in place of id.txt, so that a
+// newer release copied over an older one keeps the player's own list; the
+// installation check puts it in place where there is no id.txt.
+inline constexpr char kSamplePlayerListName[] = "id-sample.txt";
 // The family tools' images, as the process list names them.
 inline constexpr char kPackerImage[] = "gfxpak.exe";
 inline constexpr char kCompressorImage[] = "fifafs.exe";
@@ -130,6 +135,7 @@ class GameFiles {
   std::string TexturePackerPath() const;  // its own gfxpak.exe, which puts textures
   std::string TemplatePath() const;
   std::string PlayerListPath() const;
+  std::string SamplePlayerListPath() const;
   std::string TextureFolder() const;
   std::string TexturePath(std::string_view boot) const;
   std::string BootsFolder() const;

@@ -113,6 +113,10 @@ class FileSystem {
   // Creates `folder` and the folders above it that are missing.
   virtual Status MakeFolders(const std::string& folder) = 0;
 
+  // Removes `folder` when it holds nothing; fails when it holds a file or
+  // a folder, or cannot be removed. A missing folder is no error.
+  virtual Status RemoveEmptyFolder(const std::string& folder) = 0;
+
   // Appends `data` to the file (creating it) in one write.
   virtual Status AppendFile(const std::string& path, ByteSpan data) = 0;
 };

@@ -32,6 +32,12 @@ std::unique_ptr<Processes> MakeSystemProcesses(const std::string& nativeToolFold
 // absolute, a relative path taken from the current folder.
 std::string AbsolutePath(const std::string& path);
 
+// Text the command line prints, its paths in the system's own writing:
+// elsewhere than on Windows every "\" a "/" (the file port takes both, and
+// Tarvex's paths are written with "\"); on Windows as it is, the paths the
+// command line takes being made whole by AbsolutePath, which writes "\".
+std::string NativePathText(std::string text);
+
 // The file that port starts for a command's `program`: the program itself
 // on Windows, its native build elsewhere.
 std::string SystemProgramFile(const std::string& program, const std::string& nativeToolFolder);

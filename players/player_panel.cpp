@@ -5,7 +5,9 @@
 #include <utility>
 
 #include "layout/game_files.h"
+#include "players/code_pages.h"
 #include "players/player_list.h"
+#include "players/text_encoding.h"
 
 namespace tarvex {
 
@@ -28,8 +30,21 @@ void PlayerPanel::Load() {
   }
   auto data = files_.ReadFile(path);
   if (!data.ok()) return;  // a read error leaves the list empty, without a message
-  const std::string text(data->begin(), data->end());
+  std::string text(data->begin(), data->end());
+  // A list that begins with the UTF-8 byte-order mark is UTF-8 whatever the
+  // system's code page: each line is read as the system would have written
+  // it (a letter its code page lacks loses its accents, as tarvex-cli
+  // players writes it). Without the mark it is in the system's code page.
+  const bool utf8 = text.starts_with(kUtf8ByteOrderMark);
+  if (utf8) text.erase(0, std::string_view(kUtf8ByteOrderMark).size());
   lines_ = SplitPlayerLines(text);
+  if (utf8 && text_.codePage() != kUtf8CodePage && IsSupportedCodePage(text_.codePage()))
+    for (std::string& line : lines_) {
+      const std::string_view bytes(line);
+      line = EncodeCodePage(text_.codePage(),
+                            DecodeUtf8(ByteSpan(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())))
+                 .bytes;
+    }
   loweredLines_.reserve(lines_.size());
   for (const auto& line : lines_) loweredLines_.push_back(text_.Lowered(line));
 

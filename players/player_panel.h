@@ -26,6 +26,9 @@ inline constexpr char kLoneLineFeedText[] =
     "shown for them can be another player's. Save id.txt with Windows line ends (CR LF); tarvex-cli players "
     "writes them.";
 
+// The mark an id.txt in UTF-8 begins with, whatever the system's code page.
+inline constexpr char kUtf8ByteOrderMark[] = "\xEF\xBB\xBF";
+
 class PlayerPanelView {
  public:
   virtual ~PlayerPanelView() = default;

@@ -13,6 +13,7 @@
 namespace tarvex {
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -118,6 +119,21 @@ TEST_F(PlayerPanelTest, LoadSortsNamesIgnoringCaseKeepsDuplicatesAndShowsTheFirs
   panel.Load();
   EXPECT_THAT(view.names, ElementsAre("Adams", "adams", "beck", "Beck", "zola"));
   EXPECT_EQ(panel.lines().size(), 5u);
+}
+
+// A list that begins with the UTF-8 mark reads as UTF-8 on a Western system:
+// each letter one character as 1252 spells it ("J\xF6rg"; the L stroke,
+// which 1252 lacks, a "?" and not the two characters of its bytes), the
+// mark itself in no name; without the mark the same bytes read in the
+// system's code page, as ever.
+TEST_F(PlayerPanelTest, AListWithTheUtf8MarkReadsAsUtf8WhateverTheCodePage) {
+  const std::string polish = "\xC5\x81ukasz Piszczek,175,20\r\nMicha\xC5\x82 \xC5\xBB" "ew\xC5\x82" "akow,187,21\r\n"
+                             "J\xC3\xB6rg,190,22\r\n";
+  LoadText(kUtf8ByteOrderMark + polish);
+  EXPECT_THAT(view.names, ElementsAre("?ukasz Piszczek", "J\xF6rg", "Micha? Zew?akow"));
+  EXPECT_EQ(view.idLine, "Boot ID: 175 | Player ID: 20");
+  LoadText(polish);
+  EXPECT_THAT(view.names, Contains("\xC5\x81ukasz Piszczek"));
 }
 
 TEST_F(PlayerPanelTest, LoadStopsWhenTheInstallationCheckEndsTheProgram) {

@@ -1,6 +1,7 @@
 #include "runs/game_door.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "index/quick_build.h"
 #include "recovery/missing_index.h"
@@ -22,10 +23,33 @@ std::vector<std::string> InstallationFiles(const GameFiles& paths, const GameEnt
   return files;
 }
 
+// A fresh install holds the sample list in place of id.txt, so that a
+// newer release copied over an older one never replaces the player's own
+// list: the sample becomes id.txt where nothing of that name is there (a
+// hidden id.txt, or a folder of that name, stays and counts as missing).
+void PutSamplePlayerListInPlace(RunContext& context) {
+  FileSystem& fs = context.fs();
+  const GameFiles& paths = context.paths();
+  if (fs.Stamp(paths.PlayerListPath()) || !fs.List(paths.ToolFolder(), kPlayerListName).empty()) return;
+  if (!fs.IsPlainFile(paths.SamplePlayerListPath())) return;
+  if (!fs.CopyFile(paths.SamplePlayerListPath(), paths.PlayerListPath())) return;
+  context.log().Begin("installation check");
+  context.log().Line("no " + paths.PlayerListPath() + ": the sample list " + paths.SamplePlayerListPath() +
+                     " copied in its place");
+}
+
+// The first of `files` that is not a plain file, or nothing.
+std::optional<std::string> FirstMissing(FileSystem& fs, const std::vector<std::string>& files) {
+  for (const std::string& file : files)
+    if (!fs.IsPlainFile(file)) return file;
+  return std::nullopt;
+}
+
 }  // namespace
 
 bool CheckInstallation(RunDriver& driver, const GameEntry& entry, std::string* reason) {
   RunContext& context = driver.context();
+  PutSamplePlayerListInPlace(context);
   for (const std::string& path : InstallationFiles(context.paths(), entry)) {
     if (context.fs().IsPlainFile(path)) continue;
     // The log says why Tarvex ended, when its folder can take it.
@@ -50,6 +74,11 @@ OpenedGame OpenGame(RunDriver& driver, const GameEntry& entry) {
   const GameFiles& paths = context.paths();
   OpenedGame opened;
   if (entry.checkInstallation && !CheckInstallation(driver, entry, &opened.reason)) return opened;
+  if (entry.checkGameFiles)
+    if (auto missing = FirstMissing(fs, {paths.GameProgramPath(), paths.DatabasePath(), paths.ArchivePath()})) {
+      opened.reason = NoGameReason(paths.GameRoot(), *missing);
+      return opened;
+    }
 
   // A fifa.fat gone while the game's own copy is kept: that copy first,
   // before the repair or the run reads the index, then brought up to date
@@ -67,6 +96,12 @@ OpenedGame OpenGame(RunDriver& driver, const GameEntry& entry) {
       context.log().Line("missing: " + paths.IndexPath() + "; " + paths.KeptIndexPath() + " put back in its place");
     }
   }
+
+  if (entry.checkGameFiles)
+    if (auto missing = FirstMissing(fs, {paths.IndexPath()})) {
+      opened.reason = NoGameReason(paths.GameRoot(), *missing);
+      return opened;
+    }
 
   // A run that did not finish left fifa.fat describing another table of
   // zdata_04.big: rebuilt before anything else reads the game.

@@ -39,6 +39,11 @@ struct GameEntry {
   // of an import made by hand with the tools, whose record may already say
   // that import is under way.
   bool repairLeftBehind = true;
+  // The game's own files must be there (its program, its database, the
+  // archive, and fifa.fat once a missing one is put back): for the command
+  // line's doors that skip the installation check, so that a folder that
+  // holds no game is said to hold none.
+  bool checkGameFiles = false;
 };
 
 // The installation check alone, each time a front door needs the game:

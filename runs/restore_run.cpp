@@ -102,6 +102,7 @@ class RestoreRun final : public Run {
   // A boot put back loses its picked texture, which would bring it back at
   // the next import; a texture that stays is one of `problems`.
   void RemovePickedTexture(RestoredBoot& boot, std::vector<std::string>& problems);
+  void CleanAfterAllBack(std::vector<std::string>& problems);
   // The restore's end: its lines, or CleanupIncomplete naming `problems`.
   void EndAfterCleanup(const std::vector<std::string>& problems, std::vector<std::string> lines);
 
@@ -251,6 +252,7 @@ void RestoreRun::FinishRollBack() {
     lines.push_back(DescribeRestored(b));
   }
   lines.push_back(RolledBackLine(*rolledBack_));
+  CleanAfterAllBack(problems);
   EndAfterCleanup(problems, std::move(lines));
 }
 
@@ -261,6 +263,21 @@ void RestoreRun::RemovePickedTexture(RestoredBoot& boot, std::vector<std::string
     problems.push_back(s.error().message);
   else
     boot.textureRemoved = true;
+}
+
+// Every boot back: the packages the imports made in boots\ are of no more
+// use, nor are the folders of originals\ that hold nothing any more.
+void RestoreRun::CleanAfterAllBack(std::vector<std::string>& problems) {
+  if (!requested_.empty() || !problems.empty()) return;
+  for (const DirEntry& e : fs_.List(paths_.BootsFolder(), kPackagePattern)) {
+    const auto boot = BootOfPackage(e.name);
+    if (e.isFolder || !boot) continue;
+    if (auto s = fs_.DeleteFile(paths_.PackagePath(*boot)); !s) problems.push_back(s.error().message);
+  }
+  for (const std::string& folder : {paths_.OriginalsFolder(), paths_.KeptRangesFolder()}) {
+    if (!fs_.List(folder, "*").empty()) continue;
+    if (auto s = fs_.RemoveEmptyFolder(folder); !s) problems.push_back(s.error().message);
+  }
 }
 
 void RestoreRun::EndAfterCleanup(const std::vector<std::string>& problems, std::vector<std::string> lines) {
@@ -320,6 +337,7 @@ void RestoreRun::TickRebuilding() {
     for (int run : KeptRangeRuns(fs_, paths_)) (void)fs_.DeleteFile(paths_.KeptRangesPath(run));
     lines.push_back(std::string(rollBack_.otherLayout ? kOtherLayoutEntryByEntryLine : kEntryByEntryLine));
   }
+  CleanAfterAllBack(problems);
   EndAfterCleanup(problems, std::move(lines));
 }
 

@@ -59,8 +59,10 @@ TEST(Restore, OneBootPutsBackItsEntryAndLeavesTheOthers) {
   const auto entriesBefore = game.Entries();
   game.Import({{"t20__175.fsh", Filled(50, 7)}, {"t20__187.fsh", Filled(51, 6)}, {"t20__300.fsh", Filled(30, 8)}});
 
+  game.fs.PutText(kPaths.PackagePath("175"), "package");
   const auto restored = Runner(game.fs).Restore({"175"});
   ASSERT_FALSE(restored.error) << restored.shown;
+  EXPECT_TRUE(game.fs.Exists(kPaths.PackagePath("175"))) << "boots\\ is cleaned once every boot is back";
   EXPECT_EQ(restored.shown, kBootsRestoredText);
   EXPECT_EQ(restored.lines, std::vector<std::string>{"175: the game's own t20__175.fsh put back"});
 
@@ -89,6 +91,10 @@ TEST(Restore, AllGivesBackEveryEntryAndTakesOutTheAddedOnes) {
   const auto entriesBefore = game.Entries();
   game.Import({{"t20__175.fsh", Filled(50, 7)}, {"t20__300.fsh", Filled(30, 8)}});
   game.Import({{"t20__175.fsh", Filled(5000, 9)}, {"t20__301.fsh", Filled(31, 8)}});
+  // The packages the imports made, and a file of the player's beside them.
+  for (const char* boot : {"175", "300", "301"}) game.fs.PutText(kPaths.PackagePath(boot), "package");
+  game.fs.PutText(kPaths.BootsFolder() + "\\notes.txt", "mine");
+  ASSERT_TRUE(game.fs.FolderPresent(kPaths.OriginalsFolder()));
 
   const auto restored = Runner(game.fs).Restore({});
   ASSERT_FALSE(restored.error) << restored.shown;
@@ -108,6 +114,15 @@ TEST(Restore, AllGivesBackEveryEntryAndTakesOutTheAddedOnes) {
   EXPECT_FALSE(game.fs.Exists(kPaths.TexturePath("300")));
   EXPECT_TRUE(game.fs.Exists(kPaths.TexturePath("187"))) << "a boot not imported keeps its picked texture";
   game.ExpectIndexFresh();
+  // Every boot back: the packages made for the game go, and the folders of
+  // originals\ that hold nothing any more.
+  for (const char* boot : {"175", "300", "301"}) EXPECT_FALSE(game.fs.Exists(kPaths.PackagePath(boot))) << boot;
+  EXPECT_TRUE(game.fs.Exists(kPaths.BootsFolder() + "\\notes.txt"));
+  EXPECT_FALSE(game.fs.FolderPresent(kPaths.OriginalsFolder()));
+  // The first import's ranges stay kept (this restore went entry by entry),
+  // and their folder with them.
+  EXPECT_TRUE(game.fs.Exists(kPaths.KeptRangesPath(1)));
+  EXPECT_TRUE(game.fs.Exists(kPaths.KeptIndexPath())) << "the index as before the first import stays kept";
 
   // Nothing is left to put back: said plainly, and no failure.
   const auto files = Files(game.fs);

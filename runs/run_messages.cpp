@@ -321,6 +321,10 @@ std::string MissingFileText(const std::string& path) { return "Missing " + path;
 
 std::string MissingFilesReason(const std::string& path) { return MissingFileText(path) + ". " + kReinstallText; }
 
+std::string NoGameReason(const std::string& gameRoot, const std::string& missingPath) {
+  return "no game in " + gameRoot + ": " + MissingFileText(missingPath);
+}
+
 std::string IndexNotPutBackReason(const std::string& detail) {
   return "fifa.fat is missing, and the kept copy could not be put back: " + detail;
 }

@@ -54,6 +54,9 @@ inline constexpr const char* kIndexPutBackText =
 inline constexpr const char* kReinstallText = "Missing files ! Please re-install !";
 std::string MissingFileText(const std::string& path);
 std::string MissingFilesReason(const std::string& path);
+// A command line's game root that holds no game (or not all of it): the
+// folder named, then the first of the game's files that is missing.
+std::string NoGameReason(const std::string& gameRoot, const std::string& missingPath);
 // The command line's restore found fifa.fat missing, and the kept copy
 // could not be put back, or not be brought up to date.
 std::string IndexNotPutBackReason(const std::string& detail);

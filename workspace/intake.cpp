@@ -113,16 +113,28 @@ std::string TooManyNewBootsReason(std::size_t limit) {
   return "the boot list takes at most " + std::to_string(limit) + " new boots at once";
 }
 
-std::string TakenFilesText(const TakenFiles& taken) {
+namespace {
+
+// Boot numbers as the message lists them: in number order.
+std::vector<std::string> InNumberOrder(std::vector<std::string> boots) {
+  std::stable_sort(boots.begin(), boots.end(), [](const std::string& a, const std::string& b) {
+    return WholeNumberOf(a).value_or(0) < WholeNumberOf(b).value_or(0);
+  });
+  return boots;
+}
+
+}  // namespace
+
+std::string TakenFilesText(const TakenFiles& taken, std::size_t maxRefusals) {
   std::string text = std::to_string(taken.boots.size()) + " of " + std::to_string(taken.files) +
                      (taken.files == 1 ? " file" : " files") + " taken";
-  text += taken.boots.empty() ? "." : ", for boots " + ListForMessage(taken.boots) + ".";
+  text += taken.boots.empty() ? "." : ", for boots " + ListForMessage(InNumberOrder(taken.boots)) + ".";
   if (!taken.added.empty())
-    text += "\nAdded to the boot list: " + ListForMessage(taken.added) + ".";
+    text += "\nAdded to the boot list: " + ListForMessage(InNumberOrder(taken.added)) + ".";
   if (taken.transparent > 0) text += "\n" + TransparentPicturesText(taken.transparent);
   if (!taken.refused.empty()) {
     text += "\n\nNot taken:";
-    const std::size_t shown = taken.refused.size() > kMaxNamesInMessage ? kMaxNamesInMessage : taken.refused.size();
+    const std::size_t shown = std::min(taken.refused.size(), maxRefusals);
     for (std::size_t i = 0; i < shown; ++i) text += "\n" + taken.refused[i].name + ": " + taken.refused[i].reason;
     if (taken.refused.size() > shown) text += "\nand " + std::to_string(taken.refused.size() - shown) + " more";
   }
@@ -197,10 +209,16 @@ struct FileToTake {
 
 }  // namespace
 
+bool IsSystemsOwnFile(std::string_view fileName) {
+  const std::string name = AsciiLowerText(fileName);
+  return name == "desktop.ini" || name == "thumbs.db" || name == ".ds_store";
+}
+
 TakenFiles TakeFiles(FileSystem& fs, const GameFiles& files, const std::vector<IntakeItem>& items,
                      const IntakeRules& rules) {
   TakenFiles taken;
   std::vector<FileToTake> forBoots, byName;
+  std::size_t folders = 0;  // refused, and not counted among the files
   for (const IntakeItem& item : items) {
     std::string path = item.path;
     while (path.size() > 1 && (path.back() == '\\' || path.back() == '/') && path[path.size() - 2] != ':')
@@ -215,17 +233,19 @@ TakenFiles TakeFiles(FileSystem& fs, const GameFiles& files, const std::vector<I
       continue;
     }
     for (const DirEntry& entry : fs.List(path, "*")) {
-      if (entry.isFolder)
+      if (entry.isFolder) {
         taken.refused.push_back({entry.name, kFolderInFolderReason, InFolder(path, entry.name)});
-      else
+        ++folders;
+      } else if (!IsSystemsOwnFile(entry.name)) {
         byName.push_back({InFolder(path, entry.name), entry.name, std::nullopt});
+      }
     }
   }
   // In the order of their names, so that which of two files for one boot
   // is taken does not hang on the order of a folder's listing.
   std::stable_sort(byName.begin(), byName.end(),
                    [](const FileToTake& a, const FileToTake& b) { return AnsiLessNoCase(a.name, b.name); });
-  taken.files = forBoots.size() + byName.size() + taken.refused.size();
+  taken.files = forBoots.size() + byName.size() + taken.refused.size() - folders;
   std::vector<FileToTake> all = std::move(forBoots);
   all.insert(all.end(), byName.begin(), byName.end());
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/bytes.h"
+#include "base/message_text.h"
 #include "base/result.h"
 #include "formats/pictures/picture_codec.h"
 #include "layout/game_files.h"
@@ -106,7 +107,7 @@ bool IsFolder(FileSystem& fs, const std::string& path);
 inline constexpr const char* kNotTextureFileReason = "neither a PNG or BMP picture nor an FSH package";
 inline constexpr const char* kNotPngOrBmpReason = "not a PNG or BMP picture, whatever its name says";
 inline constexpr const char* kNoBootInNameReason = "its name gives no boot number";
-inline constexpr const char* kFolderInFolderReason = "a folder: only the files of a dropped folder are taken";
+inline constexpr const char* kFolderInFolderReason = "a folder inside the dropped one, whose files are not taken";
 inline constexpr const char* kNotFoundReason = "not found";
 inline constexpr const char* kNothingDroppedText = "There was no file to take.";
 std::string NotPackageReason(const std::string& why);
@@ -140,7 +141,7 @@ struct RefusedFile {
 
 // What one intake did.
 struct TakenFiles {
-  std::size_t files = 0;                // files looked at
+  std::size_t files = 0;                // files looked at (not the folders refused)
   std::vector<std::string> boots;       // boots given a texture, in order
   std::vector<std::string> sources;     // the file each of those boots' textures came from
   std::vector<std::string> added;       // of those, the ones not in IntakeRules::listed
@@ -148,9 +149,14 @@ struct TakenFiles {
   std::vector<RefusedFile> refused;     // in the order they were looked at
 };
 
+// The files the system leaves in folders for itself (desktop.ini,
+// Thumbs.db, .DS_Store): a dropped folder's are passed over without a word.
+bool IsSystemsOwnFile(std::string_view fileName);
+
 // Takes the files of `items`: each path (its trailing separators aside)
-// that is a folder stands for the files directly in it, its folders
-// refused; a path that is neither is refused. Files for a given boot come
+// that is a folder stands for the files directly in it but the system's
+// own (IsSystemsOwnFile), its folders refused; a path that is neither is
+// refused. Files for a given boot come
 // first, in their order; then the others in the order of their names
 // (letter case ignored), each PNG or BMP picture and FSH package whose
 // name gives a boot (BootOfFileName) for that boot. A file for a boot
@@ -162,10 +168,10 @@ TakenFiles TakeFiles(FileSystem& fs, const GameFiles& files, const std::vector<I
                      const IntakeRules& rules);
 
 // The one message that ends a drop or a pick of several files: how many
-// files were taken and for which boots, the boots added to the list, and
-// each file not taken with its reason (the first kMaxNamesInMessage, then
-// "and N more").
-std::string TakenFilesText(const TakenFiles& taken);
+// files were taken and for which boots, the boots added to the list (both
+// in number order), and each file not taken with its reason (the first
+// `maxRefusals`, then "and N more"; the log takes them all).
+std::string TakenFilesText(const TakenFiles& taken, std::size_t maxRefusals = kMaxNamesInMessage);
 
 // The taken pictures with transparent parts, said in TakenFilesText and by
 // the command line: "2 pictures have transparent parts: ...".

@@ -146,6 +146,8 @@ TEST_F(ManyFilesTest, AFolderGoesToTheBootsItsNamesGive) {
   fs.Put(pack + "\\cover.png", TestPng(256, 256));
   fs.PutText(pack + "\\readme.txt", "a boot pack");
   fs.Put(pack + "\\old\\176.png", TestPng(256, 256));
+  // The system's own files: passed over without a word.
+  for (const char* name : {"Thumbs.db", "desktop.ini", ".DS_Store"}) fs.PutText(pack + "\\" + name, "system");
   ws.OnBootSelected(20);  // 177 first: 175 is not on the page
 
   EXPECT_TRUE(ws.OnFilesDropped(-1, {pack}));
@@ -164,8 +166,8 @@ TEST_F(ManyFilesTest, AFolderGoesToTheBootsItsNamesGive) {
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Warning);
   EXPECT_EQ(dialogs.messages[0].text,
-            "5 of 12 files taken, for boots -12, 175, 301, 300, 302.\n"
-            "Added to the boot list: 301, 300, 302.\n"
+            "5 of 11 files taken, for boots -12, 175, 300, 301, 302.\n"
+            "Added to the boot list: 300, 301, 302.\n"
             "\n"
             "Not taken:\n"
             "old: " + std::string(kFolderInFolderReason) + "\n"
@@ -277,7 +279,7 @@ TEST(Intake, TheWindowAndTheCommandLineTakeAndRefuseTheSameFiles) {
       {"191.png", TestJpegHead(256, 256), nullptr, kNotPngOrBmpReason},
       {"192.png", damaged, nullptr, ""},
       {"t20__302.fsh", Bytes{'S', 'H', 'P', 'I', 0, 0}, nullptr, ""},
-      {"Thumbs.db", Bytes{'t', 'h', 'u', 'm', 'b'}, nullptr, kNotTextureFileReason},
+      {"thumbs.jpg", Bytes{'t', 'h', 'u', 'm', 'b'}, nullptr, kNotTextureFileReason},
   };
   MemoryFileSystem windowFs, commandFs;
   for (MemoryFileSystem* fs : {&windowFs, &commandFs}) {
@@ -303,7 +305,7 @@ TEST(Intake, TheWindowAndTheCommandLineTakeAndRefuseTheSameFiles) {
   EXPECT_EQ(taken.sources, (std::vector<std::string>{pack + "\\-12.bmp", pack + "\\175.png", pack + "\\t20__300.fsh"}));
   EXPECT_EQ(taken.added, std::vector<std::string>{"300"});
   EXPECT_EQ(view.list.back(), "300");
-  EXPECT_EQ(taken.files, std::size(cases) + 2);
+  EXPECT_EQ(taken.files, std::size(cases) + 1) << "the files and the missing one, not the folder old";
   for (const std::string& boot : taken.boots) {
     ASSERT_NE(commandFs.Get(kFiles.TexturePath(boot)), nullptr) << boot;
     EXPECT_EQ(*commandFs.Get(kFiles.TexturePath(boot)), *windowFs.Get(kFiles.TexturePath(boot))) << boot;
@@ -393,8 +395,37 @@ TEST(TakenFilesText, AtMostTenRefusalsThenHowManyMore) {
       "1 of 13 files taken, for boots 175.\n1 picture has transparent parts: in the game they come out black.\n\n"
       "Not taken:";
   for (int i = 0; i < 10; ++i) expected += "\nf" + std::to_string(i) + ".txt: why";
-  expected += "\nand 2 more";
-  EXPECT_EQ(TakenFilesText(taken), expected);
+  EXPECT_EQ(TakenFilesText(taken), expected + "\nand 2 more");
+  // The log's text names every one.
+  EXPECT_EQ(TakenFilesText(taken, taken.refused.size()), expected + "\nf10.txt: why\nf11.txt: why");
+}
+
+// A drop with more refusals than the message names: tarvex.log names every
+// one with its reason.
+TEST(TakenFilesText, TheLogNamesEveryFileNotTaken) {
+  MemoryFileSystem fs;
+  DialogRecorder dialogs;
+  FakeWorkspaceView view;
+  std::vector<std::pair<std::string, std::string>> logged;
+  Workspace ws{{fs, dialogs, nullptr, {}, [&](const std::string& what, const std::string& text) {
+                  logged.emplace_back(what, text);
+                }},
+               view, kTool};
+  ws.SetTextureSize(256, 256);
+  ws.FillDefaults();
+  const std::string pack = "D:\\pack";
+  fs.AddFolder(kFiles.TextureFolder());
+  fs.Put(pack + "\\175.png", TestPng(256, 256, "175"));
+  for (int i = 0; i < 14; ++i) fs.PutText(pack + "\\note" + std::to_string(i) + ".txt", "x");
+  ws.OnFilesDropped(-1, {pack});
+
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_TRUE(dialogs.messages[0].text.ends_with("\nand 4 more")) << dialogs.messages[0].text;
+  ASSERT_EQ(logged.size(), 1u);
+  for (int i = 0; i < 14; ++i)
+    EXPECT_NE(logged[0].second.find("\nnote" + std::to_string(i) + ".txt: " + kNotTextureFileReason), std::string::npos)
+        << i << "\n" << logged[0].second;
+  EXPECT_EQ(logged[0].second.find("more"), std::string::npos);
 }
 
 // The textures that wait for boots outside the list, as IMPORT would skip

@@ -305,8 +305,9 @@ bool Workspace::TakeByName(const std::vector<std::string>& paths, const std::str
                            : taken.refused.empty() ? MessageIcon::Information
                                                    : MessageIcon::Warning;
   const std::string said = TakenFilesText(taken);
-  // What was not taken goes to the log with the message.
-  if (!taken.refused.empty() && ports_.log) ports_.log(what + " of " + std::to_string(taken.files) + " files", said);
+  // What was not taken goes to the log, every file with its reason.
+  if (!taken.refused.empty() && ports_.log)
+    ports_.log(what + " of " + std::to_string(taken.files) + " files", TakenFilesText(taken, taken.refused.size()));
   Tell(said, icon);
   return !taken.boots.empty();
 }

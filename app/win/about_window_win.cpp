@@ -122,6 +122,13 @@ LRESULT AboutWindow::Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       EndPaint(hwnd, &ps);
       return 0;
     }
+    case WM_KEYDOWN:
+      // Escape and Enter close the box as its close box does.
+      if (wp == VK_ESCAPE || wp == VK_RETURN) {
+        PostMessageA(hwnd, WM_CLOSE, 0, 0);
+        return 0;
+      }
+      break;
     case WM_CLOSE: {
       auto closed = events_.closedByUser;
       Close();

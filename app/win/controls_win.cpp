@@ -158,6 +158,8 @@ void Label::Paint(HDC dc, const RECT& client) {
   DrawTextA(buffer.dc(), text, -1, &r, format_ | DT_NOPREFIX | DT_SINGLELINE);
   SelectObject(buffer.dc(), old);
   if (border_) FrameRect(buffer.dc(), &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  // A label with the keyboard focus (a link of the row) in a white frame.
+  if (GetFocus() == hwnd()) FrameRect(buffer.dc(), &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
   BitBlt(dc, 0, 0, client.right, client.bottom, buffer.dc(), 0, 0, SRCCOPY);
 }
 

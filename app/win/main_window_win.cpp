@@ -203,6 +203,7 @@ void MainWindow::CreateControls() {
     link->onMove = [this, n = l.link] {
       if (controller_) controller_->OnLinkHover(n);
     };
+    link->onFocus = [this] { OnFocused(Focus::Links); };
     link->onClick = [this, n = l.link] {
       if (controller_) controller_->OnLinkClick(n);
     };
@@ -546,6 +547,8 @@ Focus MainWindow::FocusOf(HWND control) const {
     if (buttons_[i]->hwnd() == control) return FocusOfCommand(kImageButtons[i].id);
   for (const auto& slot : slots_)
     if (slot->hwnd() == control) return Focus::Slots;
+  for (const auto& link : links_)
+    if (link && link->hwnd() == control) return Focus::Links;
   return Focus::None;
 }
 
@@ -560,6 +563,10 @@ HWND MainWindow::ControlOf(Focus focus) const {
     case Focus::Slots: {
       const int slot = controller_ ? controller_->focusedSlot() : 0;
       return slot >= 0 && slot < kSlotCount ? slots_[static_cast<std::size_t>(slot)]->hwnd() : nullptr;
+    }
+    case Focus::Links: {
+      const int link = controller_ ? controller_->focusedLink() : 0;
+      return link >= 0 && link < kLinkCount ? links_[static_cast<std::size_t>(link)]->hwnd() : nullptr;
     }
     case Focus::None: return nullptr;
     default: break;
@@ -587,6 +594,7 @@ bool MainWindow::PreTranslate(const MSG& msg) {
     case VK_RIGHT: key = Key::Right; break;
     case VK_UP: key = Key::Up; break;
     case VK_DOWN: key = Key::Down; break;
+    case VK_F1: key = Key::Help; break;
     default: return false;
   }
   // Bit 30 of a key-down's lParam: the key was down already (the

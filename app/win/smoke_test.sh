@@ -380,6 +380,31 @@ wait_until 10 "the about box to hold still" about_still || fail "the about box d
 grab $((AX - LEFT)) $((AY - TOP)) "$AW" "$AH" "$SHOTS/tarvex-about.png"
 echo "screenshot: $SHOTS/tarvex-about.png"
 
+# ---- Escape and Enter close the about box; then Tab reaches the row of
+# links: Shift+Tab from FROM goes back over the slots and the boot list to
+# it, its first link "> Root", and Right twice moves to "> Help".
+about_x() { xdotool search --onlyvisible --name '^Tarvex \| ABOUT$' 2>/dev/null | head -n 1 | grep .; }
+about_gone() { shows_not '^window "Tarvex \| ABOUT"'; }
+for key in Escape Return; do
+  if ! about_x >/dev/null; then
+    xdotool mousemove $((LEFT + 260)) $((TOP + 627)) click 1
+    wait_for '^window "Tarvex \| ABOUT" ' 20 || fail "\"> About\" did not open the about box again"
+  fi
+  wait_until 10 "an X window of the about box" about_x >/dev/null || fail "no X window for the about box"
+  timeout 10 xdotool windowfocus --sync "$(about_x)" || fail "the about box did not take the X focus"
+  xdotool key "$key"
+  wait_until 10 "the about box to close on $key" about_gone || fail "$key did not close the about box"
+done
+MAIN_X=$(tarvex_window 'w == 927 && h == 667') || fail "no X window for the main window"
+timeout 10 xdotool windowfocus --sync "${MAIN_X%% *}" || fail "the main window did not take the X focus"
+xdotool mousemove $((LEFT + 195)) $((TOP + 102)) click 1
+wait_until 10 "the focus in FROM" focus_on "Edit 167 93" || fail "a click into FROM did not focus it"
+xdotool key shift+Tab shift+Tab shift+Tab
+wait_until 10 "the focus on \"> Root\"" focus_on "TarvexControl 10 619" ||
+  fail "Shift+Tab from FROM over the slots and the boot list did not reach the row of links"
+xdotool key Right Right
+wait_until 10 "the focus on \"> Help\"" focus_on "TarvexControl 96 619" || fail "Right, Right did not reach \"> Help\""
+
 # ---- the close button ends the program (and takes the about box along)
 MAIN=$(tarvex_window 'w == 927 && h == 667') || fail "no X window for the main window"
 read -r _ X Y <<<"$MAIN"

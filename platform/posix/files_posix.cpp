@@ -128,6 +128,12 @@ Result<std::uint64_t> PosixFileSystem::FreeSpace(const std::string& folder) {
   return static_cast<std::uint64_t>(st.f_bavail) * st.f_frsize;
 }
 
+Status PosixFileSystem::RemoveEmptyFolder(const std::string& folder) {
+  if (::rmdir(PosixPath(folder).c_str()) != 0 && errno != ENOENT)
+    return SysError(ErrorKind::WriteFailed, "cannot remove the folder", folder);
+  return {};
+}
+
 Status PosixFileSystem::MakeFolders(const std::string& folder) {
   const std::string path = PosixPath(folder);
   for (std::size_t at = 1; at <= path.size(); ++at) {

@@ -112,6 +112,12 @@ std::string AbsolutePath(const std::string& path) {
   return std::string(buffer.data()) + "/" + path;
 }
 
+std::string NativePathText(std::string text) {
+  for (char& c : text)
+    if (c == '\\') c = '/';
+  return text;
+}
+
 // The family tools are Windows programs: on this system no process list is
 // watched for them.
 Processes* SystemProcesses() { return nullptr; }

@@ -254,6 +254,20 @@ Result<std::uint64_t> MemoryFileSystem::FreeSpace(const std::string& folder) {
   return freeSpace;
 }
 
+Status MemoryFileSystem::RemoveEmptyFolder(const std::string& folder) {
+  Touch("rmdir", folder);
+  const std::string k = Key(folder);
+  if (files_.count(k)) return MakeError(ErrorKind::WriteFailed, "cannot remove the folder " + folder + ": a file");
+  const std::string prefix = k + "\\";
+  auto file = files_.lower_bound(prefix);
+  auto sub = folders_.lower_bound(prefix);
+  if ((file != files_.end() && file->first.compare(0, prefix.size(), prefix) == 0) ||
+      (sub != folders_.end() && sub->compare(0, prefix.size(), prefix) == 0))
+    return MakeError(ErrorKind::WriteFailed, "cannot remove the folder " + folder + ": it is not empty");
+  folders_.erase(k);
+  return {};
+}
+
 Status MemoryFileSystem::MakeFolders(const std::string& folder) {
   Touch("mkdir", folder);
   std::string k = Key(folder);

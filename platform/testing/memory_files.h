@@ -47,6 +47,8 @@ class MemoryFileSystem final : public FileSystem {
 
   // Looking at the result.
   bool Exists(const std::string& path) const;
+  // A folder made, or one that holds a file.
+  bool FolderPresent(const std::string& path) const { return FolderExists(Key(path)); }
   const Bytes* Get(const std::string& path) const;
   std::string GetText(const std::string& path) const;
   std::vector<std::string> Paths() const;
@@ -103,6 +105,7 @@ class MemoryFileSystem final : public FileSystem {
   Status CheckWriteAlone(const std::string& path) override;
   Result<std::uint64_t> FreeSpace(const std::string& folder) override;
   Status MakeFolders(const std::string& folder) override;
+  Status RemoveEmptyFolder(const std::string& folder) override;
   Status AppendFile(const std::string& path, ByteSpan data) override;
 
   // A file another program holds open.

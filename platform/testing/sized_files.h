@@ -39,6 +39,7 @@ class SizedFileSystem final : public FileSystem {
   Status CheckWriteAlone(const std::string& p) override { return mem.CheckWriteAlone(p); }
   Result<std::uint64_t> FreeSpace(const std::string& f) override { return mem.FreeSpace(f); }
   Status MakeFolders(const std::string& f) override { return mem.MakeFolders(f); }
+  Status RemoveEmptyFolder(const std::string& f) override { return mem.RemoveEmptyFolder(f); }
   Status AppendFile(const std::string& p, ByteSpan d) override { return mem.AppendFile(p, d); }
 };
 

@@ -45,13 +45,13 @@ std::string JoinFolder(const std::string& folder, const std::string& name) {
 }  // namespace
 
 bool Win32FileSystem::IsPlainFile(const std::string& path) {
-  DWORD attributes = GetFileAttributesW(WideFromUtf8(path).c_str());
+  DWORD attributes = GetFileAttributesW(FileCallPath(path).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return false;
   return (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) == 0;
 }
 
 Result<std::uint64_t> Win32FileSystem::WritableFileSize(const std::string& path) {
-  Handle f(CreateFileW(WideFromUtf8(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+  Handle f(CreateFileW(FileCallPath(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!f.valid()) return LastWin32Error(ErrorKind::WriteFailed, "cannot open for writing", path);
   LARGE_INTEGER size{};
@@ -62,7 +62,7 @@ Result<std::uint64_t> Win32FileSystem::WritableFileSize(const std::string& path)
 
 Result<FileStamp> Win32FileSystem::Stamp(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (!GetFileAttributesExW(WideFromUtf8(path).c_str(), GetFileExInfoStandard, &data))
+  if (!GetFileAttributesExW(FileCallPath(path).c_str(), GetFileExInfoStandard, &data))
     return LastWin32Error(ErrorKind::ReadFailed, "cannot read the size of", path);
   if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return MakeError(ErrorKind::NotFound, path + " is not a file");
   const std::uint64_t size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
@@ -73,7 +73,7 @@ Result<FileStamp> Win32FileSystem::Stamp(const std::string& path) {
 
 // Up to `length` bytes from `offset` of the file at `path`.
 static Result<Bytes> ReadPart(const std::string& path, std::uint64_t offset, std::size_t length) {
-  Handle f(CreateFileW(WideFromUtf8(path).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+  Handle f(CreateFileW(FileCallPath(path).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                        FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!f.valid()) return LastWin32Error(ErrorKind::ReadFailed, "cannot open", path);
   LARGE_INTEGER size{};
@@ -110,7 +110,7 @@ Result<Bytes> Win32FileSystem::ReadFile(const std::string& path) {
 }
 
 Status Win32FileSystem::WriteFile(const std::string& path, ByteSpan data) {
-  Handle f(CreateFileW(WideFromUtf8(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+  Handle f(CreateFileW(FileCallPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                        nullptr));
   if (!f.valid()) return LastWin32Error(ErrorKind::WriteFailed, "cannot create", path);
   std::size_t done = 0;
@@ -130,7 +130,7 @@ Status Win32FileSystem::WriteFile(const std::string& path, ByteSpan data) {
 // another program has the file open for writing, or open in any way that
 // does not share writing (the game reads its archives so).
 Status Win32FileSystem::CheckWriteAlone(const std::string& path) {
-  Handle f(CreateFileW(WideFromUtf8(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+  Handle f(CreateFileW(FileCallPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                        FILE_ATTRIBUTE_NORMAL, nullptr));
   if (f.valid()) return {};
   const DWORD code = GetLastError();
@@ -142,9 +142,19 @@ Status Win32FileSystem::CheckWriteAlone(const std::string& path) {
 
 Result<std::uint64_t> Win32FileSystem::FreeSpace(const std::string& folder) {
   ULARGE_INTEGER available{};
-  if (!GetDiskFreeSpaceExW(WideFromUtf8(folder).c_str(), &available, nullptr, nullptr))
+  if (!GetDiskFreeSpaceExW(FileCallPath(folder).c_str(), &available, nullptr, nullptr))
     return LastWin32Error(ErrorKind::ReadFailed, "cannot read the free space of", folder);
   return static_cast<std::uint64_t>(available.QuadPart);
+}
+
+Status Win32FileSystem::RemoveEmptyFolder(const std::string& folder) {
+  if (!::RemoveDirectoryW(FileCallPath(folder).c_str())) {
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return {};
+    ::SetLastError(error);
+    return LastWin32Error(ErrorKind::WriteFailed, "cannot remove the folder", folder);
+  }
+  return {};
 }
 
 Status Win32FileSystem::MakeFolders(const std::string& folder) {
@@ -156,18 +166,18 @@ Status Win32FileSystem::MakeFolders(const std::string& folder) {
     if (at < path.size() && path[at] != '\\') continue;
     const std::string part = path.substr(0, at);
     if (part.empty() || part.back() == ':' || part.size() <= 2) continue;
-    if (!CreateDirectoryW(WideFromUtf8(part).c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS &&
+    if (!CreateDirectoryW(FileCallPath(part).c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS &&
         GetLastError() != ERROR_ACCESS_DENIED)
       return LastWin32Error(ErrorKind::WriteFailed, "cannot create the folder", part);
   }
-  const DWORD attributes = GetFileAttributesW(WideFromUtf8(path).c_str());
+  const DWORD attributes = GetFileAttributesW(FileCallPath(path).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
     return MakeError(ErrorKind::WriteFailed, "cannot create the folder " + folder);
   return {};
 }
 
 Status Win32FileSystem::AppendFile(const std::string& path, ByteSpan data) {
-  Handle f(CreateFileW(WideFromUtf8(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+  Handle f(CreateFileW(FileCallPath(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                        OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!f.valid()) return LastWin32Error(ErrorKind::WriteFailed, "cannot open for appending", path);
   DWORD written = 0;
@@ -178,30 +188,30 @@ Status Win32FileSystem::AppendFile(const std::string& path, ByteSpan data) {
 }
 
 Status Win32FileSystem::Rename(const std::string& from, const std::string& to) {
-  if (!MoveFileExW(WideFromUtf8(from).c_str(), WideFromUtf8(to).c_str(),
+  if (!MoveFileExW(FileCallPath(from).c_str(), FileCallPath(to).c_str(),
                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return LastWin32Error(ErrorKind::WriteFailed, "cannot rename " + from + " to", to);
   return {};
 }
 
 Status Win32FileSystem::CopyFile(const std::string& from, const std::string& to) {
-  if (!::CopyFileW(WideFromUtf8(from).c_str(), WideFromUtf8(to).c_str(), FALSE))
+  if (!::CopyFileW(FileCallPath(from).c_str(), FileCallPath(to).c_str(), FALSE))
     return LastWin32Error(ErrorKind::WriteFailed, "cannot copy " + from + " to", to);
   return {};
 }
 
 Status Win32FileSystem::MakePlainFile(const std::string& path) {
-  const DWORD attributes = GetFileAttributesW(WideFromUtf8(path).c_str());
+  const DWORD attributes = GetFileAttributesW(FileCallPath(path).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return {};  // missing: nothing to change
   constexpr DWORD kNotPlain = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
   if ((attributes & kNotPlain) == 0) return {};
-  if (!SetFileAttributesW(WideFromUtf8(path).c_str(), attributes & ~kNotPlain))
+  if (!SetFileAttributesW(FileCallPath(path).c_str(), attributes & ~kNotPlain))
     return LastWin32Error(ErrorKind::WriteFailed, "cannot make a plain file of", path);
   return {};
 }
 
 Status Win32FileSystem::DeleteFile(const std::string& path) {
-  if (!::DeleteFileW(WideFromUtf8(path).c_str())) return LastWin32Error(ErrorKind::WriteFailed, "cannot delete", path);
+  if (!::DeleteFileW(FileCallPath(path).c_str())) return LastWin32Error(ErrorKind::WriteFailed, "cannot delete", path);
   return {};
 }
 
@@ -210,7 +220,7 @@ std::vector<DirEntry> Win32FileSystem::List(const std::string& folder, const std
   // ("*.htm" finds "page.html"), so list everything and match the long names.
   std::vector<DirEntry> out;
   WIN32_FIND_DATAW found{};
-  HANDLE h = FindFirstFileW(WideFromUtf8(JoinFolder(folder, "*")).c_str(), &found);
+  HANDLE h = FindFirstFileW(FileCallPath(JoinFolder(folder, "*")).c_str(), &found);
   if (h == INVALID_HANDLE_VALUE) return out;
   do {
     std::string name = Utf8FromWide(found.cFileName);
@@ -286,7 +296,7 @@ class Win32OpenFile final : public RandomAccessFile {
 Result<std::unique_ptr<RandomAccessFile>> Win32FileSystem::Open(const std::string& path, OpenMode mode) {
   const bool write = mode == OpenMode::ReadWrite;
   // Others may go on reading and writing, as the game and the tools do.
-  HANDLE h = CreateFileW(WideFromUtf8(path).c_str(), write ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ, kShareAll,
+  HANDLE h = CreateFileW(FileCallPath(path).c_str(), write ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ, kShareAll,
                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     const DWORD code = GetLastError();

@@ -21,6 +21,7 @@ class Win32FileSystem final : public FileSystem {
   Status CheckWriteAlone(const std::string& path) override;
   Result<std::uint64_t> FreeSpace(const std::string& folder) override;
   Status MakeFolders(const std::string& folder) override;
+  Status RemoveEmptyFolder(const std::string& folder) override;
   Status AppendFile(const std::string& path, ByteSpan data) override;
 };
 

@@ -20,9 +20,17 @@
 namespace tarvex {
 
 std::string Win32ShortPath(const std::string& path) {
-  return Utf8FromWide(ShortPathFromCall(WideFromUtf8(path), [](const wchar_t* p, wchar_t* buffer, std::uint32_t size) {
+  // A deep path that the call does not take as it is (Windows without long
+  // paths switched on) is asked for in the "\\?\" form, and its short name
+  // given back without it.
+  const auto call = [](const wchar_t* p, wchar_t* buffer, std::uint32_t size) {
     return static_cast<std::uint32_t>(GetShortPathNameW(p, buffer, size));
-  }));
+  };
+  std::wstring shortPath = ShortPathFromCall(WideFromUtf8(path), call);
+  if (shortPath.empty()) shortPath = ShortPathFromCall(FileCallPath(path), call);
+  if (shortPath.starts_with(L"\\\\?\\UNC\\")) shortPath = L"\\" + shortPath.substr(8);
+  else if (shortPath.starts_with(L"\\\\?\\")) shortPath.erase(0, 4);
+  return Utf8FromWide(shortPath);
 }
 
 // One start: the command, and the window that owns it (asked for on the
@@ -47,9 +55,16 @@ namespace {
 // window's thread.
 void MakeStart(const PreparedStart& start) {
   const ToolCommand& command = start.command;
-  const std::wstring program = WideFromUtf8(command.program);
+  // ShellExecuteW takes the program and the working folder up to MAX_PATH
+  // (the folder less 12): a deeper one by its short name.
+  const auto fitting = [](const std::string& path, std::size_t limit) {
+    if (path.size() < limit) return path;
+    const std::string shortPath = Win32ShortPath(path);
+    return shortPath.empty() ? path : shortPath;
+  };
+  const std::wstring program = WideFromUtf8(fitting(command.program, MAX_PATH));
   const std::wstring arguments = WideFromUtf8(ArgumentText(command, Win32ShortPath));
-  const std::wstring folder = WideFromUtf8(command.folder);
+  const std::wstring folder = WideFromUtf8(fitting(command.folder, MAX_PATH - 12));
   ShellExecuteW(start.owner, nullptr, program.c_str(), arguments.empty() ? nullptr : arguments.c_str(),
                 folder.empty() ? nullptr : folder.c_str(), command.show == ShowMode::Hidden ? SW_HIDE : SW_SHOWNORMAL);
 }

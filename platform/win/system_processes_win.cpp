@@ -23,6 +23,8 @@ std::string AbsolutePath(const std::string& path) {
   return Utf8FromWide(full);
 }
 
+std::string NativePathText(std::string text) { return text; }
+
 std::string SystemProgramFile(const std::string& program, const std::string&) { return program; }
 
 }  // namespace tarvex

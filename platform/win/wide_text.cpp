@@ -16,6 +16,23 @@ std::wstring WideFromUtf8(std::string_view text) {
   return out;
 }
 
+std::wstring FileCallPath(std::string_view path) {
+  constexpr std::size_t kShortEnough = 248;
+  std::wstring wide = WideFromUtf8(path);
+  if (wide.size() < kShortEnough || wide.starts_with(L"\\\\?\\")) return wide;
+  // The "\\?\" form is taken as written: no "/", ".", ".." or relative
+  // part, so the path is made whole first.
+  const DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (n == 0) return wide;
+  std::wstring full(n, L'\0');
+  const DWORD got = GetFullPathNameW(wide.c_str(), n, full.data(), nullptr);
+  if (got == 0 || got >= n) return wide;
+  full.resize(got);
+  if (full.starts_with(L"\\\\?\\")) return full;
+  if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
+}
+
 std::string Utf8FromWide(std::wstring_view text) {
   if (text.empty() || text.size() > INT_MAX) return {};
   const int length = static_cast<int>(text.size());

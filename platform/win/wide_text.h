@@ -11,6 +11,13 @@ namespace tarvex {
 // UTF-8 as UTF-16 for a wide call; bytes that are not UTF-8 become U+FFFD.
 std::wstring WideFromUtf8(std::string_view text);
 
+// A path for the wide file calls: as WideFromUtf8 gives it while it is
+// short enough for every call (under 248 characters, what CreateDirectoryW
+// takes); a longer one made whole and given the "\\?\" form ("\\?\UNC\"
+// for a share), which the calls take up to 32767 characters long, so that a
+// game installed as deep as Windows lets works.
+std::wstring FileCallPath(std::string_view path);
+
 // What a wide call gave, as UTF-8.
 std::string Utf8FromWide(std::wstring_view text);
 

@@ -3,8 +3,8 @@
 # of which nothing can be imported stop it before anything changes (exit
 # status 1); then a folder of a boot pack in which the window would refuse
 # some files (no boot in the name, a boot given twice, the wrong size, a
-# JPEG named .png, a package that is none, Thumbs.db) and a BOOT=PICTURE
-# pair whose name gives no boot: every refusal is named with the window's
+# JPEG named .png, a package that is none; Thumbs.db passed over without a
+# word) and a BOOT=PICTURE pair whose name gives no boot: every refusal is named with the window's
 # reason in one run, the good ones are imported (exit status 3), each
 # checked by the independent reader of the archive and fifa.fat; then what
 # waits in texture\ (the command with no pictures, exit status 0); then
@@ -80,14 +80,13 @@ cat "$WORK/import.txt" "$WORK/import-err.txt"
 diff <(printf '%s\n' "188: $WORK/odd/red.png" "175: $WORK/pack/175.png" "300: $WORK/pack/boot 300.bmp" \
   "301: $WORK/pack/t20__301.fsh" "Making boots..." "Importing boots..." "Rebuilding fifa.fat" "Boot Imported") \
   "$WORK/import.txt" || fail "import printed other lines"
-diff <(printf '%s\n' "$WORK/pack/old: a folder: only the files of a dropped folder are taken" \
+diff <(printf '%s\n' "$WORK/pack/old: a folder inside the dropped one, whose files are not taken" \
   "$WORK/pack/175 (1).png: its name gives no boot number" \
   "$WORK/pack/190.png: The dimension must be 256x256" \
   "$WORK/pack/191.png: not a PNG or BMP picture, whatever its name says" \
   "$WORK/pack/notes.png: its name gives no boot number" \
   "$WORK/pack/t20__175.png: boot 175 is taken from 175.png" \
   "$WORK/pack/t20__302.fsh: not a boot texture package (not an FSH package (no SHPI header))" \
-  "$WORK/pack/Thumbs.db: neither a PNG or BMP picture nor an FSH package" \
   "tarvex-cli: the files above were not taken; the others are imported" | sort) \
   <(sort "$WORK/import-err.txt") || fail "the refusals are not the window's"
 for boot in 176 190 191 302; do
@@ -111,4 +110,10 @@ py "$HERE/check_import.py" --min-psnr=45 "$GAME" "$WORK/before-waiting" "$WORK/p
 cat "$WORK/restore.txt"
 tail -n 1 "$WORK/restore.txt" | grep -qx "Boots Restored" || fail "the restore did not end in Boots Restored"
 py "$HERE/check_restore.py" "$GAME" "$WORK/before"
+# Every boot back: the packages made for the game and the emptied folders
+# of originals\ are gone.
+[ -z "$(find "$BOOT/boots" -name '*.fsh')" ] || fail "the restore of all left packages in boots: $(ls "$BOOT/boots")"
+for folder in zdata_04.big zdata_04.big.ranges; do
+  [ ! -e "$BOOT/originals/$folder" ] || fail "the restore of all left originals/$folder: $(ls -A "$BOOT/originals/$folder")"
+done
 echo "tarvex-cli import: every check passed"

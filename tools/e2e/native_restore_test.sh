@@ -62,9 +62,10 @@ rm "$GAME/data/fifa.fat"
 "$CLI" restore "$GAME" >"$WORK/restore-all.txt"
 cat "$WORK/restore-all.txt"
 # The imports above stored by hand: the archive cannot be rolled back to
-# the byte, and the restore says so.
+# the byte, and the restore says so. Paths are printed in the system's own
+# writing: "originals/" here.
 diff <(printf '%s\n' \
-  'fifa.fat was missing: the copy kept in originals\ before the first import is back, brought up to date with zdata_04.big.' \
+  'fifa.fat was missing: the copy kept in originals/ before the first import is back, brought up to date with zdata_04.big.' \
   "300: t20__300.fsh removed (Tarvex had added it)" \
   "zdata_04.big was changed since the first import by something other than Tarvex, so the game's own boots were put back one by one and the archive is not byte for byte as it was" \
   "Boots Restored") "$WORK/restore-all.txt" \
@@ -90,7 +91,7 @@ rm "$GAME/data/fifa.fat"
 "$CLI" restore "$GAME" 175 >"$WORK/restore-missing-175.txt"
 cat "$WORK/restore-missing-175.txt"
 diff <(printf '%s\n' \
-  'fifa.fat was missing: the copy kept in originals\ before the first import is back, brought up to date with zdata_04.big.' \
+  'fifa.fat was missing: the copy kept in originals/ before the first import is back, brought up to date with zdata_04.big.' \
   "175: the game's own t20__175.fsh put back" "Boots Restored") "$WORK/restore-missing-175.txt" \
   || fail "restore 175 without fifa.fat printed other lines"
 /usr/bin/python3 "$HERE/check_restore.py" "$GAME" "$WORK/before" 300

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # End-to-end test under Xvfb and Wine of a boot pack dropped on the window:
-# a folder of 12 pictures and 2 packages, as players share them, is dropped
-# on the boot list by a real X drag and drop (xdnd_drop.py). Three files
-# must be refused, each for its reason (a picture of the wrong size, a name
-# without a boot number, a package without a boot texture); the other 11
+# a folder of 12 pictures and 2 packages, as players share them, with 9
+# notes, a subfolder and Windows' Thumbs.db beside them, is dropped on the
+# boot list by a real X drag and drop (xdnd_drop.py). Twelve files must be
+# refused, each for its reason (a picture of the wrong size, a name without
+# a boot number, a package without a boot texture, the notes), and the
+# subfolder said not to be taken; Thumbs.db is passed over. The other 11
 # become their boots' textures (the package's decoded), the 8 boots missing
-# from the list are added, and the one message says so. Then IMPORT, whose
+# from the list are added, and the one message says so: the files counted
+# without the subfolder, the boots in number order, the first ten refusals;
+# tarvex.log names every one. Then IMPORT, whose
 # question lists the boots, stores all 11, and check_import.py checks the
 # archive and fifa.fat against its own derivation and the stored textures
 # with Pillow; the imported slots must say "in game". Last, a picture and
@@ -72,7 +76,12 @@ EOF
   "$HOST/tools/fifafs" -compress '*.fsh'
 ) >/dev/null || fail "the package of boot 310 could not be made"
 cp "$WORK/made/t20__310.fsh" "$PACK/"
-[ "$(find "$PACK" -type f | wc -l)" = 14 ] || fail "the pack does not hold 14 files"
+# Beside the boots: notes, a subfolder, and the file Windows keeps there.
+for n in 1 2 3 4 5 6 7 8 9; do echo "note $n" >"$PACK/notes$n.txt"; done
+mkdir -p "$PACK/more boots"
+cp "$WORK/pictures/175.png" "$PACK/more boots/177.png"
+printf 'thumbnails' >"$PACK/Thumbs.db"
+[ "$(find "$PACK" -maxdepth 1 -type f | wc -l)" = 24 ] || fail "the pack does not hold 24 files"
 # Two textures wait for boots that are not in the list.
 cp "$WORK/pictures/175.png" "$BOOT/texture/400.png"
 cp "$WORK/pictures/176.png" "$BOOT/texture/401.png"
@@ -107,13 +116,23 @@ wait_for 'TarvexControl 44 289 169 17 visible "2 textures not in list"' 20
 X=$((WX + 70)) Y=$((WY + 150))
 xdotool mousemove "$X" "$Y"
 /usr/bin/python3 "$HERE/xdnd_drop.py" "$WID" "$X" "$Y" "$PACK" || fail "the drop did not go through"
-wait_for_line '11 of 14 files taken, for boots -12, 175, 176, 303, 304, 305, 306, 300, 301, 302 and 1 more.'
-for line in 'Added to the boot list: 303, 304, 305, 306, 300, 301, 302, 310.' 'Not taken:' \
-  '307.png: The dimension must be 256x256' 'cover.png: its name gives no boot number' \
-  't20__311.fsh: not a boot texture package (no texture named "clet")'; do
+# 23 files: Thumbs.db and the subfolder are not counted.
+wait_for_line '11 of 23 files taken, for boots -12, 175, 176, 300, 301, 302, 303, 304, 305, 306 and 1 more.'
+for line in 'Added to the boot list: 300, 301, 302, 303, 304, 305, 306, 310.' 'Not taken:' \
+  'more boots: a folder inside the dropped one, whose files are not taken' \
+  '307.png: The dimension must be 256x256' 'cover.png: its name gives no boot number' 'and 3 more'; do
   grep -Fq -- "$line" "$LOG" || fail "the message lacks the line: $line"
 done
+! grep -Fq 'Thumbs.db' "$LOG" || fail "the message names Thumbs.db"
 answer_box
+# tarvex.log names every file not taken, with its reason.
+REFUSED=('more boots: a folder inside the dropped one, whose files are not taken'
+  '307.png: The dimension must be 256x256' 'cover.png: its name gives no boot number'
+  't20__311.fsh: not a boot texture package (no texture named "clet")')
+for n in 1 2 3 4 5 6 7 8 9; do REFUSED+=("notes$n.txt: neither a PNG or BMP picture nor an FSH package"); done
+for line in "${REFUSED[@]}"; do
+  tr -d '\r' <"$BOOT/tarvex.log" | grep -Fqx -- "$line" || fail "tarvex.log does not name: $line"
+done
 # The 8 boots follow the list's; the page stays, since -12, the first boot
 # taken, is on it: its slot (5) shows the dropped picture.
 wait_for '    items 62 selected 0' 20

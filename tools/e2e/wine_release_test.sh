@@ -9,8 +9,8 @@
 #   3. from there tarvex.exe takes a picture for boot 175 in the open dialog
 #      and imports it, and the log's run names the same version and commit;
 #   4. the zip's QUOR is copied over the installed one again (a newer
-#      release over an older one): the picture, the kept originals and the
-#      log stay;
+#      release over an older one): the picture, the kept originals, the log
+#      and the player list the player made stay;
 #   5. tarvex-cli.exe restore puts boot 175 back, and check_restore.py finds
 #      the game as it was before the import.
 #   wine_release_test.sh ROOT
@@ -67,11 +67,15 @@ TARVEX_PICKS="$WORK/picks" "$HERE/scripted_import.sh" "$GAME" "$PROBE" "$WORK/sh
 grep -q "^== .* import 175, Tarvex $VERSION (commit $COMMIT)"$'\r'"\$" "$BOOT/tarvex.log" ||
   fail "the log's import does not name Tarvex $VERSION (commit $COMMIT): $(head -1 "$BOOT/tarvex.log")"
 [ -f "$BOOT/originals/zdata_04.big/t20__175.fsh" ] || fail "the import kept no original of boot 175"
+# The fresh install's player list: the zip's sample, put in place by the
+# installation check.
+cmp -s "$BOOT/id-sample.txt" "$BOOT/id.txt" || fail "the fresh install has no id.txt made from id-sample.txt"
 
 # ---- 4: the release copied over the installed one keeps the player's files
-find "$BOOT/texture" "$BOOT/originals" "$BOOT/tarvex.log" -type f -exec sha256sum {} + | sort >"$WORK/own-before"
+printf 'My Own Player,300,7\r\n' >"$BOOT/id.txt"
+find "$BOOT/texture" "$BOOT/originals" "$BOOT/tarvex.log" "$BOOT/id.txt" -type f -exec sha256sum {} + | sort >"$WORK/own-before"
 cp -r "$WORK/unzipped/QUOR" "$GAME/"
-find "$BOOT/texture" "$BOOT/originals" "$BOOT/tarvex.log" -type f -exec sha256sum {} + | sort >"$WORK/own-after"
+find "$BOOT/texture" "$BOOT/originals" "$BOOT/tarvex.log" "$BOOT/id.txt" -type f -exec sha256sum {} + | sort >"$WORK/own-after"
 cmp -s "$WORK/own-before" "$WORK/own-after" || fail "copying the release over the installed one changed the player's files"
 
 # ---- 5: boot 175 back with the shipped tarvex-cli.exe

@@ -9,7 +9,9 @@ and for what a player must and must not find in it.
   for a folder;
 - it holds README.txt, THIRD-PARTY-NOTICES.txt, the programs and the user
   guide, and nothing a player's use makes (the contents of texture\\ and
-  boots\\, originals\\, tarvex.log, the record of an import under way);
+  boots\\, originals\\, tarvex.log, the record of an import under way, and
+  the player list id.txt, which the sample id-sample.txt becomes on a
+  fresh install);
 - no file holds a BUILD_PATH (the checkout's folder, as Linux and as Wine
   name it, in bytes and in UTF-16);
 - every program is stripped and has no link time: 0 in its file header, in
@@ -25,12 +27,12 @@ import zipfile
 REQUIRED = [
     "README.txt", "THIRD-PARTY-NOTICES.txt", "QUOR/Tarvex.pdf", "QUOR/gfxpak.exe", "QUOR/fifafs.exe",
     "QUOR/ea.exe", "QUOR/BOOT/tarvex.exe", "QUOR/BOOT/tarvex-cli.exe", "QUOR/BOOT/gfxpak.exe",
-    "QUOR/BOOT/temp.btm", "QUOR/BOOT/texture/", "QUOR/BOOT/boots/",
+    "QUOR/BOOT/temp.btm", "QUOR/BOOT/id-sample.txt", "QUOR/BOOT/texture/", "QUOR/BOOT/boots/",
 ]
 # What a player's use makes: never in the zip, so that copying a newer
 # release over an older one keeps it.
 PLAYERS_OWN = ("QUOR/BOOT/texture/", "QUOR/BOOT/boots/", "QUOR/BOOT/originals/")
-PLAYERS_FILES = ("QUOR/BOOT/tarvex.log", "QUOR/BOOT/import_under_way.txt")
+PLAYERS_FILES = ("QUOR/BOOT/tarvex.log", "QUOR/BOOT/import_under_way.txt", "QUOR/BOOT/id.txt")
 FILE_ATTR = 0o100644 << 16
 FOLDER_ATTR = (0o040755 << 16) | 0x10
 

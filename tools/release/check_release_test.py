@@ -118,6 +118,8 @@ def main():
             ("a player's texture", add_file("QUOR/BOOT/texture/175.png"), "made by a player's use"),
             ("a kept original", add_file("QUOR/BOOT/originals/zdata_04.big/t20__175.fsh"), "made by a player's use"),
             ("the log", add_file("QUOR/BOOT/tarvex.log"), "made by a player's use"),
+            ("a player list that would replace the player's own", add_file("QUOR/BOOT/id.txt"),
+             "made by a player's use"),
             ("no README.txt", lambda e: [x for x in e if x[0].filename != "README.txt"], "README.txt is missing"),
             ("a build path", replace_data("QUOR/Tarvex.pdf", b"at " + BUILD_PATH.encode() + b"/docs"), "build path"),
             ("a build path in UTF-16", replace_data(exe, program() + BUILD_PATH.encode("utf-16-le")), "build path"),
