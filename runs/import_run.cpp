@@ -208,11 +208,21 @@ bool ImportRun::CheckedBeforeWriting() {
     return false;
   }
   d_.log().Line("check textures: all " + std::to_string(boots_.size()) + " readable");
+  // The archive and fifa.fat as the archive step and the quick build will
+  // take them: a damaged one stops the import before anything is written,
+  // not after zdata_04.big holds the boots.
+  auto table = ReadBigTable(fs_, paths_.ArchivePath());
+  std::size_t added = 0;
+  if (table)
+    for (const std::string& name : PackageNames(boots_)) added += FindEntries(table->entries, name).empty() ? 1 : 0;
+  if (auto damaged = d_.CheckIndexFiles(added)) {
+    d_.Fail(std::move(*damaged));
+    return false;
+  }
   // Room for the packages (in the boots folder and again in the archive)
-  // and for the originals to keep. An archive whose table does not read
-  // stops the import later, where the archive tool's work is checked.
+  // and for the originals to keep.
   std::uint64_t needed = 2 * Template().size() * boots_.size();
-  if (auto table = ReadBigTable(fs_, paths_.ArchivePath())) {
+  if (table) {
     if (auto plan = PlanKeep(fs_, paths_, *table, PackageNames(boots_))) needed += plan->bytesToWrite;
     // And for what the archive update will overwrite, planned with packages
     // of the template's size; the compressed ones are smaller, and may fill

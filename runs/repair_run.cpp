@@ -8,6 +8,12 @@ namespace tarvex {
 
 namespace {
 
+RunError RepairFailed(const Error& e) {
+  RunError error = MakeRunError(RunFailure::RepairFailed, RunKind::Repair, e.message);
+  error.detailKind = e.kind;
+  return error;
+}
+
 class RepairRun {
  public:
   explicit RepairRun(RunContext& context) : d_(context), fs_(context.fs()), paths_(context.paths()) {}
@@ -60,7 +66,7 @@ std::string RepairRun::RepairRollBack(std::optional<RunError>& error, const std:
   auto rolled = RollBackToFirstImport(fs_, paths_, true, first);
   if (!rolled) {
     d_.log().Line("roll back: " + rolled.error().message);
-    error = MakeRunError(RunFailure::RepairFailed, RunKind::Repair, rolled.error().message);
+    error = RepairFailed(rolled.error());
     return {};
   }
   d_.log().Line("roll back: " + std::to_string(rolled->runs) + " kept ranges put back");
@@ -74,7 +80,7 @@ std::string RepairRun::RepairIndex(const std::optional<ImportRecord>& record, Ru
                                    std::optional<RunError>& error, ArchiveRepair& archive) {
   if (record && record->keptRanges) {
     auto put = RepairArchive(fs_, paths_, record->keptRanges);
-    if (!put) error = MakeRunError(RunFailure::RepairFailed, RunKind::Repair, put.error().message);
+    if (!put) error = RepairFailed(put.error());
     else archive = *put;
     d_.log().Line(!put                             ? "archive: " + put.error().message
                   : !archive.keptUnreadable.empty() ? "archive: as it is; " + archive.keptUnreadable
@@ -87,7 +93,7 @@ std::string RepairRun::RepairIndex(const std::optional<ImportRecord>& record, Ru
   }
   if (!error) {
     const IndexRebuild rebuild = d_.RebuildIndex(nullptr);
-    if (!rebuild.build) error = MakeRunError(RunFailure::RepairFailed, RunKind::Repair, rebuild.build.error().message);
+    if (!rebuild.build) error = RepairFailed(rebuild.build.error());
     else if (!rebuild.recordRemoved)
       error = MakeRunError(RunFailure::RecordNotRemoved, RunKind::Repair, rebuild.recordRemoved.error().message);
   }

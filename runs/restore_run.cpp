@@ -203,6 +203,9 @@ std::optional<RunError> RestoreRun::StoreInPlace(const std::vector<BigPackage>& 
                                                  const std::vector<std::string>& removing, ImportRecord& record) {
   std::uint64_t bytes = 0;
   for (const BigPackage& p : originals) bytes += p.data.size();
+  // The index the rebuild after the step takes, checked while nothing is
+  // changed; a roll back puts the kept fifa.fat back instead.
+  if (auto damaged = d_.CheckIndexFiles(0)) return damaged;
   if (Status planned = step_.Plan(originals, removing); !planned)
     return Error(RunFailure::ArchiveStepFailed, planned.error().message);
   // And room for what the update overwrites, kept first.
