@@ -1,6 +1,8 @@
 // The way in to a game, as each front door takes it.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/testing/fake_ports.h"
 #include "platform/testing/port_recorders.h"
 #include "recovery/import_record.h"
@@ -123,6 +125,41 @@ TEST(GameDoor, EachDoorGoesOnOrStopsAfterARepairThatFailed) {
     } else {
       EXPECT_TRUE(door.dialogs.messages.empty());
     }
+  }
+}
+
+// The repair's advice fits its cause: a fifa.fat that cannot be written
+// asks to close what holds it, a damaged one asks for a sound copy, since
+// starting again would only fail again.
+TEST(GameDoor, TheAdviceOfARepairThatFailedFitsItsCause) {
+  const std::string opening = "The last import did not finish, and fifa.fat could not be rebuilt for zdata_04.big: ";
+  struct Case {
+    const char* name;
+    std::function<void(MemoryFileSystem&)> fault;
+    std::string told;
+  };
+  const Case cases[] = {
+      {"fifa.fat cut short", [](MemoryFileSystem& fs) { fs.Put(kPaths.IndexPath(), Filled(100, 1)); },
+       opening + "zdata_04.big is not in the archive list (" + kPaths.IndexPath() +
+           " is cut off: it is 100 bytes long and does not reach the record total at byte 1604). Tarvex cannot "
+           "rebuild fifa.fat from a damaged file: put back a sound copy of the file named (re-installing the game "
+           "does), then start Tarvex again."},
+      {"fifa.fat that may not be written", [](MemoryFileSystem& fs) { fs.SetReadOnly(kPaths.IndexPath(), true); },
+       "Close FIFA 10 and any archive viewer, then start Tarvex again."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Game game;
+    Install(game.fs);
+    ASSERT_TRUE(WriteImportRecord(game.fs, kPaths, {"import", *game.fs.Stamp(kPaths.ArchivePath()), {"300"}}).ok());
+    c.fault(game.fs);
+    Door door(game.fs, FrontDoor::Window);
+    (void)OpenGame(door.driver, GameEntry{});
+    ASSERT_EQ(door.dialogs.messages.size(), 1u);
+    const std::string& told = door.dialogs.messages[0].text;
+    EXPECT_EQ(told.rfind(opening, 0), 0u) << told;
+    EXPECT_TRUE(told.ends_with(c.told)) << told;
+    EXPECT_TRUE(ImportRecordPresent(game.fs, kPaths));
   }
 }
 
