@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 
+#include "base/message_text.h"
+#include "base/path_text.h"
 #include "formats/big/big_builder.h"
 #include "formats/big/testing/memory_archive.h"
 #include "index/quick_build.h"
@@ -324,6 +327,56 @@ TEST(RollBack, AFileNotAsBeforeTheFirstImportIsNamed) {
   EXPECT_EQ(restored.lines.back(),
             "zdata_04.big, fifa.fat and zdata_04.bh were put back as Tarvex kept them, but zdata_04.big is not as "
             "before the first import");
+}
+
+// The roll back says the game's files are as before the first import only
+// when their digests, kept by the first import, say so: the check is no
+// longer against the kept copies themselves, so a kept fifa.fat that is
+// gone, or a byte of an entry no import touched, is named.
+TEST(RollBack, EveryFileIsComparedWithTheFirstImportsDigests) {
+  struct Case {
+    const char* name;
+    std::function<void(MemoryFileSystem&)> meddle;
+    std::vector<std::string> differ;
+  };
+  const Case cases[] = {
+      {"nothing meddled with", [](MemoryFileSystem&) {}, {}},
+      {"the kept fifa.fat deleted", [](MemoryFileSystem& fs) { ASSERT_TRUE(fs.DeleteFile(kPaths.KeptIndexPath())); },
+       {"fifa.fat", "fifa.fat.bak", "zdata_04.bh"}},
+      {"a byte of an entry no import touched",
+       [](MemoryFileSystem& fs) {
+         auto table = ReadBigTable(fs, kPaths.ArchivePath());
+         ASSERT_TRUE(table);
+         Bytes archive = *fs.Get(kPaths.ArchivePath());
+         for (const BigEntry& e : table->entries)
+           if (e.name == "c2.o") archive[e.offset + 100] ^= 0x01;
+         fs.Put(kPaths.ArchivePath(), archive);
+       },
+       {"zdata_04.big"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryFileSystem fs = NewGame();
+    std::map<std::string, std::string> before;
+    for (const auto& [path, bytes] : DataFolder(fs)) before[BaseName(path)] = Sha256Text(Sha256Of(bytes));
+    RunStep(fs, 0);
+    RunStep(fs, 1);
+    c.meddle(fs);
+    const RunOutcome restored = Start(fs).Restore({});
+    ASSERT_FALSE(restored.error) << restored.shown;
+    std::map<std::string, std::string> after;
+    for (const auto& [path, bytes] : DataFolder(fs)) after[BaseName(path)] = Sha256Text(Sha256Of(bytes));
+    std::vector<std::string> differ;
+    for (const char* file : {"zdata_04.big", "fifa.fat", "fifa.fat.bak", "zdata_04.bh"})
+      if (before[file] != after[file]) differ.push_back(file);
+    EXPECT_EQ(differ, c.differ) << "the files as they are";
+    EXPECT_EQ(restored.lines.back(),
+              c.differ.empty() ? std::string(kRolledBackLine)
+                               : "zdata_04.big, fifa.fat and zdata_04.bh were put back as Tarvex kept them, but " +
+                                     ListForMessage(c.differ) + (c.differ.size() == 1 ? " is" : " are") +
+                                     " not as before the first import");
+    EXPECT_FALSE(fs.Exists(kPaths.FirstImportDigestsPath())) << "a later import is a first one again";
+  }
 }
 
 // A table that neither reads nor is one the run was writing is no archive

@@ -1,6 +1,7 @@
 #include "runs/repair_run.h"
 
 #include "base/message_text.h"
+#include "recovery/game_digests.h"
 #include "recovery/import_record.h"
 #include "recovery/roll_back.h"
 
@@ -71,8 +72,22 @@ std::string RepairRun::RepairRollBack(std::optional<RunError>& error, const std:
   }
   d_.log().Line("roll back: " + std::to_string(rolled->runs) + " kept ranges put back");
   for (const std::string& file : rolled->files) d_.log().Line(file);
+  // Compared with the digests of the game's files as the first import
+  // found them, where it kept them: read whole, as no window waits yet.
+  if (auto then = ReadGameDigests(fs_, paths_)) {
+    if (auto now = DigestGameFiles(fs_, paths_)) {
+      rolled->checked = true;
+      rolled->differ = DifferingFiles(*then, *now);
+    } else {
+      d_.log().Line("roll back: the game's files cannot be compared: " + now.error().message);
+      rolled->checked = false;
+      rolled->differ.clear();
+    }
+  }
   if (Status removed = RemoveImportRecord(fs_, paths_); !removed)
     error = MakeRunError(RunFailure::RecordNotRemoved, RunKind::Repair, removed.error().message);
+  else
+    (void)fs_.DeleteFile(paths_.FirstImportDigestsPath());
   return RolledBackAfterStopMessage(*rolled);
 }
 

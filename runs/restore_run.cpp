@@ -4,6 +4,7 @@
 
 #include "base/message_text.h"
 #include "formats/big/big_update.h"
+#include "recovery/game_digests.h"
 #include "recovery/import_record.h"
 #include "recovery/originals.h"
 #include "recovery/kept_ranges.h"
@@ -14,6 +15,11 @@
 namespace tarvex {
 
 namespace {
+
+// How long one tick of the check after a roll back reads the archive, and
+// how much one read takes.
+constexpr std::uint64_t kRollBackCheckTickMs = 40;
+constexpr std::uint64_t kRollBackCheckSliceBytes = std::uint64_t{4} << 20;
 
 bool Contains(const std::vector<std::string>& list, const std::string& name) {
   return std::find(list.begin(), list.end(), name) != list.end();
@@ -99,6 +105,9 @@ class RestoreRun final : public Run {
   void TickStoring();
   void TickRebuilding();
   void FinishRollBack();
+  // The game's files compared with the first import's digests, the
+  // archive a slice a tick; false while it is still read.
+  bool ComparedWithFirstImport();
   // A boot put back loses its picked texture, which would bring it back at
   // the next import; a texture that stays is one of `problems`.
   void RemovePickedTexture(RestoredBoot& boot, std::vector<std::string>& problems);
@@ -115,6 +124,8 @@ class RestoreRun final : public Run {
   KeptState kept_;
   RollBackCheck rollBack_;
   std::optional<RollBackReport> rolledBack_;
+  std::optional<GameDigests> firstDigests_;
+  std::optional<SlicedDigest> archiveDigest_;
   ArchiveStep step_;
 };
 
@@ -227,7 +238,11 @@ std::optional<RunError> RestoreRun::RollBack(ImportRecord record) {
     if (auto size = fs_.FileSize(kept)) bytes += *size;
   if (auto shortage = d_.CheckFreeSpace(bytes)) return shortage;
   // The files as the first import kept them, for the check at the end,
-  // taken while they are kept.
+  // taken while they are kept; the digests of the game's files as the
+  // first import found them, where it kept them, are what the check
+  // compares with.
+  if (auto digests = ReadGameDigests(fs_, paths_)) firstDigests_ = *digests;
+  else d_.log().Line("roll back: no digests of the first import: " + digests.error().message);
   if (auto first = ReadFirstImportFiles(fs_, paths_)) record.firstImport = *first;
   else d_.log().Line("roll back: nothing to check the files against: " + first.error().message);
   if (auto s = WriteImportRecord(fs_, paths_, record); !s) return Error(RunFailure::RecordNotWritten, s.error().message);
@@ -244,10 +259,42 @@ std::optional<RunError> RestoreRun::RollBack(ImportRecord record) {
   return std::nullopt;
 }
 
+bool RestoreRun::ComparedWithFirstImport() {
+  if (!firstDigests_) return true;
+  const auto unreadable = [&](const tarvex::Error& e) {
+    d_.log().Line("roll back: the game's files cannot be compared: " + e.message);
+    rolledBack_->checked = false;
+    rolledBack_->differ.clear();
+    firstDigests_.reset();
+    return true;
+  };
+  if (!archiveDigest_) {
+    auto opened = SlicedDigest::Open(fs_, paths_.ArchivePath());
+    if (!opened) return unreadable(opened.error());
+    archiveDigest_ = std::move(*opened);
+  }
+  // A slice a tick for the window's sake; the command line's ticks come
+  // one after another.
+  const std::uint64_t start = d_.clock().NowMs();
+  while (!archiveDigest_->done() && d_.clock().NowMs() - start < kRollBackCheckTickMs)
+    if (auto read = archiveDigest_->Step(kRollBackCheckSliceBytes); !read) return unreadable(read.error());
+  if (!archiveDigest_->done()) return false;
+  auto now = DigestsWith(fs_, paths_, archiveDigest_->size(), archiveDigest_->Finish());
+  if (!now) return unreadable(now.error());
+  rolledBack_->checked = true;
+  rolledBack_->differ = DifferingFiles(*firstDigests_, *now);
+  d_.log().Line("roll back: compared with the digests of the first import: " +
+                (rolledBack_->differ.empty() ? std::string("all as they were") : "differ " + ListForMessage(rolledBack_->differ)));
+  return true;
+}
+
 void RestoreRun::FinishRollBack() {
+  if (!ComparedWithFirstImport()) return;
   for (const std::string& file : rolledBack_->files) d_.log().Line(file);
   if (Status removed = RemoveImportRecord(fs_, paths_); !removed)
     return d_.Fail(Error(RunFailure::RecordNotRemoved, removed.error().message));
+  // Everything kept is back: the next import is a first one again.
+  (void)fs_.DeleteFile(paths_.FirstImportDigestsPath());
   std::vector<std::string> problems, lines;
   for (RestoredBoot b : planned_) {
     RemovePickedTexture(b, problems);
