@@ -379,6 +379,54 @@ TEST(RollBack, EveryFileIsComparedWithTheFirstImportsDigests) {
   }
 }
 
+// A run killed after keeping the ranges its archive update overwrites and
+// before recording itself changed nothing in the game: the next run
+// removes those ranges, saying so in the log, and the restore of all
+// boots still gives the data folder back to the byte.
+TEST(StaleKeptRanges, ARunThatNeverRecordedItselfLeavesNoKeptRangesBehind) {
+  struct Case {
+    const char* name;
+    std::size_t stoppedStep;   // the import of the story that is killed
+    std::string killedAt;      // at the first write to this file
+  };
+  const Case cases[] = {
+      {"the first import, before its digests", 0, kPaths.FirstImportDigestsPath()},
+      {"the second import, before its record", 1, kPaths.RecordPath()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryFileSystem fs = NewGame();
+    const auto original = DataFolder(fs);
+    for (std::size_t i = 0; i < c.stoppedStep; ++i) RunStep(fs, i);
+    const auto beforeStop = DataFolder(fs);
+    fs.onAccess = [&](const std::string& op, const std::string& path) {
+      if (op == "write" && path.rfind(c.killedAt, 0) == 0) throw SimulatedCrash{};
+    };
+    EXPECT_THROW(RunStep(fs, c.stoppedStep), SimulatedCrash);
+    fs.onAccess = {};
+    ASSERT_FALSE(ImportRecordPresent(fs, kPaths));
+    const int stale = KeptRangeRuns(fs, kPaths).back();
+    EXPECT_EQ(DataFolder(fs), beforeStop) << "the killed import changed nothing in data\\";
+
+    const RunOutcome restored = Start(fs).Restore({});
+    ASSERT_FALSE(restored.error) << restored.shown;
+    const std::string log = fs.GetText(kPaths.LogPath());
+    EXPECT_NE(log.find("removed " + kPaths.KeptRangesPath(stale) + ", left by a run that stopped"), std::string::npos)
+        << log;
+    if (c.stoppedStep == 0) {
+      EXPECT_EQ(restored.shown, kNothingToPutBackText);
+      EXPECT_TRUE(KeptRangeRuns(fs, kPaths).empty());
+    } else {
+      EXPECT_EQ(restored.lines.back(), kRolledBackLine);
+    }
+    std::map<std::string, std::string> digests, originalDigests;
+    for (const auto& [path, bytes] : DataFolder(fs)) digests[path] = Sha256Text(Sha256Of(bytes));
+    for (const auto& [path, bytes] : original) originalDigests[path] = Sha256Text(Sha256Of(bytes));
+    EXPECT_EQ(digests, originalDigests) << "the game's files as before the first import";
+    EXPECT_TRUE(KeptRangeRuns(fs, kPaths).empty());
+  }
+}
+
 // A table that neither reads nor is one the run was writing is no archive
 // to rebuild fifa.fat for, nor one to put kept ranges over: the repair
 // changes nothing, fails, and the record stays for the next start.
