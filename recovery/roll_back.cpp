@@ -71,23 +71,35 @@ Result<ArchiveRepair> RepairArchive(FileSystem& fs, const GameFiles& paths, int 
 RollBackCheck CheckRollBack(FileSystem& fs, const GameFiles& paths) {
   RollBackCheck check;
   check.runs = KeptRangeRuns(fs, paths);
+  const auto name = [&](int run) { return BaseName(paths.KeptRangesPath(run)); };
   // The first import's run keeps its ranges before fifa.fat: without the
   // kept fifa.fat, that run stopped before it changed the data folder.
   if (check.runs.empty()) return check;
-  check.changedByOthers = true;
   std::vector<KeptRanges> kept;
   for (int run : check.runs) {
     auto k = ReadKeptRanges(fs, paths, run);
-    if (!k) return check;
+    if (!k) {
+      check.keptFault = name(run) + " does not read: " + k.error().message;
+      return check;
+    }
     kept.push_back(std::move(*k));
   }
   // The first import's run first, then each run on the archive as the one
   // before it left it (its new archive, or the old one when it did not
   // change it).
   for (const KeptRanges& k : kept) check.otherLayout = check.otherLayout || k.otherLayout;
+  check.changedByOthers = true;
+  // A first import that kept no ranges (its archive tool could not have
+  // read a package) looks like one whose ranges are gone: either way the
+  // archive cannot go back byte for byte.
   if (check.otherLayout || !kept.front().firstImport) return check;
   for (std::size_t i = 1; i < kept.size(); ++i)
-    if (kept[i].before != kept[i - 1].after && kept[i].before != kept[i - 1].before) return check;
+    if (kept[i].before != kept[i - 1].after && kept[i].before != kept[i - 1].before) {
+      check.changedByOthers = false;
+      check.keptFault = name(check.runs[i]) + " does not follow " + name(check.runs[i - 1]) +
+                        ": a kept ranges file between them is missing, or this one is not Tarvex's";
+      return check;
+    }
   auto archive = fs.Open(paths.ArchivePath(), OpenMode::ReadOnly);
   if (!archive) return check;
   auto match = MatchArchive(**archive, kept.back());

@@ -47,6 +47,10 @@ struct RollBackCheck {
   // Of those, a run's archive tool laid the archive out otherwise than
   // planned (its kept ranges marked otherLayout).
   bool otherLayout = false;
+  // A kept ranges file that is damaged, missing or does not belong to the
+  // chain of runs ("000002.ranges does not read: ..."): the archive may be
+  // as Tarvex left it, but its ranges cannot all go back.
+  std::string keptFault;
   std::vector<int> runs;  // oldest first
 };
 RollBackCheck CheckRollBack(FileSystem& fs, const GameFiles& paths);

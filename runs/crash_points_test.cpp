@@ -427,6 +427,77 @@ TEST(StaleKeptRanges, ARunThatNeverRecordedItselfLeavesNoKeptRangesBehind) {
   }
 }
 
+// A kept ranges file that is damaged, gone from the middle of the chain or
+// not Tarvex's: the restore of all says so (not that another program
+// changed the archive), puts every boot back one by one, and leaves
+// nothing behind that a later restore would trip over: the next import is
+// a first one again, and its restore gives the files back to the byte.
+TEST(DamagedKeptRanges, AreNamedAndEveryBootStillComesBackOneByOne) {
+  const std::string opening = "the ranges of zdata_04.big that Tarvex kept cannot all go back (";
+  const std::string ending =
+      "), so the game's own boots were put back one by one and the archive is not byte for byte as it was";
+  struct Case {
+    const char* name;
+    std::function<void(MemoryFileSystem&)> damage;
+    std::string fault;  // the start of what the line says in its brackets
+  };
+  const auto rewrite = [](int run, const std::function<void(Bytes&)>& change) {
+    return [run, change](MemoryFileSystem& fs) {
+      Bytes data = *fs.Get(kPaths.KeptRangesPath(run));
+      change(data);
+      fs.Put(kPaths.KeptRangesPath(run), data);
+    };
+  };
+  const Case cases[] = {
+      {"a byte flipped", rewrite(2, [](Bytes& b) { b[b.size() / 2] ^= 0x20; }), "000002.ranges does not read: "},
+      {"cut in half", rewrite(2, [](Bytes& b) { b.resize(b.size() / 2); }), "000002.ranges does not read: "},
+      {"emptied", rewrite(2, [](Bytes& b) { b.clear(); }), "000002.ranges does not read: "},
+      {"a stray copy of the first",
+       [](MemoryFileSystem& fs) { fs.Put(kPaths.KeptRangesPath(9), *fs.Get(kPaths.KeptRangesPath(1))); },
+       "000009.ranges does not follow 000003.ranges: a kept ranges file between them is missing, or this one is "
+       "not Tarvex's"},
+      {"one deleted from the middle", [](MemoryFileSystem& fs) { ASSERT_TRUE(fs.DeleteFile(kPaths.KeptRangesPath(2))); },
+       "000003.ranges does not follow 000001.ranges: a kept ranges file between them is missing, or this one is "
+       "not Tarvex's"},
+  };
+  const auto byName = [](const Entries& entries) { return std::map<std::string, Bytes>(entries.begin(), entries.end()); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryFileSystem fs = NewGame();
+    const auto gameEntries = byName(*EntriesOf(fs));
+    for (std::size_t i = 0; i < 3; ++i) RunStep(fs, i);
+    ASSERT_EQ(KeptRangeRuns(fs, kPaths), (std::vector<int>{1, 2, 3}));
+    c.damage(fs);
+    const Bytes archiveBefore = *fs.Get(kPaths.ArchivePath());
+
+    const RunOutcome restored = Start(fs).Restore({});
+    ASSERT_FALSE(restored.error) << restored.shown;
+    ASSERT_FALSE(restored.lines.empty());
+    const std::string& line = restored.lines.back();
+    EXPECT_EQ(line.rfind(opening + c.fault, 0), 0u) << line;
+    EXPECT_TRUE(line.ends_with(ending)) << line;
+    EXPECT_NE(*fs.Get(kPaths.ArchivePath()), archiveBefore) << "the boots went back one by one";
+    EXPECT_EQ(byName(*EntriesOf(fs)), gameEntries) << "every entry is the game's own";
+    EXPECT_TRUE(IndexDescribesArchive(fs));
+    EXPECT_TRUE(KeptRangeRuns(fs, kPaths).empty());
+    for (const std::string& kept : {kPaths.KeptIndexPath(), kPaths.FirstImportDigestsPath()})
+      EXPECT_FALSE(fs.Exists(kept)) << kept;
+
+    // Nothing poisons the next round: a first import again, and all back
+    // to the byte.
+    std::map<std::string, std::string> start;
+    for (const auto& [path, bytes] : DataFolder(fs)) start[path] = Sha256Text(Sha256Of(bytes));
+    RunStep(fs, 0);
+    EXPECT_TRUE(ReadKeptRanges(fs, kPaths, 1)->firstImport);
+    const RunOutcome again = Start(fs).Restore({});
+    ASSERT_FALSE(again.error) << again.shown;
+    EXPECT_EQ(again.lines.back(), kRolledBackLine);
+    std::map<std::string, std::string> end;
+    for (const auto& [path, bytes] : DataFolder(fs)) end[path] = Sha256Text(Sha256Of(bytes));
+    EXPECT_EQ(end, start);
+  }
+}
+
 // A table that neither reads nor is one the run was writing is no archive
 // to rebuild fifa.fat for, nor one to put kept ranges over: the repair
 // changes nothing, fails, and the record stays for the next start.

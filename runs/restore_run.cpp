@@ -204,6 +204,8 @@ std::optional<RunError> RestoreRun::Store() {
     if (rollBack_.otherLayout)
       d_.log().Line("roll back: zdata_04.big was laid out otherwise than planned since the first import; entry by "
                     "entry");
+    else if (!rollBack_.keptFault.empty())
+      d_.log().Line("roll back: " + rollBack_.keptFault + "; entry by entry");
     else if (rollBack_.changedByOthers)
       d_.log().Line("roll back: zdata_04.big is not as Tarvex last left it; entry by entry");
   }
@@ -365,10 +367,17 @@ void RestoreRun::TickRebuilding() {
     }();
     if (!listed) problems.push_back(listed.error().message);
   }
-  if (problems.empty() && rollBack_.changedByOthers) {
-    // Those ranges belong to an archive that is no longer there.
+  if (problems.empty() && (rollBack_.changedByOthers || !rollBack_.keptFault.empty())) {
+    // Those ranges belong to an archive that is no longer there, and so do
+    // the first import's fifa.fat and its digests: the next import is a
+    // first import again, and later restores start afresh.
     for (int run : KeptRangeRuns(fs_, paths_)) (void)fs_.DeleteFile(paths_.KeptRangesPath(run));
-    lines.push_back(std::string(rollBack_.otherLayout ? kOtherLayoutEntryByEntryLine : kEntryByEntryLine));
+    for (const std::string& kept : {paths_.KeptIndexPath(), paths_.KeptCompanionPath(), paths_.KeptIndexBackupPath(),
+                                    paths_.FirstImportDigestsPath()})
+      if (fs_.IsPlainFile(kept)) (void)fs_.DeleteFile(kept);
+    lines.push_back(!rollBack_.keptFault.empty() ? KeptFaultLine(rollBack_.keptFault)
+                    : rollBack_.otherLayout      ? std::string(kOtherLayoutEntryByEntryLine)
+                                                 : std::string(kEntryByEntryLine));
   }
   EndAfterCleanup(problems, std::move(lines));
 }
@@ -382,6 +391,11 @@ std::string DescribeRestored(const RestoredBoot& boot) {
                          : "the game's own " + boot.entry + " was in place already");
   return boot.boot + ": " +
          (boot.removed ? boot.entry + " removed (Tarvex had added it)" : "the game's own " + boot.entry + " put back");
+}
+
+std::string KeptFaultLine(const std::string& fault) {
+  return "the ranges of zdata_04.big that Tarvex kept cannot all go back (" + fault +
+         "), so the game's own boots were put back one by one and the archive is not byte for byte as it was";
 }
 
 std::string RolledBackLine(const RollBackReport& report) {
