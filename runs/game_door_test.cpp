@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "formats/big/big_builder.h"
 #include "platform/testing/fake_ports.h"
 #include "platform/testing/port_recorders.h"
 #include "recovery/import_record.h"
@@ -144,6 +145,14 @@ TEST(GameDoor, TheAdviceOfARepairThatFailedFitsItsCause) {
            " is cut off: it is 100 bytes long and does not reach the record total at byte 1604). Tarvex cannot "
            "rebuild fifa.fat from a damaged file: put back a sound copy of the file named (re-installing the game "
            "does), then start Tarvex again."},
+      {"a table torn into an entry without a name",
+       [](MemoryFileSystem& fs) {
+         fs.Put(kPaths.ArchivePath(), synth::MakeArchive({{"a0.o", Filled(40, 1)}, {"", Filled(25, 2)}}));
+       },
+       opening + kPaths.ArchivePath() +
+           ": table of contents entry 1 has no name, so its table is damaged. Tarvex cannot rebuild fifa.fat from a "
+           "damaged file: put back a sound copy of the file named (re-installing the game does), then start Tarvex "
+           "again."},
       {"fifa.fat that may not be written", [](MemoryFileSystem& fs) { fs.SetReadOnly(kPaths.IndexPath(), true); },
        "Close FIFA 10 and any archive viewer, then start Tarvex again."},
   };

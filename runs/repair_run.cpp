@@ -1,6 +1,7 @@
 #include "runs/repair_run.h"
 
 #include "base/message_text.h"
+#include "formats/big/big_archive.h"
 #include "recovery/game_digests.h"
 #include "recovery/import_record.h"
 #include "recovery/roll_back.h"
@@ -13,6 +14,18 @@ RunError RepairFailed(const Error& e) {
   RunError error = MakeRunError(RunFailure::RepairFailed, RunKind::Repair, e.message);
   error.detailKind = e.kind;
   return error;
+}
+
+// Every entry of the archive's table reads, lies in the archive and has a
+// name.
+Status CheckWholeTable(FileSystem& fs, const std::string& archivePath) {
+  auto table = ReadBigTable(fs, archivePath);
+  if (!table) return table.error();
+  for (std::size_t k = 0; k < table->entries.size(); ++k)
+    if (table->entries[k].name.empty())
+      return MakeError(ErrorKind::Malformed, archivePath + ": table of contents entry " + std::to_string(k) +
+                                                 " has no name, so its table is damaged");
+  return {};
 }
 
 class RepairRun {
@@ -106,6 +119,11 @@ std::string RepairRun::RepairIndex(const std::optional<ImportRecord>& record, Ru
                   : archive.putBack ? "archive: the run's own write was torn; kept ranges put back, as before the run"
                                     : "archive: as before the run");
   }
+  // The whole table is read before the game is said to be consistent: a
+  // table torn with no kept ranges to tell can read and still hold an entry
+  // that no tool wrote.
+  if (!error)
+    if (Status whole = CheckWholeTable(fs_, paths_.ArchivePath()); !whole) error = RepairFailed(whole.error());
   if (!error) {
     const IndexRebuild rebuild = d_.RebuildIndex(nullptr);
     if (!rebuild.build) error = RepairFailed(rebuild.build.error());
