@@ -7,6 +7,9 @@
 #include "platform/testing/fake_ports.h"
 #include "platform/testing/port_recorders.h"
 #include "recovery/import_record.h"
+#include "index/synthetic_game.h"
+#include "recovery/originals.h"
+#include "recovery/game_digests.h"
 #include "recovery/testing/kept_game.h"
 #include "runs/game_door.h"
 #include "runs/unattended.h"
@@ -206,6 +209,37 @@ TEST(GameDoor, AMissingIndexIsPutBackFromTheKeptCopyWhereAsked) {
     EXPECT_EQ(opened.said, std::vector<std::string>{kIndexPutBackText});
     game.ExpectIndexFresh();
     EXPECT_NE(game.fs.GetText(kPaths.LogPath()).find("missing: " + kPaths.IndexPath() + "; "), std::string::npos);
+  }
+}
+
+// The missing fifa.fat comes back as the kept copy itself, byte for byte,
+// while zdata_04.big is the archive it was kept with; only an archive
+// changed since makes it rebuilt.
+TEST(GameDoor, AMissingIndexComesBackExactWhileTheArchiveIsAsItWasKept) {
+  for (const bool changed : {false, true}) {
+    SCOPED_TRACE(changed ? "the archive changed since" : "the archive as it was");
+    Game game;
+    // The game's own index, which a quick build would not write as it is.
+    const Bytes own = synth::MakeFatIndex({{1, "zdata_03.big"}, {4, "zdata_04.big"}}, synth::MakeGroup(4, 4));
+    game.fs.Put(kPaths.IndexPath(), own);
+    ASSERT_TRUE(KeepOriginals(game.fs, kPaths, {"t20__175.fsh"}).ok());
+    auto digests = DigestGameFiles(game.fs, kPaths);
+    ASSERT_TRUE(digests.ok());
+    ASSERT_TRUE(WriteGameDigests(game.fs, kPaths, *digests).ok());
+    if (changed) game.StoreOnly({{"t20__300.fsh", Filled(30, 8)}});
+    game.fs.Remove(kPaths.IndexPath());
+    Door door(game.fs, FrontDoor::CommandLine);
+    GameEntry entry;
+    entry.checkInstallation = false;
+    entry.putBackMissingIndex = true;
+    const OpenedGame opened = OpenGame(door.driver, entry);
+    ASSERT_TRUE(opened.ready) << opened.reason;
+    EXPECT_EQ(opened.said, std::vector<std::string>{changed ? kIndexPutBackText : kIndexPutBackExactText});
+    if (changed) {
+      game.ExpectIndexFresh();
+    } else {
+      EXPECT_EQ(Sha256Of(*game.fs.Get(kPaths.IndexPath())), Sha256Of(own));
+    }
   }
 }
 
