@@ -112,9 +112,9 @@ Status ReplaceIndexFile(FileSystem& fs, const std::string& dataFolder, ByteSpan 
     return fail("cannot keep the current index as " + backupPath, s.error());
   if (Status s = CheckSize(fs, backupTempPath, *current); !s)
     return fail("cannot keep the current index as " + backupPath, s.error());
-  if (Status s = fs.Rename(backupTempPath, backupPath); !s)
+  if (Status s = RenameDurably(fs, backupTempPath, backupPath); !s)
     return fail("cannot keep the current index as " + backupPath, s.error());
-  if (Status s = fs.Rename(tempPath, fatPath); !s)
+  if (Status s = RenameDurably(fs, tempPath, fatPath); !s)
     return fail("cannot put the new index in place", s.error());
   return {};
 }

@@ -530,6 +530,7 @@ constexpr std::size_t kLoseUnflushed = SIZE_MAX;
 struct Tally {
   int points = 0, repairs = 0, putBack = 0, old = 0, made = 0, toTheByte = 0;
   int saidBefore = 0, saidAfter = 0;  // repairs that told which archive the game has
+  int renamesLost = 0;  // renames a cut undid, their folder not flushed yet
 };
 
 // After the crash in step `i`: the repair (stopped itself at
@@ -641,6 +642,7 @@ TEST(CrashPoints, EveryStopOfAnImportARestoreAndTheRepairLeavesTheOldOrTheNewGam
         ASSERT_TRUE(crashed);
         fs.crashAtChange = UINT64_MAX;
         fs.loseUnflushedWrites = false;
+        tally.renamesLost += fs.renamesLost;
         ++tally.points;
         // The repair itself stopped at each of its changes, its writes torn
         // a few bytes in: where it puts kept ranges back or goes on with a
@@ -667,10 +669,15 @@ TEST(CrashPoints, EveryStopOfAnImportARestoreAndTheRepairLeavesTheOldOrTheNewGam
     }
   }
   std::printf("crash points: %d tried (the story's %zu changes, writes also torn, and the repairs' own); "
+              "%d renames lost with their unflushed folder; "
               "%d repairs, %d of them putting kept ranges back; the game was the old one %d times and the new one "
               "%d times, fifa.fat describing it each time; all boots back then gave the data folder back to the "
               "byte %d times\n",
-              tally.points, storyChanges, tally.repairs, tally.putBack, tally.old, tally.made, tally.toTheByte);
+              tally.points, storyChanges, tally.renamesLost, tally.repairs, tally.putBack, tally.old, tally.made,
+              tally.toTheByte);
+  // A rename is durable only once its folder is flushed, and a cut in
+  // between loses it: the story reaches such points, and survives them.
+  EXPECT_GT(tally.renamesLost, 0) << "no cut fell between a rename and the flush of its folder";
   EXPECT_GT(tally.putBack, 0) << "no crash point tore the archive's table";
   EXPECT_GT(tally.saidBefore, 0) << "no repair said the game has the archive before the run";
   EXPECT_GT(tally.saidAfter, 0) << "no repair said the game has the archive the run made";
