@@ -26,9 +26,20 @@ void PlayerPanel::Load() {
     dialogs_.Message(kMissingPlayerListText, MessageIcon::Error, MessageButtons::Ok);
     return;
   }
+  // A list past the limits is said before it is read whole, and nothing
+  // of it is loaded.
+  if (auto size = files_.FileSize(path); size && *size > kMaxPlayerListBytes) {
+    dialogs_.Message(PlayerListTooLargeText({PlayerListTooLarge::What::File, *size, 0}), MessageIcon::Error,
+                     MessageButtons::Ok);
+    return;
+  }
   auto data = files_.ReadFile(path);
   if (!data.ok()) return;  // a read error leaves the list empty, without a message
   const std::string text(data->begin(), data->end());
+  if (auto past = PlayerListPastLimits(text)) {
+    dialogs_.Message(PlayerListTooLargeText(*past), MessageIcon::Error, MessageButtons::Ok);
+    return;
+  }
   lines_ = SplitPlayerLines(text);
   loweredLines_.reserve(lines_.size());
   for (const auto& line : lines_) loweredLines_.push_back(text_.Lowered(line));
