@@ -27,12 +27,13 @@ std::vector<std::string> SplitPlayerLines(std::string_view text);
 PlayerFields SplitPlayerLine(std::string_view line);
 
 // The limits of a list Tarvex loads. The largest databases of the game and
-// its editors hold some 20,000 players; the limits leave room for three
-// times that and for lines far longer than any real one, and keep a list
-// within what loads in about a second.
+// its editors hold some 20,000 players in lines of some 30 bytes; the
+// limits leave room for three times as many, for lines far longer than any
+// real one, and keep the largest list that loads within about a second
+// (README, "The player list's limits").
 inline constexpr std::size_t kMaxPlayerLines = 60000;
 inline constexpr std::size_t kMaxPlayerLineBytes = 4096;
-inline constexpr std::uint64_t kMaxPlayerListBytes = 8u << 20;
+inline constexpr std::uint64_t kMaxPlayerListBytes = 2u << 20;
 
 // Why a list is past the limits, or nothing: its size first (told before
 // the file is read), then its lines.

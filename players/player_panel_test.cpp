@@ -302,7 +302,7 @@ TEST(PlayerListLimits, AtTheLimitsItLoadsPastThemNothingIs) {
       {"one byte more on a line", "b,1,2\r\nx" + longLine + "\r\n", 0,
        "Line 2 of id.txt is 4097 bytes long; Tarvex loads lines of at most 4096 bytes. Nothing was loaded."},
       {"a 50 MB line", std::string(50u << 20, 'n'), 0,
-       "id.txt is 52428800 bytes long; Tarvex loads a list of at most 8388608 bytes. Nothing was loaded."},
+       "id.txt is 52428800 bytes long; Tarvex loads a list of at most 2097152 bytes. Nothing was loaded."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
