@@ -150,7 +150,9 @@ Result<RollBackReport> RollBackToFirstImport(FileSystem& fs, const GameFiles& pa
                                                  std::to_string(*run) + ", so its kept ranges cannot go back");
     if (auto s = PutRangesBack(**archive, *kept); !s) return s.error();
     archive->reset();
-    if (auto s = fs.DeleteFile(paths.KeptRangesPath(*run)); !s) return s.error();
+    // One that went meanwhile (deleted by hand) is gone as it should be.
+    if (auto s = fs.DeleteFile(paths.KeptRangesPath(*run)); !s && fs.IsPlainFile(paths.KeptRangesPath(*run)))
+      return s.error();
     ++report.runs;
   }
 

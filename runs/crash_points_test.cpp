@@ -427,6 +427,41 @@ TEST(StaleKeptRanges, ARunThatNeverRecordedItselfLeavesNoKeptRangesBehind) {
   }
 }
 
+// Another program empties originals\ while a roll back runs: the restore
+// stops, the repair at the next start finishes what it can, and its
+// message names exactly the files that are not as before the first import.
+TEST(RollBack, OriginalsDeletedDuringARollBackAreNotSaidToBeBack) {
+  MemoryFileSystem fs = NewGame();
+  std::map<std::string, std::string> original;
+  for (const auto& [path, bytes] : DataFolder(fs)) original[BaseName(path)] = Sha256Text(Sha256Of(bytes));
+  RunStep(fs, 0);
+  RunStep(fs, 1);
+  bool emptied = false;
+  fs.onAccess = [&](const std::string& op, const std::string& path) {
+    if (emptied || op != "delete" || path != kPaths.KeptRangesPath(2)) return;
+    emptied = true;
+    for (const std::string& p : fs.Paths())
+      if (p.rfind(kPaths.OriginalsRoot() + "\\", 0) == 0) fs.Remove(p);
+  };
+  const RunOutcome stopped = Start(fs).Restore({});
+  fs.onAccess = {};
+  ASSERT_TRUE(emptied);
+  ASSERT_TRUE(stopped.error);
+  ASSERT_TRUE(ImportRecordPresent(fs, kPaths));
+
+  Start start(fs);
+  ASSERT_TRUE(RepairAtStartUp(start.driver));
+  const RunOutcome& repaired = *start.driver.outcome();
+  ASSERT_FALSE(repaired.error) << repaired.shown;
+  std::vector<std::string> differ;
+  for (const auto& [path, bytes] : DataFolder(fs))
+    if (original[BaseName(path)] != Sha256Text(Sha256Of(bytes))) differ.push_back(BaseName(path));
+  ASSERT_FALSE(differ.empty()) << "the first import's ranges went with originals\\";
+  EXPECT_NE(repaired.shown, kRolledBackAfterStopText);
+  for (const std::string& file : differ) EXPECT_NE(repaired.shown.find(file), std::string::npos) << repaired.shown;
+  EXPECT_NE(repaired.shown.find(" not as before the first import."), std::string::npos) << repaired.shown;
+}
+
 // A kept ranges file that is damaged, gone from the middle of the chain or
 // not Tarvex's: the restore of all says so (not that another program
 // changed the archive), puts every boot back one by one, and leaves
