@@ -133,6 +133,8 @@ Result<FirstImportFiles> ReadFirstImportFiles(FileSystem& fs, const GameFiles& p
 Result<RollBackReport> RollBackToFirstImport(FileSystem& fs, const GameFiles& paths, bool resuming,
                                              const std::optional<FirstImportFiles>& first) {
   RollBackReport report;
+  // Resumed, the roll back may have put it back already.
+  const bool indexGone = !resuming && !fs.IsPlainFile(paths.KeptIndexPath());
   const std::vector<int> runs = KeptRangeRuns(fs, paths);
   bool newest = true;
   for (auto run = runs.rbegin(); run != runs.rend(); ++run, newest = false) {
@@ -148,6 +150,9 @@ Result<RollBackReport> RollBackToFirstImport(FileSystem& fs, const GameFiles& pa
     if (*match == ArchiveMatch::Neither && !(resuming && newest))
       return MakeError(ErrorKind::Malformed, paths.ArchivePath() + " is not as Tarvex left it after run " +
                                                  std::to_string(*run) + ", so its kept ranges cannot go back");
+    // A run whose archive is there changed it: the index it left describes
+    // that archive, not the one its ranges give back.
+    if (*match == ArchiveMatch::After && indexGone) report.indexNotKept = true;
     if (auto s = PutRangesBack(**archive, *kept); !s) return s.error();
     archive->reset();
     // One that went meanwhile (deleted by hand) is gone as it should be.

@@ -76,6 +76,12 @@ struct RollBackReport {
   // against.
   bool checked = false;
   std::vector<std::string> differ;
+  // The first import's fifa.fat was no longer kept when the roll back
+  // began (deleted by hand) while a run had changed the archive:
+  // zdata_04.bh, fifa.fat.bak and fifa.fat were not put back, and fifa.fat
+  // still describes the archive before the roll back. (A first import that
+  // stopped before keeping fifa.fat changed nothing.)
+  bool indexNotKept = false;
   bool AsBeforeFirstImport() const { return checked && differ.empty(); }
 };
 // Puts the kept ranges back, newest first (each file deleted once its

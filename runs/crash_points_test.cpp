@@ -332,17 +332,21 @@ TEST(RollBack, AFileNotAsBeforeTheFirstImportIsNamed) {
 // The roll back says the game's files are as before the first import only
 // when their digests, kept by the first import, say so: the check is no
 // longer against the kept copies themselves, so a kept fifa.fat that is
-// gone, or a byte of an entry no import touched, is named.
+// gone (fifa.fat is then rebuilt for the archive, and the line says so), or
+// a byte of an entry no import touched, is named.
 TEST(RollBack, EveryFileIsComparedWithTheFirstImportsDigests) {
   struct Case {
     const char* name;
     std::function<void(MemoryFileSystem&)> meddle;
     std::vector<std::string> differ;
+    std::string line;  // "": kRolledBackLine, or the kept copies' line naming `differ`
   };
   const Case cases[] = {
-      {"nothing meddled with", [](MemoryFileSystem&) {}, {}},
+      {"nothing meddled with", [](MemoryFileSystem&) {}, {}, ""},
       {"the kept fifa.fat deleted", [](MemoryFileSystem& fs) { ASSERT_TRUE(fs.DeleteFile(kPaths.KeptIndexPath())); },
-       {"fifa.fat", "fifa.fat.bak", "zdata_04.bh"}},
+       {"fifa.fat.bak"},
+       "zdata_04.big was put back as Tarvex kept it; the copy of fifa.fat kept before the first import was gone, so "
+       "fifa.fat was rebuilt for zdata_04.big, and fifa.fat.bak is not as before the first import"},
       {"a byte of an entry no import touched",
        [](MemoryFileSystem& fs) {
          auto table = ReadBigTable(fs, kPaths.ArchivePath());
@@ -352,7 +356,7 @@ TEST(RollBack, EveryFileIsComparedWithTheFirstImportsDigests) {
            if (e.name == "c2.o") archive[e.offset + 100] ^= 0x01;
          fs.Put(kPaths.ArchivePath(), archive);
        },
-       {"zdata_04.big"}},
+       {"zdata_04.big"}, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -371,10 +375,12 @@ TEST(RollBack, EveryFileIsComparedWithTheFirstImportsDigests) {
       if (before[file] != after[file]) differ.push_back(file);
     EXPECT_EQ(differ, c.differ) << "the files as they are";
     EXPECT_EQ(restored.lines.back(),
-              c.differ.empty() ? std::string(kRolledBackLine)
-                               : "zdata_04.big, fifa.fat and zdata_04.bh were put back as Tarvex kept them, but " +
-                                     ListForMessage(c.differ) + (c.differ.size() == 1 ? " is" : " are") +
-                                     " not as before the first import");
+              !c.line.empty()   ? c.line
+              : c.differ.empty() ? std::string(kRolledBackLine)
+                                 : "zdata_04.big, fifa.fat and zdata_04.bh were put back as Tarvex kept them, but " +
+                                       ListForMessage(c.differ) + (c.differ.size() == 1 ? " is" : " are") +
+                                       " not as before the first import");
+    EXPECT_TRUE(IndexDescribesArchive(fs)) << "fifa.fat describes the archive";
     EXPECT_FALSE(fs.Exists(kPaths.FirstImportDigestsPath())) << "a later import is a first one again";
   }
 }

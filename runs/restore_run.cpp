@@ -4,6 +4,7 @@
 
 #include "base/message_text.h"
 #include "formats/big/big_update.h"
+#include "index/quick_build.h"
 #include "recovery/game_digests.h"
 #include "recovery/import_record.h"
 #include "recovery/originals.h"
@@ -126,6 +127,8 @@ class RestoreRun final : public Run {
   std::optional<RollBackReport> rolledBack_;
   std::optional<GameDigests> firstDigests_;
   std::optional<SlicedDigest> archiveDigest_;
+  bool indexRebuilt_ = false;
+  std::string rebuildFailed_;
   ArchiveStep step_;
 };
 
@@ -262,6 +265,17 @@ std::optional<RunError> RestoreRun::RollBack(ImportRecord record) {
 }
 
 bool RestoreRun::ComparedWithFirstImport() {
+  if (rolledBack_->indexNotKept && !indexRebuilt_) {
+    // Without the first import's fifa.fat the index still describes the
+    // archive as the imports left it.
+    indexRebuilt_ = true;
+    if (auto built = QuickBuild(fs_, paths_.DataFolder(), kArchiveName); !built) {
+      d_.log().Line("roll back: " + built.error().message);
+      rebuildFailed_ = built.error().message;
+    } else {
+      d_.log().Line("roll back: the kept fifa.fat was gone; fifa.fat rebuilt for zdata_04.big");
+    }
+  }
   if (!firstDigests_) return true;
   const auto unreadable = [&](const tarvex::Error& e) {
     d_.log().Line("roll back: the game's files cannot be compared: " + e.message);
@@ -292,6 +306,7 @@ bool RestoreRun::ComparedWithFirstImport() {
 
 void RestoreRun::FinishRollBack() {
   if (!ComparedWithFirstImport()) return;
+  if (!rebuildFailed_.empty()) return d_.Fail(Error(RunFailure::IndexNotRebuilt, rebuildFailed_));
   for (const std::string& file : rolledBack_->files) d_.log().Line(file);
   if (Status removed = RemoveImportRecord(fs_, paths_); !removed)
     return d_.Fail(Error(RunFailure::RecordNotRemoved, removed.error().message));
@@ -399,6 +414,16 @@ std::string KeptFaultLine(const std::string& fault) {
 }
 
 std::string RolledBackLine(const RollBackReport& report) {
+  if (report.indexNotKept) {
+    std::string line =
+        "zdata_04.big was put back as Tarvex kept it; the copy of fifa.fat kept before the first import was gone, "
+        "so fifa.fat was rebuilt for zdata_04.big";
+    if (!report.checked) return line + "; the files could not be checked against the first import";
+    if (report.differ.empty()) return line + ", and zdata_04.big, fifa.fat and zdata_04.bh are as they were before "
+                                             "the first import";
+    return line + ", and " + ListForMessage(report.differ) + (report.differ.size() == 1 ? " is" : " are") +
+           " not as before the first import";
+  }
   if (report.AsBeforeFirstImport()) return kRolledBackLine;
   std::string line = "zdata_04.big, fifa.fat and zdata_04.bh were put back as Tarvex kept them";
   if (!report.checked) return line + "; they could not be checked against the first import";
