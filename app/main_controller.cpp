@@ -251,15 +251,28 @@ bool MainController::OnContextMenuKey(Focus focused) {
   return true;
 }
 
+namespace {
+
+// A folder as one quoted argument of a program's argument text: the game's
+// folder may hold blanks ("FIFA 10"). Its last backslash is doubled, so
+// that it does not escape the closing quote; a drive's root keeps it.
+std::string QuotedFolder(std::string folder) {
+  while (folder.size() > 1 && folder.back() == '\\' && folder[folder.size() - 2] != ':') folder.pop_back();
+  if (!folder.empty() && folder.back() == '\\') folder += '\\';
+  return "\"" + folder + "\"";
+}
+
+}  // namespace
+
 void MainController::OnLinkClick(int index) {
   if (ended_) return;
   switch (index) {
     case kRootLink:
-      ports_.shell.Open("explorer.exe", " " + gameRoot_, gameRoot_, ShowMode::Normal);
+      ports_.shell.Open("explorer.exe", " " + QuotedFolder(gameRoot_), gameRoot_, ShowMode::Normal);
       break;
     case kDataLink: {
       const std::string data = files_.DataFolderSlash();
-      ports_.shell.Open("explorer.exe", " " + data, data, ShowMode::Normal);
+      ports_.shell.Open("explorer.exe", " " + QuotedFolder(data), data, ShowMode::Normal);
       break;
     }
     case kHelpLink: {
@@ -267,7 +280,7 @@ void MainController::OnLinkClick(int index) {
       if (ports_.fs.IsPlainFile(guide))
         ports_.shell.Open(guide, "", files_.FamilyToolFolder(), ShowMode::Normal);
       else
-        ports_.shell.Open("notepad.exe", std::string(" ") + kReadmeName, toolFolder_, ShowMode::Normal);
+        ports_.shell.Open("notepad.exe", std::string(" \"") + kReadmeName + "\"", toolFolder_, ShowMode::Normal);
       break;
     }
     case kHomeLink: ports_.shell.Open(HomePageAddress, "", toolFolder_, ShowMode::Normal); break;

@@ -421,10 +421,11 @@ TEST(MainControllerLinks, EachLabelOpensItsTarget) {
     bool guide;
     O opened;
   } cases[] = {
-      {0, false, {"explorer.exe", " " + kRoot, kRoot, ShowMode::Normal}},
-      {1, false, {"explorer.exe", " " + kRoot + "data\\", kRoot + "data\\", ShowMode::Normal}},
+      // Quoted: the game's folder holds a blank.
+      {0, false, {"explorer.exe", " \"C:\\Games\\FIFA 10\"", kRoot, ShowMode::Normal}},
+      {1, false, {"explorer.exe", " \"C:\\Games\\FIFA 10\\data\"", kRoot + "data\\", ShowMode::Normal}},
       {2, true, {kRoot + "QUOR\\Tarvex.pdf", "", kRoot + "QUOR\\", ShowMode::Normal}},
-      {2, false, {"notepad.exe", " readme.txt", kTool, ShowMode::Normal}},
+      {2, false, {"notepad.exe", " \"readme.txt\"", kTool, ShowMode::Normal}},
       {3, false, {HomePageAddress, "", kTool, ShowMode::Normal}},
       {4, false, {CommunitySiteAddress, "", kTool, ShowMode::Normal}},
   };

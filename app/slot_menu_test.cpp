@@ -358,11 +358,12 @@ TEST(Restore, AnArchiveStepThatFailsAfterTheRecordRebuildsTheIndexAtOnce) {
   Bytes stale = *g.fs.Get(kData + "\\fifa.fat");
   stale[stale.size() - 6] ^= 0x40;
   g.fs.Put(kData + "\\fifa.fat", stale);
-  // Refused once, at the restore's opening of the archive; the quick
-  // build, which needs it writable too, finds it free again.
+  // Refused once, at the restore's opening of the archive after the check
+  // of the index (its first opening for writing); the quick build, which
+  // needs it writable too, finds it free again.
   int opened = 0;
   g.fs.onAccess = [&](const std::string& op, const std::string& path) {
-    if (op == "open-write" && path == archivePath) g.fs.SetReadOnly(archivePath, ++opened == 1);
+    if (op == "open-write" && path == archivePath) g.fs.SetReadOnly(archivePath, ++opened == 2);
   };
   g.Menu(kSlot175, 2);
   ASSERT_TRUE(g.RunRestore());

@@ -68,6 +68,24 @@ BannerName ParseBannerName(std::string_view fileName) {
   return b;
 }
 
+bool IsWebAddressWithHost(std::string_view rest) {
+  // The host runs to the first "/", "?" or "#"; it may end in a port.
+  const std::size_t end = std::min(rest.find_first_of("/?#"), rest.size());
+  std::string_view host = rest.substr(0, end);
+  if (const std::size_t colon = host.find(':'); colon != std::string_view::npos) {
+    const std::string_view port = host.substr(colon + 1);
+    if (port.empty() || port.size() > 5) return false;
+    for (char c : port)
+      if (c < '0' || c > '9') return false;
+    host = host.substr(0, colon);
+  }
+  if (host.empty() || host.front() == '.' || host.front() == '-') return false;
+  for (char c : host)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.'))
+      return false;
+  return true;
+}
+
 BannerLinkKind ClassifyBannerLink(std::string_view link) {
   if (link.empty()) return BannerLinkKind::None;
   if (link.size() < 8) return BannerLinkKind::Inert;
@@ -84,8 +102,13 @@ std::optional<BannerLaunch> BannerLinkTarget(std::string_view link, const std::s
       const GameFiles files(gameRoot, toolFolder);
       return BannerLaunch{files.BannerToolPath(name), files.BannerToolFolder(name)};
     }
-    case BannerLinkKind::WebPage:
-      return BannerLaunch{"http://" + std::string(link.substr(0, link.size() - 4)), toolFolder};
+    case BannerLinkKind::WebPage: {
+      // Parsed, not only prefixed: "http:////host/share/a.exe" names no
+      // host, and the shell would take it for a file share.
+      const std::string_view rest = link.substr(0, link.size() - 4);
+      if (!IsWebAddressWithHost(rest)) return std::nullopt;
+      return BannerLaunch{"http://" + std::string(rest), toolFolder};
+    }
     case BannerLinkKind::None:
     case BannerLinkKind::Inert:
       break;
@@ -110,7 +133,8 @@ std::optional<std::string> BannerFileName(int width, int height, std::string_vie
     else field += c;
   }
   field += ".jpg";
-  if (ClassifyBannerLink(DecodeBannerLink(field)) != BannerLinkKind::WebPage) return std::nullopt;
+  if (ClassifyBannerLink(DecodeBannerLink(field)) != BannerLinkKind::WebPage || !IsWebAddressWithHost(address))
+    return std::nullopt;
   return name + "`" + field;
 }
 

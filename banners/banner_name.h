@@ -34,12 +34,17 @@ BannerLinkKind ClassifyBannerLink(std::string_view link);
 // and its working folder. Nothing for links that do nothing, and nothing
 // for a family tool whose name could leave its own folder (a "/" decoded
 // from "!", a name that Windows would shorten, or characters no file name
-// holds).
+// holds), nor for a web page whose address names no host.
 struct BannerLaunch {
   std::string target;
   std::string folder;
   bool operator==(const BannerLaunch&) const = default;
 };
+
+// Whether an address less its "http://" begins with a host: letters,
+// digits, "-" and "." (not first), then perhaps ":" and a port, up to the
+// first "/", "?" or "#".
+bool IsWebAddressWithHost(std::string_view rest);
 
 std::optional<BannerLaunch> BannerLinkTarget(std::string_view link, const std::string& gameRoot,
                                              const std::string& toolFolder);

@@ -51,6 +51,15 @@ TEST(BannerLink, KindAndTargetFollowTheLinkLength) {
        BannerLaunch{root + "QUOR\\abcd\\abcd.exe", root + "QUOR\\abcd"}},
       {"abcde.jpg", BannerLinkKind::WebPage, BannerLaunch{"http://abcde", tool}},
       {"a/b?c=1&d=2.jpg", BannerLinkKind::WebPage, BannerLaunch{"http://a/b?c=1&d=2", tool}},
+      {"a.org:8080/x.jpg", BannerLinkKind::WebPage, BannerLaunch{"http://a.org:8080/x", tool}},
+      // No host: the shell would read "http:////host/share/a.exe" as a
+      // file share; nor one of characters no host holds.
+      {"//host/share/a.exe.jpg", BannerLinkKind::WebPage, std::nullopt},
+      {"//x/y.jpg", BannerLinkKind::WebPage, std::nullopt},
+      {"?q=1&r=2.jpg", BannerLinkKind::WebPage, std::nullopt},
+      {"a\\b.org/x.jpg", BannerLinkKind::WebPage, std::nullopt},
+      {"a.org:/x.jpg", BannerLinkKind::WebPage, std::nullopt},
+      {".a.org/x.jpg", BannerLinkKind::WebPage, std::nullopt},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ClassifyBannerLink(c.link), c.kind) << c.link;

@@ -29,6 +29,7 @@ class CountingFileSystem final : public FileSystem {
     return disk.WriteFile(p, d);
   }
   Status Rename(const std::string& f, const std::string& t) override { return disk.Rename(f, t); }
+  Status FlushFolder(const std::string& folder) override { return disk.FlushFolder(folder); }
   Status CopyFile(const std::string& f, const std::string& t) override {
     if (auto size = disk.FileSize(f)) bytesRead[f] += *size, bytesWritten[t] += *size;
     return disk.CopyFile(f, t);

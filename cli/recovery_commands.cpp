@@ -6,6 +6,7 @@
 #include "platform/system_clock.h"
 #include "platform/system_files.h"
 #include "platform/system_processes.h"
+#include "recovery/game_digests.h"
 #include "recovery/originals.h"
 #include "runs/game_door.h"
 #include "runs/restore_run.h"
@@ -25,7 +26,15 @@ int Keep(FileSystem& fs, const GameFiles& paths, const std::vector<std::string>&
   }
   for (const auto& name : kept->kept) std::cout << name << ": the game's own kept\n";
   for (const auto& name : kept->added) std::cout << name << ": not in the archive, listed as added\n";
-  if (kept->keptIndex) std::cout << "fifa.fat: kept as before the first import\n";
+  if (kept->keptIndex) {
+    // With the digests of the game's files, as an import keeps them.
+    auto digests = DigestGameFiles(fs, paths);
+    if (Status written = digests ? WriteGameDigests(fs, paths, *digests) : Status(digests.error()); !written) {
+      std::cerr << "tarvex-cli: " << written.error().message << "\n";
+      return 1;
+    }
+    std::cout << "fifa.fat: kept as before the first import\n";
+  }
   return 0;
 }
 

@@ -36,7 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         break;
       case BannerLinkKind::WebPage:
-        FUZZ_CHECK(target && target->target == "http://" + link.substr(0, link.size() - 4));
+        // A web page opens only with a host after "http://".
+        FUZZ_CHECK(!target == !IsWebAddressWithHost(link.substr(0, link.size() - 4)));
+        if (target) {
+          FUZZ_CHECK(target->target == "http://" + link.substr(0, link.size() - 4));
+          FUZZ_CHECK(target->target.size() > 7 && target->target[7] != '/' && target->target[7] != '\\');
+        }
         break;
     }
   }

@@ -71,6 +71,27 @@ std::vector<Bytes> PlayerSeeds() {
           JoinChunks({TextBytes("x"), TextBytes("")})};
 }
 
+std::vector<Bytes> PlayerTableSeeds() {
+  const Bytes players = TextBytes(
+      "playerid\tfirstnameid\tlastnameid\tcommonnameid\tshoetypecode\r\n1001\t1\t2\t0\t175\r\n1002\t3\t4\t5\t12\r\n"
+      "1003\t9\t2\t0\t-3\n");
+  const Bytes names = TextBytes("nameid\tname\r\n1\tMarco\r\n2\tRossi\r\n3\tPaolo\r\n4\tBian,chi\r\n5\t\xD6zil\r\n");
+  return {JoinChunks({Bytes{0}, players, names}), JoinChunks({Bytes{7}, players, names}),
+          JoinChunks({Bytes{3}, TextBytes("playerid\r\n1\r\n"), names}),
+          JoinChunks({Bytes{0}, players, TextBytes("nameid\tname\r\n1\t2\t3\r\n")})};
+}
+
+std::vector<Bytes> BootFileNameSeeds() {
+  return {TextBytes("175.png"), TextBytes("t20__175.fsh"), TextBytes("boot 175.PNG"), TextBytes("boot_-12.bmp"),
+          TextBytes("0175.png"), TextBytes("175 (1).png"), TextBytes("-0.png"), TextBytes("99999999999999999999.png"),
+          TextBytes(".png")};
+}
+
+std::vector<Bytes> NameStampSeeds() {
+  return {JoinChunks({TextBytes("t20__175.fsh"), TextBytes("FSH template bytes")}),
+          JoinChunks({TextBytes(""), Bytes{0x3F}}), JoinChunks({TextBytes("t20__-12.fsh")})};
+}
+
 std::vector<Bytes> BannerSeeds() {
   return {TextBytes("728`90`Community`www.example.com!boots!index.php$id=3@x=1.jpg"),
           TextBytes("200`100`Tool`abcd.jpg"), TextBytes("100`50`short`ab.jpg"), TextBytes("wide`tall`x"),
@@ -199,7 +220,10 @@ std::map<std::string, std::vector<Bytes>> AllSeeds() {
           {"added_list_fuzz", AddedListSeeds()},
           {"import_record_fuzz", ImportRecordSeeds()},
           {"kept_ranges_fuzz", KeptRangesSeeds()},
-          {"run_log_fuzz", RunLogSeeds()}};
+          {"run_log_fuzz", RunLogSeeds()},
+          {"player_table_fuzz", PlayerTableSeeds()},
+          {"boot_file_name_fuzz", BootFileNameSeeds()},
+          {"name_stamp_fuzz", NameStampSeeds()}};
 }
 
 }  // namespace tarvex::fuzz

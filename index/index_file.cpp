@@ -152,7 +152,9 @@ ArchiveList ListArchives(FileSystem& fs, const std::string& dataFolder, const Re
       return list;
     }
     if (name->empty()) continue;
-    auto leaveOut = [&](std::string why) { list.leftOut.push_back({slot, *name, std::move(why)}); };
+    auto leaveOut = [&](std::string why, ErrorKind kind = ErrorKind::Malformed) {
+      list.leftOut.push_back({slot, *name, std::move(why), kind});
+    };
     if (!IsPlainFileName(*name)) {
       leaveOut("not a plain file name in the data folder");
       continue;
@@ -160,18 +162,18 @@ ArchiveList ListArchives(FileSystem& fs, const std::string& dataFolder, const Re
     std::string path = JoinPath(dataFolder, *name);
     auto size = UsableArchiveSize(fs, path);
     if (!size) {
-      leaveOut(size.error().message);
+      leaveOut(size.error().message, size.error().kind);
       continue;
     }
     auto archive = fs.Open(path, OpenMode::ReadOnly);
     auto head = archive ? ReadUpTo(**archive, 0, kArchiveProbeSize) : Result<Bytes>(archive.error());
     if (!head) {
-      leaveOut(head.error().message);
+      leaveOut(head.error().message, head.error().kind);
       continue;
     }
     auto count = ReadArchiveCount(*head, path);
     if (!count) {
-      leaveOut(count.error().message);
+      leaveOut(count.error().message, count.error().kind);
       continue;
     }
     list.items.push_back({*name, *count, slot});

@@ -108,6 +108,7 @@ struct LeftOutArchive {
   int slot = 0;
   std::string name;
   std::string why;
+  ErrorKind kind = ErrorKind::Malformed;  // of the error that left it out: the disk's, or the archive's own
   std::string Text() const;  // "archive slot 3 (zdata_04.big): why"
 };
 

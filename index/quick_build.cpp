@@ -112,19 +112,29 @@ Status ReplaceIndexFile(FileSystem& fs, const std::string& dataFolder, ByteSpan 
     return fail("cannot keep the current index as " + backupPath, s.error());
   if (Status s = CheckSize(fs, backupTempPath, *current); !s)
     return fail("cannot keep the current index as " + backupPath, s.error());
-  if (Status s = fs.Rename(backupTempPath, backupPath); !s)
+  if (Status s = RenameDurably(fs, backupTempPath, backupPath); !s)
     return fail("cannot keep the current index as " + backupPath, s.error());
-  if (Status s = fs.Rename(tempPath, fatPath); !s)
+  if (Status s = RenameDurably(fs, tempPath, fatPath); !s)
     return fail("cannot put the new index in place", s.error());
   return {};
 }
 
 namespace {
 
-// The quick build over the archive's table read already (`table`) or read
-// by the scan.
-Result<QuickBuildReport> Build(FileSystem& fs, const std::string& dataFolder, const std::string& archiveName,
-                               const IndexedTable* table) {
+// What a build has found and made before it writes anything.
+struct PreparedBuild {
+  int archiveNumber = 0;
+  FatLayout layout;
+  ArchiveScan scan;
+  GroupLocation group;
+  Bytes newFat;
+};
+
+// Everything a build reads and checks, over the archive's table read
+// already (`table`) or read by the scan; `added` records more than the
+// archive's entries must still fit in the group's place and the total.
+Result<PreparedBuild> Prepare(FileSystem& fs, const std::string& dataFolder, const std::string& archiveName,
+                              const IndexedTable* table, std::size_t added, ErrorKind* leftOutKind = nullptr) {
   // fifa.fat is read once: the archive list and the splice see the same bytes.
   const std::string fatPath = JoinPath(dataFolder, kIndexName);
   const auto fat = fs.ReadFile(fatPath);
@@ -134,37 +144,56 @@ Result<QuickBuildReport> Build(FileSystem& fs, const std::string& dataFolder, co
     std::string why = archiveName + " is not in the archive list";
     if (list.stoppedEarly) why += " (" + list.stoppedEarly->message + ")";
     for (const LeftOutArchive& out : list.leftOut)
-      if (out.name == archiveName) why += " (" + out.Text() + ")";
+      if (out.name == archiveName) {
+        why += " (" + out.Text() + ")";
+        if (leftOutKind) *leftOutKind = out.kind;
+      }
     return MakeError(ErrorKind::NotListed, why);
   }
 
   if (!fat) return fat.error();
+  PreparedBuild build;
   auto layout = ReadFatLayout(*fat, fatPath);
   if (!layout) return layout.error();
+  build.layout = *layout;
   auto scan = ScanArchive(fs, dataFolder, archiveName, table);
   if (!scan) return scan.error();
+  build.scan = std::move(*scan);
 
   // The archive's number is its slot, whatever lower slots hold.
-  const int archiveNumber = item->slot;
-  auto group = LocateGroup(*fat, *layout, archiveNumber, scan->rows.size(), archiveName, fatPath);
+  build.archiveNumber = item->slot;
+  const std::size_t rows = build.scan.rows.size();
+  auto group = LocateGroup(*fat, build.layout, build.archiveNumber, rows + added, archiveName, fatPath);
   if (!group) return group.error();
-  auto encoded = EncodeGroup(scan->rows, archiveNumber);
+  build.group = *group;
+  if (const std::size_t total = build.layout.total - group->count + rows + added; total > kMaxFatRecords)
+    return MakeError(ErrorKind::OutOfLimits, fatPath + ": with the records of " + archiveName +
+                     " the index would hold " + std::to_string(total) +
+                     " records, more than the 65535 its header can count; nothing was written");
+  auto encoded = EncodeGroup(build.scan.rows, build.archiveNumber);
   if (!encoded) return encoded.error();
-  auto newFat = SpliceIndex(*fat, *layout, *group, *encoded, archiveName, fatPath);
+  auto newFat = SpliceIndex(*fat, build.layout, *group, *encoded, archiveName, fatPath);
   if (!newFat) return newFat.error();
+  build.newFat = std::move(*newFat);
+  return build;
+}
 
-  if (Status s = WriteCompanionFile(fs, dataFolder, archiveName, scan->companion); !s) return s.error();
-  if (Status s = ReplaceIndexFile(fs, dataFolder, *newFat); !s) return s.error();
+Result<QuickBuildReport> Build(FileSystem& fs, const std::string& dataFolder, const std::string& archiveName,
+                               const IndexedTable* table) {
+  auto build = Prepare(fs, dataFolder, archiveName, table, 0);
+  if (!build) return build.error();
+  if (Status s = WriteCompanionFile(fs, dataFolder, archiveName, build->scan.companion); !s) return s.error();
+  if (Status s = ReplaceIndexFile(fs, dataFolder, build->newFat); !s) return s.error();
 
   QuickBuildReport report;
   report.archive = archiveName;
-  report.archiveNumber = archiveNumber;
-  report.entries = scan->rows.size();
-  report.recordsBefore = group->count;
-  report.firstRecord = group->first;
-  report.indexRecords = layout->total - group->count + scan->rows.size();
-  report.archiveBytesRead = scan->bytesRead;
-  report.rows = std::move(scan->rows);
+  report.archiveNumber = build->archiveNumber;
+  report.entries = build->scan.rows.size();
+  report.recordsBefore = build->group.count;
+  report.firstRecord = build->group.first;
+  report.indexRecords = build->layout.total - build->group.count + build->scan.rows.size();
+  report.archiveBytesRead = build->scan.bytesRead;
+  report.rows = std::move(build->scan.rows);
   return report;
 }
 
@@ -177,6 +206,20 @@ Result<QuickBuildReport> QuickBuild(FileSystem& fs, const std::string& dataFolde
 Result<QuickBuildReport> QuickBuild(FileSystem& fs, const std::string& dataFolder, const std::string& archiveName,
                                     const IndexedTable& table) {
   return Build(fs, dataFolder, archiveName, &table);
+}
+
+Status CheckQuickBuild(FileSystem& fs, const std::string& dataFolder, const std::string& archiveName,
+                       const IndexedTable& table, std::size_t added) {
+  ErrorKind leftOut = ErrorKind::NotListed;
+  auto build = Prepare(fs, dataFolder, archiveName, &table, added, &leftOut);
+  // An archive left out because the disk refused it just now is no fault
+  // of either file: said with the disk's kind.
+  if (!build && build.error().kind == ErrorKind::NotListed &&
+      (leftOut == ErrorKind::InUse || leftOut == ErrorKind::ReadFailed || leftOut == ErrorKind::WriteFailed ||
+       leftOut == ErrorKind::NotFound || leftOut == ErrorKind::General))
+    return MakeError(leftOut, build.error().message);
+  if (!build) return build.error();
+  return {};
 }
 
 QuickBuildQueue RunQuickBuilds(FileSystem& fs, const std::string& dataFolder, const std::vector<std::string>& archives) {

@@ -79,6 +79,15 @@ Result<QuickBuildReport> QuickBuild(FileSystem& fs, const std::string& dataFolde
 Result<QuickBuildReport> QuickBuild(FileSystem& fs, const std::string& dataFolder, const std::string& archiveName,
                                     const IndexedTable& table);
 
+// Everything the quick build reads and checks before it writes, on the
+// files as they are now (fifa.fat, the archive's place in its list and its
+// group, the archive's table and entries), with room for `added` records
+// more than the archive holds now: a run checks this before it changes the
+// archive, so that a fifa.fat the build would refuse stops it while
+// nothing is changed. The errors are the build's. Never writes.
+Status CheckQuickBuild(FileSystem& fs, const std::string& dataFolder, const std::string& archiveName,
+                       const IndexedTable& table, std::size_t added);
+
 // Status texts of a build queue.
 inline constexpr char kQuickBuildReady[] = "QFAT Ready";
 inline constexpr char kQuickBuilding[] = "Quick building ";

@@ -121,6 +121,7 @@ std::string GameFiles::AddedListPath() const { return Join(OriginalsRoot(), std:
 std::string GameFiles::KeptIndexPath() const { return Join(OriginalsRoot(), kIndexName); }
 std::string GameFiles::KeptCompanionPath() const { return Join(OriginalsRoot(), kCompanionName); }
 std::string GameFiles::KeptIndexBackupPath() const { return Join(OriginalsRoot(), kIndexBackupName); }
+std::string GameFiles::FirstImportDigestsPath() const { return Join(OriginalsRoot(), "first_import.sha256"); }
 std::string GameFiles::KeptRangesFolder() const { return Join(OriginalsRoot(), std::string(kArchiveName) + ".ranges"); }
 std::string GameFiles::KeptRangesPath(int run) const {
   std::string digits = std::to_string(run);

@@ -154,6 +154,8 @@ class GameFiles {
   std::string KeptIndexPath() const;
   std::string KeptCompanionPath() const;
   std::string KeptIndexBackupPath() const;  // fifa.fat.bak, when there was one
+  // The digests of the game's files as the first import found them.
+  std::string FirstImportDigestsPath() const;
   // The ranges of the archive each run's update overwrote, a file a run.
   std::string KeptRangesFolder() const;
   std::string KeptRangesPath(int run) const;  // "000012.ranges"

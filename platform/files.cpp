@@ -27,9 +27,15 @@ Status WriteWhole(FileSystem& fs, const std::string& path, ByteSpan data) {
   return CheckSize(fs, path, data.size());
 }
 
+Status RenameDurably(FileSystem& fs, const std::string& from, const std::string& to) {
+  if (Status s = fs.Rename(from, to); !s) return s;
+  const std::size_t slash = to.find_last_of("\\/");
+  return fs.FlushFolder(slash == std::string::npos ? std::string(".") : to.substr(0, slash));
+}
+
 Status ReplaceWhole(FileSystem& fs, const std::string& path, const std::string& tempPath, ByteSpan data) {
   Status s = WriteWhole(fs, tempPath, data);
-  if (s) s = fs.Rename(tempPath, path);
+  if (s) s = RenameDurably(fs, tempPath, path);
   if (!s) (void)fs.DeleteFile(tempPath);
   return s;
 }

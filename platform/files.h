@@ -78,8 +78,14 @@ class FileSystem {
   // Creates or replaces the file with `data` and flushes it to the disk.
   virtual Status WriteFile(const std::string& path, ByteSpan data) = 0;
 
-  // Renames `from` to `to`, replacing `to` when it exists.
+  // Renames `from` to `to`, replacing `to` when it exists. The rename is on
+  // the disk once the folder of `to` is flushed (FlushFolder): a power cut
+  // before may lose it, on a file system that does not write renames
+  // through (RenameDurably does both).
   virtual Status Rename(const std::string& from, const std::string& to) = 0;
+  // Makes the renames into `folder` durable: its entries flushed to the
+  // disk.
+  virtual Status FlushFolder(const std::string& folder) = 0;
 
   // Copies `from` to `to`, replacing `to` when it exists.
   virtual Status CopyFile(const std::string& from, const std::string& to) = 0;
@@ -138,6 +144,10 @@ Status ReplaceWhole(FileSystem& fs, const std::string& path, const std::string& 
 
 // What ReplaceFile appends to a file's name for the copy it writes first.
 inline constexpr const char* kReplacingSuffix = ".tmp~";
+
+// Fs.Rename, then the folder of `to` flushed: what recovery relies on
+// having happened stays done after a power cut.
+Status RenameDurably(FileSystem& fs, const std::string& from, const std::string& to);
 
 // ReplaceWhole through PATH.tmp~ beside the file.
 Status ReplaceFile(FileSystem& fs, const std::string& path, ByteSpan data);

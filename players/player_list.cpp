@@ -19,6 +19,38 @@ std::vector<std::string> SplitPlayerLines(std::string_view text) {
   return lines;
 }
 
+std::optional<PlayerListTooLarge> PlayerListPastLimits(std::string_view text) {
+  using What = PlayerListTooLarge::What;
+  if (text.size() > kMaxPlayerListBytes) return PlayerListTooLarge{What::File, text.size(), 0};
+  std::size_t lines = 0, number = 0, pos = 0;
+  while (pos <= text.size()) {
+    std::size_t end = text.find("\r\n", pos);
+    if (end == std::string_view::npos) end = text.size();
+    ++number;
+    if (end - pos > kMaxPlayerLineBytes) return PlayerListTooLarge{What::Line, end - pos, number};
+    if (end > pos && ++lines > kMaxPlayerLines) return PlayerListTooLarge{What::Lines, lines, 0};
+    pos = end + 2;
+  }
+  return std::nullopt;
+}
+
+std::string PlayerListTooLargeText(const PlayerListTooLarge& why) {
+  using What = PlayerListTooLarge::What;
+  const std::string end = " Nothing was loaded.";
+  switch (why.what) {
+    case What::File:
+      return "id.txt is " + std::to_string(why.value) + " bytes long; Tarvex loads a list of at most " +
+             std::to_string(kMaxPlayerListBytes) + " bytes." + end;
+    case What::Lines:
+      return "id.txt holds more than " + std::to_string(kMaxPlayerLines) + " players; Tarvex loads at most " +
+             std::to_string(kMaxPlayerLines) + "." + end;
+    case What::Line:
+      return "Line " + std::to_string(why.line) + " of id.txt is " + std::to_string(why.value) +
+             " bytes long; Tarvex loads lines of at most " + std::to_string(kMaxPlayerLineBytes) + " bytes." + end;
+  }
+  return end;
+}
+
 PlayerFields SplitPlayerLine(std::string_view line) {
   PlayerFields f;
   std::string* slots[] = {&f.name, &f.bootId, &f.playerId};

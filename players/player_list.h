@@ -2,6 +2,8 @@
 // by "," (name, boot ID, player ID, further fields ignored).
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +25,26 @@ struct PlayerFields {
 std::vector<std::string> SplitPlayerLines(std::string_view text);
 
 PlayerFields SplitPlayerLine(std::string_view line);
+
+// The limits of a list Tarvex loads. The largest databases of the game and
+// its editors hold some 20,000 players in lines of some 30 bytes; the
+// limits leave room for three times as many, for lines far longer than any
+// real one, and keep the largest list that loads within about a second
+// (README, "The player list's limits").
+inline constexpr std::size_t kMaxPlayerLines = 60000;
+inline constexpr std::size_t kMaxPlayerLineBytes = 4096;
+inline constexpr std::uint64_t kMaxPlayerListBytes = 2u << 20;
+
+// Why a list is past the limits, or nothing: its size first (told before
+// the file is read), then its lines.
+struct PlayerListTooLarge {
+  enum class What { File, Lines, Line } what = What::File;
+  std::uint64_t value = 0;  // the file's bytes, its lines, or the line's bytes
+  std::size_t line = 0;     // the long line's number, from 1
+};
+std::optional<PlayerListTooLarge> PlayerListPastLimits(std::string_view text);
+// "id.txt is 9 MB ..."; what the player reads.
+std::string PlayerListTooLargeText(const PlayerListTooLarge& why);
 
 // "name | Boot ID: x | Player ID: y", the form of a search result entry.
 std::string PlayerResultEntry(const PlayerFields& fields);

@@ -28,6 +28,13 @@ void PlayerPanel::Load() {
     dialogs_.Message(kMissingPlayerListText, MessageIcon::Error, MessageButtons::Ok);
     return;
   }
+  // A list past the limits is said before it is read whole, and nothing
+  // of it is loaded.
+  if (auto size = files_.FileSize(path); size && *size > kMaxPlayerListBytes) {
+    dialogs_.Message(PlayerListTooLargeText({PlayerListTooLarge::What::File, *size, 0}), MessageIcon::Error,
+                     MessageButtons::Ok);
+    return;
+  }
   auto data = files_.ReadFile(path);
   if (!data.ok()) return;  // a read error leaves the list empty, without a message
   std::string text(data->begin(), data->end());
@@ -37,6 +44,10 @@ void PlayerPanel::Load() {
   // players writes it). Without the mark it is in the system's code page.
   const bool utf8 = text.starts_with(kUtf8ByteOrderMark);
   if (utf8) text.erase(0, std::string_view(kUtf8ByteOrderMark).size());
+  if (auto past = PlayerListPastLimits(text)) {
+    dialogs_.Message(PlayerListTooLargeText(*past), MessageIcon::Error, MessageButtons::Ok);
+    return;
+  }
   lines_ = SplitPlayerLines(text);
   if (utf8 && text_.codePage() != kUtf8CodePage && IsSupportedCodePage(text_.codePage()))
     for (std::string& line : lines_) {

@@ -292,3 +292,59 @@ TEST_F(PlayerPanelTest, ClickedResultShowsItsNumbersAndChoosesItsName) {
 
 }  // namespace
 }  // namespace tarvex
+
+namespace tarvex {
+namespace {
+
+// A list at the limits loads; one past them is refused with its reason and
+// nothing of it is loaded, the list before it gone too.
+TEST(PlayerListLimits, AtTheLimitsItLoadsPastThemNothingIs) {
+  const auto lines = [](std::size_t n, std::size_t nameBytes) {
+    std::string text;
+    for (std::size_t k = 0; k < n; ++k) text += std::string(nameBytes, 'a') + std::to_string(k) + ",175,9\r\n";
+    return text;
+  };
+  const std::string longLine = std::string(kMaxPlayerLineBytes - 6, 'x') + ",175,9";
+  struct Case {
+    const char* name;
+    std::string text;
+    std::size_t loaded;  // names in the selector
+    std::string told;    // "": no message
+  } cases[] = {
+      {"the most players", lines(kMaxPlayerLines, 8), kMaxPlayerLines, ""},
+      {"the longest line", "b,1,2\r\n" + longLine + "\r\n", 2, ""},
+      {"one player more", lines(kMaxPlayerLines + 1, 8), 0,
+       "id.txt holds more than 60000 players; Tarvex loads at most 60000. Nothing was loaded."},
+      {"one byte more on a line", "b,1,2\r\nx" + longLine + "\r\n", 0,
+       "Line 2 of id.txt is 4097 bytes long; Tarvex loads lines of at most 4096 bytes. Nothing was loaded."},
+      {"a 50 MB line", std::string(50u << 20, 'n'), 0,
+       "id.txt is 52428800 bytes long; Tarvex loads a list of at most 2097152 bytes. Nothing was loaded."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryFileSystem files;
+    DialogRecorder dialogs;
+    ViewRecorder view;
+    PlayerPanel panel{view, files, dialogs, kTool, [] { return true; }};
+    files.PutText(kIdFile, "old,1,2\r\n");
+    panel.Load();
+    ASSERT_EQ(view.names.size(), 1u);
+    files.PutText(kIdFile, c.text);
+    const std::uint64_t readBefore = files.bytesRead;
+    panel.Load();
+    EXPECT_EQ(view.names.size(), c.loaded);
+    if (c.told.empty()) {
+      EXPECT_TRUE(dialogs.messages.empty());
+    } else {
+      ASSERT_EQ(dialogs.messages.size(), 1u);
+      EXPECT_EQ(dialogs.messages[0].text, c.told);
+      EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Error);
+    }
+    if (c.text.size() > kMaxPlayerListBytes) {
+      EXPECT_EQ(files.bytesRead, readBefore) << "refused before it is read";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tarvex

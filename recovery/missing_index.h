@@ -17,4 +17,10 @@ namespace tarvex {
 // data\fifa.fat still missing.
 Result<bool> PutBackMissingIndex(FileSystem& fs, const GameFiles& paths);
 
+// Whether the fifa.fat put back needs no rebuild: the digests the first
+// import kept say that zdata_04.big is, to the byte, the archive that copy
+// was kept with, and that the copy is the one they name. Reads the
+// archive whole; false when anything does not read.
+bool KeptIndexFitsArchive(FileSystem& fs, const GameFiles& paths);
+
 }  // namespace tarvex

@@ -71,23 +71,35 @@ Result<ArchiveRepair> RepairArchive(FileSystem& fs, const GameFiles& paths, int 
 RollBackCheck CheckRollBack(FileSystem& fs, const GameFiles& paths) {
   RollBackCheck check;
   check.runs = KeptRangeRuns(fs, paths);
+  const auto name = [&](int run) { return BaseName(paths.KeptRangesPath(run)); };
   // The first import's run keeps its ranges before fifa.fat: without the
   // kept fifa.fat, that run stopped before it changed the data folder.
   if (check.runs.empty()) return check;
-  check.changedByOthers = true;
   std::vector<KeptRanges> kept;
   for (int run : check.runs) {
     auto k = ReadKeptRanges(fs, paths, run);
-    if (!k) return check;
+    if (!k) {
+      check.keptFault = name(run) + " does not read: " + k.error().message;
+      return check;
+    }
     kept.push_back(std::move(*k));
   }
   // The first import's run first, then each run on the archive as the one
   // before it left it (its new archive, or the old one when it did not
   // change it).
   for (const KeptRanges& k : kept) check.otherLayout = check.otherLayout || k.otherLayout;
+  check.changedByOthers = true;
+  // A first import that kept no ranges (its archive tool could not have
+  // read a package) looks like one whose ranges are gone: either way the
+  // archive cannot go back byte for byte.
   if (check.otherLayout || !kept.front().firstImport) return check;
   for (std::size_t i = 1; i < kept.size(); ++i)
-    if (kept[i].before != kept[i - 1].after && kept[i].before != kept[i - 1].before) return check;
+    if (kept[i].before != kept[i - 1].after && kept[i].before != kept[i - 1].before) {
+      check.changedByOthers = false;
+      check.keptFault = name(check.runs[i]) + " does not follow " + name(check.runs[i - 1]) +
+                        ": a kept ranges file between them is missing, or this one is not Tarvex's";
+      return check;
+    }
   auto archive = fs.Open(paths.ArchivePath(), OpenMode::ReadOnly);
   if (!archive) return check;
   auto match = MatchArchive(**archive, kept.back());
@@ -121,6 +133,8 @@ Result<FirstImportFiles> ReadFirstImportFiles(FileSystem& fs, const GameFiles& p
 Result<RollBackReport> RollBackToFirstImport(FileSystem& fs, const GameFiles& paths, bool resuming,
                                              const std::optional<FirstImportFiles>& first) {
   RollBackReport report;
+  // Resumed, the roll back may have put it back already.
+  const bool indexGone = !resuming && !fs.IsPlainFile(paths.KeptIndexPath());
   const std::vector<int> runs = KeptRangeRuns(fs, paths);
   bool newest = true;
   for (auto run = runs.rbegin(); run != runs.rend(); ++run, newest = false) {
@@ -136,9 +150,14 @@ Result<RollBackReport> RollBackToFirstImport(FileSystem& fs, const GameFiles& pa
     if (*match == ArchiveMatch::Neither && !(resuming && newest))
       return MakeError(ErrorKind::Malformed, paths.ArchivePath() + " is not as Tarvex left it after run " +
                                                  std::to_string(*run) + ", so its kept ranges cannot go back");
+    // A run whose archive is there changed it: the index it left describes
+    // that archive, not the one its ranges give back.
+    if (*match == ArchiveMatch::After && indexGone) report.indexNotKept = true;
     if (auto s = PutRangesBack(**archive, *kept); !s) return s.error();
     archive->reset();
-    if (auto s = fs.DeleteFile(paths.KeptRangesPath(*run)); !s) return s.error();
+    // One that went meanwhile (deleted by hand) is gone as it should be.
+    if (auto s = fs.DeleteFile(paths.KeptRangesPath(*run)); !s && fs.IsPlainFile(paths.KeptRangesPath(*run)))
+      return s.error();
     ++report.runs;
   }
 

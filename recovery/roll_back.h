@@ -47,6 +47,10 @@ struct RollBackCheck {
   // Of those, a run's archive tool laid the archive out otherwise than
   // planned (its kept ranges marked otherLayout).
   bool otherLayout = false;
+  // A kept ranges file that is damaged, missing or does not belong to the
+  // chain of runs ("000002.ranges does not read: ..."): the archive may be
+  // as Tarvex left it, but its ranges cannot all go back.
+  std::string keptFault;
   std::vector<int> runs;  // oldest first
 };
 RollBackCheck CheckRollBack(FileSystem& fs, const GameFiles& paths);
@@ -72,6 +76,12 @@ struct RollBackReport {
   // against.
   bool checked = false;
   std::vector<std::string> differ;
+  // The first import's fifa.fat was no longer kept when the roll back
+  // began (deleted by hand) while a run had changed the archive:
+  // zdata_04.bh, fifa.fat.bak and fifa.fat were not put back, and fifa.fat
+  // still describes the archive before the roll back. (A first import that
+  // stopped before keeping fifa.fat changed nothing.)
+  bool indexNotKept = false;
   bool AsBeforeFirstImport() const { return checked && differ.empty(); }
 };
 // Puts the kept ranges back, newest first (each file deleted once its

@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 
+#include "base/message_text.h"
+#include "base/path_text.h"
 #include "formats/big/big_builder.h"
 #include "formats/big/testing/memory_archive.h"
 #include "index/quick_build.h"
@@ -326,6 +329,216 @@ TEST(RollBack, AFileNotAsBeforeTheFirstImportIsNamed) {
             "before the first import");
 }
 
+// The roll back says the game's files are as before the first import only
+// when their digests, kept by the first import, say so: the check is no
+// longer against the kept copies themselves, so a kept fifa.fat that is
+// gone (fifa.fat is then rebuilt for the archive, and the line says so), or
+// a byte of an entry no import touched, is named.
+TEST(RollBack, EveryFileIsComparedWithTheFirstImportsDigests) {
+  struct Case {
+    const char* name;
+    std::function<void(MemoryFileSystem&)> meddle;
+    std::vector<std::string> differ;
+    std::string line;  // "": kRolledBackLine, or the kept copies' line naming `differ`
+  };
+  const Case cases[] = {
+      {"nothing meddled with", [](MemoryFileSystem&) {}, {}, ""},
+      {"the kept fifa.fat deleted", [](MemoryFileSystem& fs) { ASSERT_TRUE(fs.DeleteFile(kPaths.KeptIndexPath())); },
+       {"fifa.fat.bak"},
+       "zdata_04.big was put back as Tarvex kept it; the copy of fifa.fat kept before the first import was gone, so "
+       "fifa.fat was rebuilt for zdata_04.big, and fifa.fat.bak is not as before the first import"},
+      {"a byte of an entry no import touched",
+       [](MemoryFileSystem& fs) {
+         auto table = ReadBigTable(fs, kPaths.ArchivePath());
+         ASSERT_TRUE(table);
+         Bytes archive = *fs.Get(kPaths.ArchivePath());
+         for (const BigEntry& e : table->entries)
+           if (e.name == "c2.o") archive[e.offset + 100] ^= 0x01;
+         fs.Put(kPaths.ArchivePath(), archive);
+       },
+       {"zdata_04.big"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryFileSystem fs = NewGame();
+    std::map<std::string, std::string> before;
+    for (const auto& [path, bytes] : DataFolder(fs)) before[BaseName(path)] = Sha256Text(Sha256Of(bytes));
+    RunStep(fs, 0);
+    RunStep(fs, 1);
+    c.meddle(fs);
+    const RunOutcome restored = Start(fs).Restore({});
+    ASSERT_FALSE(restored.error) << restored.shown;
+    std::map<std::string, std::string> after;
+    for (const auto& [path, bytes] : DataFolder(fs)) after[BaseName(path)] = Sha256Text(Sha256Of(bytes));
+    std::vector<std::string> differ;
+    for (const char* file : {"zdata_04.big", "fifa.fat", "fifa.fat.bak", "zdata_04.bh"})
+      if (before[file] != after[file]) differ.push_back(file);
+    EXPECT_EQ(differ, c.differ) << "the files as they are";
+    EXPECT_EQ(restored.lines.back(),
+              !c.line.empty()   ? c.line
+              : c.differ.empty() ? std::string(kRolledBackLine)
+                                 : "zdata_04.big, fifa.fat and zdata_04.bh were put back as Tarvex kept them, but " +
+                                       ListForMessage(c.differ) + (c.differ.size() == 1 ? " is" : " are") +
+                                       " not as before the first import");
+    EXPECT_TRUE(IndexDescribesArchive(fs)) << "fifa.fat describes the archive";
+    EXPECT_FALSE(fs.Exists(kPaths.FirstImportDigestsPath())) << "a later import is a first one again";
+  }
+}
+
+// A run killed after keeping the ranges its archive update overwrites and
+// before recording itself changed nothing in the game: the next run
+// removes those ranges, saying so in the log, and the restore of all
+// boots still gives the data folder back to the byte.
+TEST(StaleKeptRanges, ARunThatNeverRecordedItselfLeavesNoKeptRangesBehind) {
+  struct Case {
+    const char* name;
+    std::size_t stoppedStep;   // the import of the story that is killed
+    std::string killedAt;      // at the first write to this file
+  };
+  const Case cases[] = {
+      {"the first import, before its digests", 0, kPaths.FirstImportDigestsPath()},
+      {"the second import, before its record", 1, kPaths.RecordPath()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryFileSystem fs = NewGame();
+    const auto original = DataFolder(fs);
+    for (std::size_t i = 0; i < c.stoppedStep; ++i) RunStep(fs, i);
+    const auto beforeStop = DataFolder(fs);
+    fs.onAccess = [&](const std::string& op, const std::string& path) {
+      if (op == "write" && path.rfind(c.killedAt, 0) == 0) throw SimulatedCrash{};
+    };
+    EXPECT_THROW(RunStep(fs, c.stoppedStep), SimulatedCrash);
+    fs.onAccess = {};
+    ASSERT_FALSE(ImportRecordPresent(fs, kPaths));
+    const int stale = KeptRangeRuns(fs, kPaths).back();
+    EXPECT_EQ(DataFolder(fs), beforeStop) << "the killed import changed nothing in data\\";
+
+    const RunOutcome restored = Start(fs).Restore({});
+    ASSERT_FALSE(restored.error) << restored.shown;
+    const std::string log = fs.GetText(kPaths.LogPath());
+    EXPECT_NE(log.find("removed " + kPaths.KeptRangesPath(stale) + ", left by a run that stopped"), std::string::npos)
+        << log;
+    if (c.stoppedStep == 0) {
+      EXPECT_EQ(restored.shown, kNothingToPutBackText);
+      EXPECT_TRUE(KeptRangeRuns(fs, kPaths).empty());
+    } else {
+      EXPECT_EQ(restored.lines.back(), kRolledBackLine);
+    }
+    std::map<std::string, std::string> digests, originalDigests;
+    for (const auto& [path, bytes] : DataFolder(fs)) digests[path] = Sha256Text(Sha256Of(bytes));
+    for (const auto& [path, bytes] : original) originalDigests[path] = Sha256Text(Sha256Of(bytes));
+    EXPECT_EQ(digests, originalDigests) << "the game's files as before the first import";
+    EXPECT_TRUE(KeptRangeRuns(fs, kPaths).empty());
+  }
+}
+
+// Another program empties originals\ while a roll back runs: the restore
+// stops, the repair at the next start finishes what it can, and its
+// message names exactly the files that are not as before the first import.
+TEST(RollBack, OriginalsDeletedDuringARollBackAreNotSaidToBeBack) {
+  MemoryFileSystem fs = NewGame();
+  std::map<std::string, std::string> original;
+  for (const auto& [path, bytes] : DataFolder(fs)) original[BaseName(path)] = Sha256Text(Sha256Of(bytes));
+  RunStep(fs, 0);
+  RunStep(fs, 1);
+  bool emptied = false;
+  fs.onAccess = [&](const std::string& op, const std::string& path) {
+    if (emptied || op != "delete" || path != kPaths.KeptRangesPath(2)) return;
+    emptied = true;
+    for (const std::string& p : fs.Paths())
+      if (p.rfind(kPaths.OriginalsRoot() + "\\", 0) == 0) fs.Remove(p);
+  };
+  const RunOutcome stopped = Start(fs).Restore({});
+  fs.onAccess = {};
+  ASSERT_TRUE(emptied);
+  ASSERT_TRUE(stopped.error);
+  ASSERT_TRUE(ImportRecordPresent(fs, kPaths));
+
+  Start start(fs);
+  ASSERT_TRUE(RepairAtStartUp(start.driver));
+  const RunOutcome& repaired = *start.driver.outcome();
+  ASSERT_FALSE(repaired.error) << repaired.shown;
+  std::vector<std::string> differ;
+  for (const auto& [path, bytes] : DataFolder(fs))
+    if (original[BaseName(path)] != Sha256Text(Sha256Of(bytes))) differ.push_back(BaseName(path));
+  ASSERT_FALSE(differ.empty()) << "the first import's ranges went with originals\\";
+  EXPECT_NE(repaired.shown, kRolledBackAfterStopText);
+  for (const std::string& file : differ) EXPECT_NE(repaired.shown.find(file), std::string::npos) << repaired.shown;
+  EXPECT_NE(repaired.shown.find(" not as before the first import."), std::string::npos) << repaired.shown;
+}
+
+// A kept ranges file that is damaged, gone from the middle of the chain or
+// not Tarvex's: the restore of all says so (not that another program
+// changed the archive), puts every boot back one by one, and leaves
+// nothing behind that a later restore would trip over: the next import is
+// a first one again, and its restore gives the files back to the byte.
+TEST(DamagedKeptRanges, AreNamedAndEveryBootStillComesBackOneByOne) {
+  const std::string opening = "the ranges of zdata_04.big that Tarvex kept cannot all go back (";
+  const std::string ending =
+      "), so the game's own boots were put back one by one and the archive is not byte for byte as it was";
+  struct Case {
+    const char* name;
+    std::function<void(MemoryFileSystem&)> damage;
+    std::string fault;  // the start of what the line says in its brackets
+  };
+  const auto rewrite = [](int run, const std::function<void(Bytes&)>& change) {
+    return [run, change](MemoryFileSystem& fs) {
+      Bytes data = *fs.Get(kPaths.KeptRangesPath(run));
+      change(data);
+      fs.Put(kPaths.KeptRangesPath(run), data);
+    };
+  };
+  const Case cases[] = {
+      {"a byte flipped", rewrite(2, [](Bytes& b) { b[b.size() / 2] ^= 0x20; }), "000002.ranges does not read: "},
+      {"cut in half", rewrite(2, [](Bytes& b) { b.resize(b.size() / 2); }), "000002.ranges does not read: "},
+      {"emptied", rewrite(2, [](Bytes& b) { b.clear(); }), "000002.ranges does not read: "},
+      {"a stray copy of the first",
+       [](MemoryFileSystem& fs) { fs.Put(kPaths.KeptRangesPath(9), *fs.Get(kPaths.KeptRangesPath(1))); },
+       "000009.ranges does not follow 000003.ranges: a kept ranges file between them is missing, or this one is "
+       "not Tarvex's"},
+      {"one deleted from the middle", [](MemoryFileSystem& fs) { ASSERT_TRUE(fs.DeleteFile(kPaths.KeptRangesPath(2))); },
+       "000003.ranges does not follow 000001.ranges: a kept ranges file between them is missing, or this one is "
+       "not Tarvex's"},
+  };
+  const auto byName = [](const Entries& entries) { return std::map<std::string, Bytes>(entries.begin(), entries.end()); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryFileSystem fs = NewGame();
+    const auto gameEntries = byName(*EntriesOf(fs));
+    for (std::size_t i = 0; i < 3; ++i) RunStep(fs, i);
+    ASSERT_EQ(KeptRangeRuns(fs, kPaths), (std::vector<int>{1, 2, 3}));
+    c.damage(fs);
+    const Bytes archiveBefore = *fs.Get(kPaths.ArchivePath());
+
+    const RunOutcome restored = Start(fs).Restore({});
+    ASSERT_FALSE(restored.error) << restored.shown;
+    ASSERT_FALSE(restored.lines.empty());
+    const std::string& line = restored.lines.back();
+    EXPECT_EQ(line.rfind(opening + c.fault, 0), 0u) << line;
+    EXPECT_TRUE(line.ends_with(ending)) << line;
+    EXPECT_NE(*fs.Get(kPaths.ArchivePath()), archiveBefore) << "the boots went back one by one";
+    EXPECT_EQ(byName(*EntriesOf(fs)), gameEntries) << "every entry is the game's own";
+    EXPECT_TRUE(IndexDescribesArchive(fs));
+    EXPECT_TRUE(KeptRangeRuns(fs, kPaths).empty());
+    for (const std::string& kept : {kPaths.KeptIndexPath(), kPaths.FirstImportDigestsPath()})
+      EXPECT_FALSE(fs.Exists(kept)) << kept;
+
+    // Nothing poisons the next round: a first import again, and all back
+    // to the byte.
+    std::map<std::string, std::string> start;
+    for (const auto& [path, bytes] : DataFolder(fs)) start[path] = Sha256Text(Sha256Of(bytes));
+    RunStep(fs, 0);
+    EXPECT_TRUE(ReadKeptRanges(fs, kPaths, 1)->firstImport);
+    const RunOutcome again = Start(fs).Restore({});
+    ASSERT_FALSE(again.error) << again.shown;
+    EXPECT_EQ(again.lines.back(), kRolledBackLine);
+    std::map<std::string, std::string> end;
+    for (const auto& [path, bytes] : DataFolder(fs)) end[path] = Sha256Text(Sha256Of(bytes));
+    EXPECT_EQ(end, start);
+  }
+}
+
 // A table that neither reads nor is one the run was writing is no archive
 // to rebuild fifa.fat for, nor one to put kept ranges over: the repair
 // changes nothing, fails, and the record stays for the next start.
@@ -358,6 +571,7 @@ constexpr std::size_t kLoseUnflushed = SIZE_MAX;
 struct Tally {
   int points = 0, repairs = 0, putBack = 0, old = 0, made = 0, toTheByte = 0;
   int saidBefore = 0, saidAfter = 0;  // repairs that told which archive the game has
+  int renamesLost = 0;  // renames a cut undid, their folder not flushed yet
 };
 
 // After the crash in step `i`: the repair (stopped itself at
@@ -469,6 +683,7 @@ TEST(CrashPoints, EveryStopOfAnImportARestoreAndTheRepairLeavesTheOldOrTheNewGam
         ASSERT_TRUE(crashed);
         fs.crashAtChange = UINT64_MAX;
         fs.loseUnflushedWrites = false;
+        tally.renamesLost += fs.renamesLost;
         ++tally.points;
         // The repair itself stopped at each of its changes, its writes torn
         // a few bytes in: where it puts kept ranges back or goes on with a
@@ -495,10 +710,15 @@ TEST(CrashPoints, EveryStopOfAnImportARestoreAndTheRepairLeavesTheOldOrTheNewGam
     }
   }
   std::printf("crash points: %d tried (the story's %zu changes, writes also torn, and the repairs' own); "
+              "%d renames lost with their unflushed folder; "
               "%d repairs, %d of them putting kept ranges back; the game was the old one %d times and the new one "
               "%d times, fifa.fat describing it each time; all boots back then gave the data folder back to the "
               "byte %d times\n",
-              tally.points, storyChanges, tally.repairs, tally.putBack, tally.old, tally.made, tally.toTheByte);
+              tally.points, storyChanges, tally.renamesLost, tally.repairs, tally.putBack, tally.old, tally.made,
+              tally.toTheByte);
+  // A rename is durable only once its folder is flushed, and a cut in
+  // between loses it: the story reaches such points, and survives them.
+  EXPECT_GT(tally.renamesLost, 0) << "no cut fell between a rename and the flush of its folder";
   EXPECT_GT(tally.putBack, 0) << "no crash point tore the archive's table";
   EXPECT_GT(tally.saidBefore, 0) << "no repair said the game has the archive before the run";
   EXPECT_GT(tally.saidAfter, 0) << "no repair said the game has the archive the run made";

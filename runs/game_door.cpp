@@ -115,12 +115,16 @@ OpenedGame OpenGame(RunDriver& driver, const GameEntry& entry) {
     return opened;
   }
   if (putBack) {
-    if (!repaired)
+    // The kept copy itself when the archive is still the one it was kept
+    // with; rebuilt only when it is not.
+    const bool exact = !repaired && KeptIndexFitsArchive(fs, paths);
+    if (!repaired && !exact)
       if (auto built = QuickBuild(fs, paths.DataFolder(), kArchiveName); !built) {
         opened.reason = IndexNotUpToDateReason(built.error().message);
         return opened;
       }
-    opened.said.push_back(kIndexPutBackText);
+    if (exact) context.log().Line("zdata_04.big is as when fifa.fat was kept: the copy stays as it is");
+    opened.said.push_back(exact ? kIndexPutBackExactText : kIndexPutBackText);
   }
   if (repaired) opened.said.push_back(driver.outcome()->shown);
   opened.ready = true;

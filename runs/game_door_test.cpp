@@ -1,9 +1,15 @@
 // The way in to a game, as each front door takes it.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "formats/big/big_builder.h"
 #include "platform/testing/fake_ports.h"
 #include "platform/testing/port_recorders.h"
 #include "recovery/import_record.h"
+#include "index/synthetic_game.h"
+#include "recovery/originals.h"
+#include "recovery/game_digests.h"
 #include "recovery/testing/kept_game.h"
 #include "runs/game_door.h"
 #include "runs/unattended.h"
@@ -126,6 +132,49 @@ TEST(GameDoor, EachDoorGoesOnOrStopsAfterARepairThatFailed) {
   }
 }
 
+// The repair's advice fits its cause: a fifa.fat that cannot be written
+// asks to close what holds it, a damaged one asks for a sound copy, since
+// starting again would only fail again.
+TEST(GameDoor, TheAdviceOfARepairThatFailedFitsItsCause) {
+  const std::string opening = "The last import did not finish, and fifa.fat could not be rebuilt for zdata_04.big: ";
+  struct Case {
+    const char* name;
+    std::function<void(MemoryFileSystem&)> fault;
+    std::string told;
+  };
+  const Case cases[] = {
+      {"fifa.fat cut short", [](MemoryFileSystem& fs) { fs.Put(kPaths.IndexPath(), Filled(100, 1)); },
+       opening + "zdata_04.big is not in the archive list (" + kPaths.IndexPath() +
+           " is cut off: it is 100 bytes long and does not reach the record total at byte 1604). Tarvex cannot "
+           "rebuild fifa.fat from a damaged file: put back a sound copy of the file named (re-installing the game "
+           "does), then start Tarvex again."},
+      {"a table torn into an entry without a name",
+       [](MemoryFileSystem& fs) {
+         fs.Put(kPaths.ArchivePath(), synth::MakeArchive({{"a0.o", Filled(40, 1)}, {"", Filled(25, 2)}}));
+       },
+       opening + kPaths.ArchivePath() +
+           ": table of contents entry 1 has no name, so its table is damaged. Tarvex cannot rebuild fifa.fat from a "
+           "damaged file: put back a sound copy of the file named (re-installing the game does), then start Tarvex "
+           "again."},
+      {"fifa.fat that may not be written", [](MemoryFileSystem& fs) { fs.SetReadOnly(kPaths.IndexPath(), true); },
+       "Close FIFA 10 and any archive viewer, then start Tarvex again."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Game game;
+    Install(game.fs);
+    ASSERT_TRUE(WriteImportRecord(game.fs, kPaths, {"import", *game.fs.Stamp(kPaths.ArchivePath()), {"300"}}).ok());
+    c.fault(game.fs);
+    Door door(game.fs, FrontDoor::Window);
+    (void)OpenGame(door.driver, GameEntry{});
+    ASSERT_EQ(door.dialogs.messages.size(), 1u);
+    const std::string& told = door.dialogs.messages[0].text;
+    EXPECT_EQ(told.rfind(opening, 0), 0u) << told;
+    EXPECT_TRUE(told.ends_with(c.told)) << told;
+    EXPECT_TRUE(ImportRecordPresent(game.fs, kPaths));
+  }
+}
+
 TEST(GameDoor, ARepairThatPutTheGameRightIsSaidWithTheInformationIcon) {
   Game game;
   Install(game.fs);
@@ -160,6 +209,37 @@ TEST(GameDoor, AMissingIndexIsPutBackFromTheKeptCopyWhereAsked) {
     EXPECT_EQ(opened.said, std::vector<std::string>{kIndexPutBackText});
     game.ExpectIndexFresh();
     EXPECT_NE(game.fs.GetText(kPaths.LogPath()).find("missing: " + kPaths.IndexPath() + "; "), std::string::npos);
+  }
+}
+
+// The missing fifa.fat comes back as the kept copy itself, byte for byte,
+// while zdata_04.big is the archive it was kept with; only an archive
+// changed since makes it rebuilt.
+TEST(GameDoor, AMissingIndexComesBackExactWhileTheArchiveIsAsItWasKept) {
+  for (const bool changed : {false, true}) {
+    SCOPED_TRACE(changed ? "the archive changed since" : "the archive as it was");
+    Game game;
+    // The game's own index, which a quick build would not write as it is.
+    const Bytes own = synth::MakeFatIndex({{1, "zdata_03.big"}, {4, "zdata_04.big"}}, synth::MakeGroup(4, 4));
+    game.fs.Put(kPaths.IndexPath(), own);
+    ASSERT_TRUE(KeepOriginals(game.fs, kPaths, {"t20__175.fsh"}).ok());
+    auto digests = DigestGameFiles(game.fs, kPaths);
+    ASSERT_TRUE(digests.ok());
+    ASSERT_TRUE(WriteGameDigests(game.fs, kPaths, *digests).ok());
+    if (changed) game.StoreOnly({{"t20__300.fsh", Filled(30, 8)}});
+    game.fs.Remove(kPaths.IndexPath());
+    Door door(game.fs, FrontDoor::CommandLine);
+    GameEntry entry;
+    entry.checkInstallation = false;
+    entry.putBackMissingIndex = true;
+    const OpenedGame opened = OpenGame(door.driver, entry);
+    ASSERT_TRUE(opened.ready) << opened.reason;
+    EXPECT_EQ(opened.said, std::vector<std::string>{changed ? kIndexPutBackText : kIndexPutBackExactText});
+    if (changed) {
+      game.ExpectIndexFresh();
+    } else {
+      EXPECT_EQ(Sha256Of(*game.fs.Get(kPaths.IndexPath())), Sha256Of(own));
+    }
   }
 }
 

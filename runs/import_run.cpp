@@ -5,6 +5,7 @@
 
 #include "base/message_text.h"
 #include "formats/big/big_update.h"
+#include "recovery/game_digests.h"
 #include "recovery/import_record.h"
 #include "recovery/kept_ranges.h"
 #include "recovery/originals.h"
@@ -17,6 +18,9 @@
 namespace tarvex {
 
 namespace {
+
+// How much of the archive one step of its digest reads.
+constexpr std::uint64_t kDigestSliceBytes = std::uint64_t{4} << 20;
 
 StageTimer TimerOf(ImportStage stage) {
   switch (stage) {
@@ -51,6 +55,13 @@ class ImportRun final : public Run {
   // Packing's steps (PackPhase), the ones over the boots done a few per
   // tick.
   bool CheckedBeforeWriting();
+  // Before the first import: the digests of the game's files, the archive
+  // a slice at a time while `timeLeft`; true once kept (or not needed).
+  template <class TimeLeft>
+  bool DigestedBeforeFirstImport(const TimeLeft& timeLeft);
+  bool DigestsNotKept(const tarvex::Error& e);
+  // The digests of the first import, written beside the originals.
+  bool KeepDigests();
   bool WritePackage(const std::string& boot);
   void PackersDone();
   bool PrepareArchiveStep();
@@ -79,6 +90,7 @@ class ImportRun final : public Run {
   enum class PackPhase {
     CheckGameFiles,
     CheckTextures,
+    DigestGameFiles,
     DeleteOld,
     WritePackages,
     StartPackers,
@@ -90,6 +102,9 @@ class ImportRun final : public Run {
   std::vector<PackageFault> refused_, notPut_;
   std::vector<std::string> oldPackages_;
   Bytes stamped_;  // the template, with the stamp of the package written last
+  std::optional<SlicedDigest> archiveDigest_;
+  FileStamp digestedStamp_;
+  std::optional<GameDigests> digests_;
   ArchiveStep step_;
 };
 
@@ -122,6 +137,10 @@ void ImportRun::TickPacking() {
         }
         if (next_ < boots_.size()) return;
         if (!CheckedBeforeWriting()) return;
+        phase_ = PackPhase::DigestGameFiles;
+        break;
+      case PackPhase::DigestGameFiles:
+        if (!DigestedBeforeFirstImport(timeLeft)) return;
         // Old packages go, also ones this program did not write. One that
         // cannot be deleted is either written over below or stops the
         // import there.
@@ -208,11 +227,21 @@ bool ImportRun::CheckedBeforeWriting() {
     return false;
   }
   d_.log().Line("check textures: all " + std::to_string(boots_.size()) + " readable");
+  // The archive and fifa.fat as the archive step and the quick build will
+  // take them: a damaged one stops the import before anything is written,
+  // not after zdata_04.big holds the boots.
+  auto table = ReadBigTable(fs_, paths_.ArchivePath());
+  std::size_t added = 0;
+  if (table)
+    for (const std::string& name : PackageNames(boots_)) added += FindEntries(table->entries, name).empty() ? 1 : 0;
+  if (auto damaged = d_.CheckIndexFiles(added)) {
+    d_.Fail(std::move(*damaged));
+    return false;
+  }
   // Room for the packages (in the boots folder and again in the archive)
-  // and for the originals to keep. An archive whose table does not read
-  // stops the import later, where the archive tool's work is checked.
+  // and for the originals to keep.
   std::uint64_t needed = 2 * Template().size() * boots_.size();
-  if (auto table = ReadBigTable(fs_, paths_.ArchivePath())) {
+  if (table) {
     if (auto plan = PlanKeep(fs_, paths_, *table, PackageNames(boots_))) needed += plan->bytesToWrite;
     // And for what the archive update will overwrite, planned with packages
     // of the template's size; the compressed ones are smaller, and may fill
@@ -235,11 +264,54 @@ bool ImportRun::CheckedBeforeWriting() {
   return true;
 }
 
+template <class TimeLeft>
+bool ImportRun::DigestedBeforeFirstImport(const TimeLeft& timeLeft) {
+  // Kept once, with the first import's fifa.fat: what a roll back to before
+  // the first import is compared with.
+  if (fs_.IsPlainFile(paths_.KeptIndexPath())) return true;
+  if (!archiveDigest_) {
+    auto opened = SlicedDigest::Open(fs_, paths_.ArchivePath());
+    if (!opened) return DigestsNotKept(opened.error());
+    archiveDigest_ = std::move(*opened);
+    if (auto stamp = fs_.Stamp(paths_.ArchivePath())) digestedStamp_ = *stamp;
+  }
+  while (!archiveDigest_->done() && timeLeft())
+    if (auto read = archiveDigest_->Step(kDigestSliceBytes); !read) return DigestsNotKept(read.error());
+  if (!archiveDigest_->done()) return false;
+  auto digests = DigestsWith(fs_, paths_, archiveDigest_->size(), archiveDigest_->Finish());
+  if (!digests) return DigestsNotKept(digests.error());
+  digests_ = std::move(*digests);
+  return true;
+}
+
+bool ImportRun::DigestsNotKept(const tarvex::Error& e) {
+  d_.log().Line("digests of the game's files: " + e.message);
+  d_.Fail(Error(RunFailure::OriginalsNotKept,
+                "The digests of the game's files, which a restore compares them with, could not be kept: " +
+                    WithFullStop(e.message)));
+  return false;
+}
+
+bool ImportRun::KeepDigests() {
+  if (!digests_) return true;
+  // The archive read before the packers ran; one changed since is read
+  // again, at once.
+  if (auto stamp = fs_.Stamp(paths_.ArchivePath()); !stamp || *stamp != digestedStamp_) {
+    auto again = DigestGameFiles(fs_, paths_);
+    if (!again) return DigestsNotKept(again.error());
+    digests_ = std::move(*again);
+  }
+  if (Status kept = WriteGameDigests(fs_, paths_, *digests_); !kept) return DigestsNotKept(kept.error());
+  d_.log().Line("digests of the game's files: kept, zdata_04.big sha256 " + Sha256Text(digests_->archive));
+  return true;
+}
+
 bool ImportRun::PrepareArchiveStep() {
   // What the archive update overwrites first: a stop between the two
   // leaves the first import's kept ranges, whose archive is the one the
   // originals below are then kept from.
   if (!KeepOverwritten(!fs_.IsPlainFile(paths_.KeptIndexPath()))) return false;
+  if (!KeepDigests()) return false;
   auto kept = KeepOriginals(fs_, paths_, PackageNames(boots_));
   if (!kept) {
     d_.log().Line("keep originals: " + kept.error().message);

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 
 #include "base/build_version.h"
+#include "base/sha256.h"
 #include "formats/big/big_builder.h"
 #include "formats/fsh/fsh.h"
 #include "formats/pictures/picture_codec.h"
 #include "formats/refpack/refpack.h"
+#include "index/synthetic_game.h"
 #include "runs/import_checks.h"
 #include "runs/testing/fake_family_tools.h"
 #include "runs/tool_launches.h"
@@ -57,7 +60,7 @@ struct ImportRig {
   ImportRig() {
     processes.onStart = WorkingFamilyTools(fs);
     fs.Put(kArchive, synth::MakeArchive({{"a0.o", Bytes(10, 9)}, {"t20__175.fsh", Bytes(12, 8)}}));
-    fs.Put(kRoot + "data\\fifa.fat", Bytes(64, 1));
+    fs.Put(kRoot + "data\\fifa.fat", synth::MakeFatIndex({{4, "zdata_04.big"}}, synth::MakeGroup(4, 2)));
     fs.AddFolder(kTool + "\\texture");
     fs.AddFolder(kTool + "\\boots");
     for (const char* b : {"175", "187", "300"}) fs.Put(kTool + "\\texture\\" + b + ".png", BootPicture());
@@ -444,6 +447,70 @@ TEST(ImportChecks, RefusedBeforeAnyWrite) {
     EXPECT_EQ(after, paths) << "nothing but the log is written";
     const std::string log = t.fs.GetText(kTool + "\\tarvex.log");
     EXPECT_NE(log.find("shown: Import failed: " + t.dialogs.messages[1].text), std::string::npos) << log;
+  }
+}
+
+// A damaged fifa.fat or zdata_04.big is found before anything is written,
+// not after the archive tool has stored the boots: the import stops with a
+// message naming the file and its fault, no tool runs, no record stays,
+// and the game's files are byte for byte what they were.
+TEST(ImportChecks, DamagedIndexOrArchiveStopsBeforeAnyWrite) {
+  const std::string fatPath = kRoot + "data\\fifa.fat";
+  const std::string advice = " Nothing was changed. Put back a sound copy of ";
+  struct Case {
+    const char* name;
+    std::function<void(ImportRig&)> damage;
+    std::string told;
+  } cases[] = {
+      {"fifa.fat cut to 100 bytes", [&](ImportRig& t) { t.fs.Put(fatPath, Bytes(t.fs.Get(fatPath)->begin(), t.fs.Get(fatPath)->begin() + 100)); },
+       "fifa.fat is damaged: zdata_04.big is not in the archive list (C:\\Games\\FIFA 10\\data\\fifa.fat is cut off: "
+       "it is 100 bytes long and does not reach the record total at byte 1604)." + advice +
+           "fifa.fat (re-installing the game does), then import again."},
+      {"fifa.fat emptied", [&](ImportRig& t) { t.fs.Put(fatPath, Bytes{}); },
+       "fifa.fat is damaged: zdata_04.big is not in the archive list (C:\\Games\\FIFA 10\\data\\fifa.fat is cut off: "
+       "it is 0 bytes long and does not reach the record total at byte 1604)." + advice +
+           "fifa.fat (re-installing the game does), then import again."},
+      {"fifa.fat of random bytes",
+       [&](ImportRig& t) {
+         Bytes noise(t.fs.Get(fatPath)->size());
+         std::uint32_t x = 0x2545F491;
+         for (auto& b : noise) b = static_cast<std::uint8_t>((x = x * 1664525 + 1013904223) >> 24);
+         t.fs.Put(fatPath, noise);
+       },
+       "fifa.fat is damaged: zdata_04.big is not in the archive list"},
+      {"fifa.fat's record total set to 0xFFFF",
+       [&](ImportRig& t) {
+         Bytes fat = *t.fs.Get(fatPath);
+         fat[1604] = fat[1605] = 0xFF;
+         t.fs.Put(fatPath, fat);
+       },
+       "fifa.fat is damaged: C:\\Games\\FIFA 10\\data\\fifa.fat is cut off: its header counts 65535 records, which "
+       "need 788028 bytes, but the file is 1636 bytes long." + advice +
+           "fifa.fat (re-installing the game does), then import again."},
+      {"zdata_04.big's table running past its end",
+       [&](ImportRig& t) { t.fs.Put(kArchive, Bytes(t.fs.Get(kArchive)->begin(), t.fs.Get(kArchive)->begin() + 40)); },
+       "zdata_04.big is damaged: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImportRig t;
+    t.boots = {"175", "187", "300"};
+    c.damage(t);
+    std::map<std::string, std::string> digests;
+    for (const std::string& path : t.fs.Paths()) digests[path] = Sha256Text(Sha256Of(*t.fs.Get(path)));
+    t.Import();
+    t.Tick();
+    EXPECT_EQ(t.view.status(), kImportFailedText);
+    EXPECT_TRUE(t.processes.started.empty());
+    ASSERT_EQ(t.dialogs.messages.size(), 2u);
+    const std::string& told = t.dialogs.messages[1].text;
+    EXPECT_EQ(told.rfind("The import has stopped before anything was written: " + c.told, 0), 0u) << told;
+    EXPECT_NE(told.find(advice), std::string::npos) << told;
+    std::map<std::string, std::string> after;
+    for (const std::string& path : t.fs.Paths())
+      if (path != kTool + "\\tarvex.log") after[path] = Sha256Text(Sha256Of(*t.fs.Get(path)));
+    EXPECT_EQ(after, digests) << "nothing but the log is written";
+    EXPECT_NE(t.fs.GetText(kTool + "\\tarvex.log").find("shown: Import failed: " + told), std::string::npos);
   }
 }
 

@@ -1,12 +1,32 @@
 #include "runs/repair_run.h"
 
 #include "base/message_text.h"
+#include "formats/big/big_archive.h"
+#include "recovery/game_digests.h"
 #include "recovery/import_record.h"
 #include "recovery/roll_back.h"
 
 namespace tarvex {
 
 namespace {
+
+RunError RepairFailed(const Error& e) {
+  RunError error = MakeRunError(RunFailure::RepairFailed, RunKind::Repair, e.message);
+  error.detailKind = e.kind;
+  return error;
+}
+
+// Every entry of the archive's table reads, lies in the archive and has a
+// name.
+Status CheckWholeTable(FileSystem& fs, const std::string& archivePath) {
+  auto table = ReadBigTable(fs, archivePath);
+  if (!table) return table.error();
+  for (std::size_t k = 0; k < table->entries.size(); ++k)
+    if (table->entries[k].name.empty())
+      return MakeError(ErrorKind::Malformed, archivePath + ": table of contents entry " + std::to_string(k) +
+                                                 " has no name, so its table is damaged");
+  return {};
+}
 
 class RepairRun {
  public:
@@ -60,13 +80,27 @@ std::string RepairRun::RepairRollBack(std::optional<RunError>& error, const std:
   auto rolled = RollBackToFirstImport(fs_, paths_, true, first);
   if (!rolled) {
     d_.log().Line("roll back: " + rolled.error().message);
-    error = MakeRunError(RunFailure::RepairFailed, RunKind::Repair, rolled.error().message);
+    error = RepairFailed(rolled.error());
     return {};
   }
   d_.log().Line("roll back: " + std::to_string(rolled->runs) + " kept ranges put back");
   for (const std::string& file : rolled->files) d_.log().Line(file);
+  // Compared with the digests of the game's files as the first import
+  // found them, where it kept them: read whole, as no window waits yet.
+  if (auto then = ReadGameDigests(fs_, paths_)) {
+    if (auto now = DigestGameFiles(fs_, paths_)) {
+      rolled->checked = true;
+      rolled->differ = DifferingFiles(*then, *now);
+    } else {
+      d_.log().Line("roll back: the game's files cannot be compared: " + now.error().message);
+      rolled->checked = false;
+      rolled->differ.clear();
+    }
+  }
   if (Status removed = RemoveImportRecord(fs_, paths_); !removed)
     error = MakeRunError(RunFailure::RecordNotRemoved, RunKind::Repair, removed.error().message);
+  else
+    (void)fs_.DeleteFile(paths_.FirstImportDigestsPath());
   return RolledBackAfterStopMessage(*rolled);
 }
 
@@ -74,7 +108,7 @@ std::string RepairRun::RepairIndex(const std::optional<ImportRecord>& record, Ru
                                    std::optional<RunError>& error, ArchiveRepair& archive) {
   if (record && record->keptRanges) {
     auto put = RepairArchive(fs_, paths_, record->keptRanges);
-    if (!put) error = MakeRunError(RunFailure::RepairFailed, RunKind::Repair, put.error().message);
+    if (!put) error = RepairFailed(put.error());
     else archive = *put;
     d_.log().Line(!put                             ? "archive: " + put.error().message
                   : !archive.keptUnreadable.empty() ? "archive: as it is; " + archive.keptUnreadable
@@ -85,9 +119,14 @@ std::string RepairRun::RepairIndex(const std::optional<ImportRecord>& record, Ru
                   : archive.putBack ? "archive: the run's own write was torn; kept ranges put back, as before the run"
                                     : "archive: as before the run");
   }
+  // The whole table is read before the game is said to be consistent: a
+  // table torn with no kept ranges to tell can read and still hold an entry
+  // that no tool wrote.
+  if (!error)
+    if (Status whole = CheckWholeTable(fs_, paths_.ArchivePath()); !whole) error = RepairFailed(whole.error());
   if (!error) {
     const IndexRebuild rebuild = d_.RebuildIndex(nullptr);
-    if (!rebuild.build) error = MakeRunError(RunFailure::RepairFailed, RunKind::Repair, rebuild.build.error().message);
+    if (!rebuild.build) error = RepairFailed(rebuild.build.error());
     else if (!rebuild.recordRemoved)
       error = MakeRunError(RunFailure::RecordNotRemoved, RunKind::Repair, rebuild.recordRemoved.error().message);
   }

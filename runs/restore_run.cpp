@@ -4,6 +4,8 @@
 
 #include "base/message_text.h"
 #include "formats/big/big_update.h"
+#include "index/quick_build.h"
+#include "recovery/game_digests.h"
 #include "recovery/import_record.h"
 #include "recovery/originals.h"
 #include "recovery/kept_ranges.h"
@@ -14,6 +16,11 @@
 namespace tarvex {
 
 namespace {
+
+// How long one tick of the check after a roll back reads the archive, and
+// how much one read takes.
+constexpr std::uint64_t kRollBackCheckTickMs = 40;
+constexpr std::uint64_t kRollBackCheckSliceBytes = std::uint64_t{4} << 20;
 
 bool Contains(const std::vector<std::string>& list, const std::string& name) {
   return std::find(list.begin(), list.end(), name) != list.end();
@@ -99,6 +106,9 @@ class RestoreRun final : public Run {
   void TickStoring();
   void TickRebuilding();
   void FinishRollBack();
+  // The game's files compared with the first import's digests, the
+  // archive a slice a tick; false while it is still read.
+  bool ComparedWithFirstImport();
   // A boot put back loses its picked texture, which would bring it back at
   // the next import; a texture that stays is one of `problems`.
   void RemovePickedTexture(RestoredBoot& boot, std::vector<std::string>& problems);
@@ -116,6 +126,10 @@ class RestoreRun final : public Run {
   KeptState kept_;
   RollBackCheck rollBack_;
   std::optional<RollBackReport> rolledBack_;
+  std::optional<GameDigests> firstDigests_;
+  std::optional<SlicedDigest> archiveDigest_;
+  bool indexRebuilt_ = false;
+  std::string rebuildFailed_;
   ArchiveStep step_;
 };
 
@@ -194,6 +208,8 @@ std::optional<RunError> RestoreRun::Store() {
     if (rollBack_.otherLayout)
       d_.log().Line("roll back: zdata_04.big was laid out otherwise than planned since the first import; entry by "
                     "entry");
+    else if (!rollBack_.keptFault.empty())
+      d_.log().Line("roll back: " + rollBack_.keptFault + "; entry by entry");
     else if (rollBack_.changedByOthers)
       d_.log().Line("roll back: zdata_04.big is not as Tarvex last left it; entry by entry");
   }
@@ -204,6 +220,9 @@ std::optional<RunError> RestoreRun::StoreInPlace(const std::vector<BigPackage>& 
                                                  const std::vector<std::string>& removing, ImportRecord& record) {
   std::uint64_t bytes = 0;
   for (const BigPackage& p : originals) bytes += p.data.size();
+  // The index the rebuild after the step takes, checked while nothing is
+  // changed; a roll back puts the kept fifa.fat back instead.
+  if (auto damaged = d_.CheckIndexFiles(0)) return damaged;
   if (Status planned = step_.Plan(originals, removing); !planned)
     return Error(RunFailure::ArchiveStepFailed, planned.error().message);
   // And room for what the update overwrites, kept first.
@@ -225,7 +244,11 @@ std::optional<RunError> RestoreRun::RollBack(ImportRecord record) {
     if (auto size = fs_.FileSize(kept)) bytes += *size;
   if (auto shortage = d_.CheckFreeSpace(bytes)) return shortage;
   // The files as the first import kept them, for the check at the end,
-  // taken while they are kept.
+  // taken while they are kept; the digests of the game's files as the
+  // first import found them, where it kept them, are what the check
+  // compares with.
+  if (auto digests = ReadGameDigests(fs_, paths_)) firstDigests_ = *digests;
+  else d_.log().Line("roll back: no digests of the first import: " + digests.error().message);
   if (auto first = ReadFirstImportFiles(fs_, paths_)) record.firstImport = *first;
   else d_.log().Line("roll back: nothing to check the files against: " + first.error().message);
   if (auto s = WriteImportRecord(fs_, paths_, record); !s) return Error(RunFailure::RecordNotWritten, s.error().message);
@@ -242,10 +265,54 @@ std::optional<RunError> RestoreRun::RollBack(ImportRecord record) {
   return std::nullopt;
 }
 
+bool RestoreRun::ComparedWithFirstImport() {
+  if (rolledBack_->indexNotKept && !indexRebuilt_) {
+    // Without the first import's fifa.fat the index still describes the
+    // archive as the imports left it.
+    indexRebuilt_ = true;
+    if (auto built = QuickBuild(fs_, paths_.DataFolder(), kArchiveName); !built) {
+      d_.log().Line("roll back: " + built.error().message);
+      rebuildFailed_ = built.error().message;
+    } else {
+      d_.log().Line("roll back: the kept fifa.fat was gone; fifa.fat rebuilt for zdata_04.big");
+    }
+  }
+  if (!firstDigests_) return true;
+  const auto unreadable = [&](const tarvex::Error& e) {
+    d_.log().Line("roll back: the game's files cannot be compared: " + e.message);
+    rolledBack_->checked = false;
+    rolledBack_->differ.clear();
+    firstDigests_.reset();
+    return true;
+  };
+  if (!archiveDigest_) {
+    auto opened = SlicedDigest::Open(fs_, paths_.ArchivePath());
+    if (!opened) return unreadable(opened.error());
+    archiveDigest_ = std::move(*opened);
+  }
+  // A slice a tick for the window's sake; the command line's ticks come
+  // one after another.
+  const std::uint64_t start = d_.clock().NowMs();
+  while (!archiveDigest_->done() && d_.clock().NowMs() - start < kRollBackCheckTickMs)
+    if (auto read = archiveDigest_->Step(kRollBackCheckSliceBytes); !read) return unreadable(read.error());
+  if (!archiveDigest_->done()) return false;
+  auto now = DigestsWith(fs_, paths_, archiveDigest_->size(), archiveDigest_->Finish());
+  if (!now) return unreadable(now.error());
+  rolledBack_->checked = true;
+  rolledBack_->differ = DifferingFiles(*firstDigests_, *now);
+  d_.log().Line("roll back: compared with the digests of the first import: " +
+                (rolledBack_->differ.empty() ? std::string("all as they were") : "differ " + ListForMessage(rolledBack_->differ)));
+  return true;
+}
+
 void RestoreRun::FinishRollBack() {
+  if (!ComparedWithFirstImport()) return;
+  if (!rebuildFailed_.empty()) return d_.Fail(Error(RunFailure::IndexNotRebuilt, rebuildFailed_));
   for (const std::string& file : rolledBack_->files) d_.log().Line(file);
   if (Status removed = RemoveImportRecord(fs_, paths_); !removed)
     return d_.Fail(Error(RunFailure::RecordNotRemoved, removed.error().message));
+  // Everything kept is back: the next import is a first one again.
+  (void)fs_.DeleteFile(paths_.FirstImportDigestsPath());
   std::vector<std::string> problems, lines;
   for (RestoredBoot b : planned_) {
     RemovePickedTexture(b, problems);
@@ -332,10 +399,17 @@ void RestoreRun::TickRebuilding() {
     }();
     if (!listed) problems.push_back(listed.error().message);
   }
-  if (problems.empty() && rollBack_.changedByOthers) {
-    // Those ranges belong to an archive that is no longer there.
+  if (problems.empty() && (rollBack_.changedByOthers || !rollBack_.keptFault.empty())) {
+    // Those ranges belong to an archive that is no longer there, and so do
+    // the first import's fifa.fat and its digests: the next import is a
+    // first import again, and later restores start afresh.
     for (int run : KeptRangeRuns(fs_, paths_)) (void)fs_.DeleteFile(paths_.KeptRangesPath(run));
-    lines.push_back(std::string(rollBack_.otherLayout ? kOtherLayoutEntryByEntryLine : kEntryByEntryLine));
+    for (const std::string& kept : {paths_.KeptIndexPath(), paths_.KeptCompanionPath(), paths_.KeptIndexBackupPath(),
+                                    paths_.FirstImportDigestsPath()})
+      if (fs_.IsPlainFile(kept)) (void)fs_.DeleteFile(kept);
+    lines.push_back(!rollBack_.keptFault.empty() ? KeptFaultLine(rollBack_.keptFault)
+                    : rollBack_.otherLayout      ? std::string(kOtherLayoutEntryByEntryLine)
+                                                 : std::string(kEntryByEntryLine));
   }
   CleanAfterAllBack(problems);
   EndAfterCleanup(problems, std::move(lines));
@@ -352,7 +426,22 @@ std::string DescribeRestored(const RestoredBoot& boot) {
          (boot.removed ? boot.entry + " removed (Tarvex had added it)" : "the game's own " + boot.entry + " put back");
 }
 
+std::string KeptFaultLine(const std::string& fault) {
+  return "the ranges of zdata_04.big that Tarvex kept cannot all go back (" + fault +
+         "), so the game's own boots were put back one by one and the archive is not byte for byte as it was";
+}
+
 std::string RolledBackLine(const RollBackReport& report) {
+  if (report.indexNotKept) {
+    std::string line =
+        "zdata_04.big was put back as Tarvex kept it; the copy of fifa.fat kept before the first import was gone, "
+        "so fifa.fat was rebuilt for zdata_04.big";
+    if (!report.checked) return line + "; the files could not be checked against the first import";
+    if (report.differ.empty()) return line + ", and zdata_04.big, fifa.fat and zdata_04.bh are as they were before "
+                                             "the first import";
+    return line + ", and " + ListForMessage(report.differ) + (report.differ.size() == 1 ? " is" : " are") +
+           " not as before the first import";
+  }
   if (report.AsBeforeFirstImport()) return kRolledBackLine;
   std::string line = "zdata_04.big, fifa.fat and zdata_04.bh were put back as Tarvex kept them";
   if (!report.checked) return line + "; they could not be checked against the first import";

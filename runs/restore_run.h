@@ -62,6 +62,9 @@ inline constexpr const char* kOtherLayoutEntryByEntryLine =
 inline constexpr const char* kEntryByEntryLine =
     "zdata_04.big was changed since the first import by something other than Tarvex, so the game's own boots were "
     "put back one by one and the archive is not byte for byte as it was";
+// After a restore of all that found a kept ranges file damaged or missing
+// (RollBackCheck::keptFault).
+std::string KeptFaultLine(const std::string& fault);
 
 // "175: the game's own t20__175.fsh put back", "300: t20__300.fsh removed
 // (Tarvex had added it)"; for a boot that needed no change, "176:

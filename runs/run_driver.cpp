@@ -6,6 +6,8 @@
 #include "base/message_text.h"
 #include "base/path_text.h"
 #include "base/text_match.h"
+#include "index/archive_scan.h"
+#include "index/quick_build.h"
 #include "recovery/import_record.h"
 #include "recovery/preflight.h"
 #include "recovery/temporaries.h"
@@ -171,6 +173,27 @@ std::optional<RunError> RunContext::CheckGameFiles() {
   error.detailKind = refused->error.kind;
   log_.Line("check game files: " + (inUse ? InUseText(error.file, kind_) : error.detail));
   return error;
+}
+
+std::optional<RunError> RunContext::CheckIndexFiles(std::size_t added) {
+  const auto refuse = [&](const char* file, const Error& e) {
+    const bool damaged = IndexDamage(e.kind);
+    RunError error = MakeRunError(damaged ? RunFailure::GameFileDamaged : RunFailure::GameFilesRefused, kind_, e.message);
+    error.file = file;
+    error.detailKind = e.kind;
+    log_.Line(std::string("check ") + file + ": " + e.message);
+    return error;
+  };
+  // The archive first: a table or an entry that does not read is its fault,
+  // whatever fifa.fat holds.
+  auto table = ReadIndexedTable(ports_.fs, setup_.paths.ArchivePath());
+  if (!table) return refuse(kArchiveName, table.error());
+  if (auto scan = ScanArchive(ports_.fs, setup_.paths.DataFolder(), kArchiveName, &*table); !scan)
+    return refuse(kArchiveName, scan.error());
+  if (Status build = CheckQuickBuild(ports_.fs, setup_.paths.DataFolder(), kArchiveName, *table, added); !build)
+    return refuse(kIndexName, build.error());
+  log_.Line("check fifa.fat: takes the quick build for zdata_04.big");
+  return std::nullopt;
 }
 
 std::optional<RunError> RunContext::CheckFreeSpace(std::uint64_t bytes) {

@@ -206,6 +206,11 @@ class RunContext {
   // the data folder's disk has `bytes` free. The failure, or nothing.
   std::optional<RunError> CheckGameFiles();
   std::optional<RunError> CheckFreeSpace(std::uint64_t bytes);
+  // zdata_04.big's table and entries read, and fifa.fat takes the quick
+  // build that follows the archive step, with room for `added` records
+  // more: a damaged file stops the run while nothing is changed
+  // (GameFileDamaged, naming it).
+  std::optional<RunError> CheckIndexFiles(std::size_t added);
   // What a stopped run left of its temporary files goes, each in the log.
   void RemoveTemporaries();
 

@@ -43,6 +43,8 @@ enum class RunFailure {
   NoSpace,            // the disk has no room for the packages or originals: file (the folder), freeBytes,
                       // neededBytes
   FreeSpaceUnknown,   // the disk's free space cannot be read: detail
+  GameFileDamaged,    // a game file the run relies on does not read as it must, found before anything was
+                      // written: file, detail, detailKind
   PackageNotWritten,  // a package of the boots folder could not be written: file, detail, detailKind
   PackerDidNothing,   // the packages still hold the template's texture: boots, tool, toolSaid
   ToolTimedOut,       // a tool ran past the stage's time limit: tool
@@ -59,7 +61,8 @@ enum class RunFailure {
   IndexNotRebuilt,    // the restore's originals are back, fifa.fat is not rebuilt: detail
   CleanupIncomplete,  // the restore is done, but what it put back is not all removed: detail
   RecordNotRemoved,   // fifa.fat is rebuilt, the record of the run stays: detail (a repair's: recorded)
-  RepairFailed,       // the repair of a run that did not finish could not rebuild fifa.fat: detail, recorded
+  RepairFailed,       // the repair of a run that did not finish could not rebuild fifa.fat: detail, detailKind,
+                      // recorded
   ToolsStillRunning,  // the repair waits: family tools of this installation still run: programs, recorded
 };
 
@@ -101,6 +104,27 @@ struct RunError {
   RunKind recorded = RunKind::Import;
   std::vector<std::string> programs;
 };
+
+// An error of the index or the archive themselves, which no retry mends.
+inline bool IndexDamage(ErrorKind kind) {
+  switch (kind) {
+    case ErrorKind::Truncated:
+    case ErrorKind::Malformed:
+    case ErrorKind::OutOfLimits:
+    case ErrorKind::NotListed:
+    case ErrorKind::GroupUnclear: return true;
+    case ErrorKind::General:
+    case ErrorKind::NotFound:
+    case ErrorKind::ReadFailed:
+    case ErrorKind::WriteFailed:
+    case ErrorKind::NotAPicture:
+    case ErrorKind::WrongPictureKind:
+    case ErrorKind::PictureOutOfLimits:
+    case ErrorKind::InUse:
+    case ErrorKind::NoSpace: return false;
+  }
+  return false;
+}
 
 inline RunError MakeRunError(RunFailure code, RunKind run, std::string detail = {}) {
   RunError error;

@@ -50,6 +50,13 @@ std::string RefusedGameFileText(const RunError& e) {
   return WithFullStop(e.detail) + (advice.empty() ? "" : " " + advice + " Then " + RunName(e.run) + " again.");
 }
 
+// A game file that does not read as the run needs it, found before the
+// first write.
+std::string DamagedFileText(const RunError& e) {
+  return e.file + " is damaged: " + WithFullStop(e.detail) + " Nothing was changed. Put back a sound copy of " +
+         e.file + " (re-installing the game does), then " + RunName(e.run) + " again.";
+}
+
 // The import's messages.
 std::string ImportMessage(const RunError& e) {
   const std::string before = "The import has stopped before anything was written: ";
@@ -59,6 +66,7 @@ std::string ImportMessage(const RunError& e) {
     case RunFailure::TexturesRefused: return before + "the packer cannot take the texture of boot " + e.boots + ".";
     case RunFailure::NoSpace: return before + NoSpaceSentence("The", e);
     case RunFailure::FreeSpaceUnknown: return before + e.detail;
+    case RunFailure::GameFileDamaged: return before + DamagedFileText(e);
     case RunFailure::PackageNotWritten: {
       const std::string advice = WriteRefusedAdvice(e.detailKind);
       return "The import has stopped: the package " + e.file + " was not written: " + WithFullStop(e.detail) +
@@ -134,6 +142,7 @@ std::string RestoreReason(const RunError& e, bool capital) {
                   ". Tarvex rebuilds it at its next start.");
     case RunFailure::CleanupIncomplete:
       return open("the boots are back in the game and fifa.fat was rebuilt, but " + e.detail + ".");
+    case RunFailure::GameFileDamaged: return open(DamagedFileText(e));
     // Said by their detail alone.
     case RunFailure::FreeSpaceUnknown:
     case RunFailure::RecordNotWritten:
@@ -181,6 +190,7 @@ std::string RepairReason(const RunError& e) {
     case RunFailure::TexturesRefused:
     case RunFailure::NoSpace:
     case RunFailure::FreeSpaceUnknown:
+    case RunFailure::GameFileDamaged:
     case RunFailure::PackageNotWritten:
     case RunFailure::PackerDidNothing:
     case RunFailure::ToolTimedOut:
@@ -205,6 +215,7 @@ std::string RestoreMessage(const RunError& e) {
     case RunFailure::GameFilesRefused:
     case RunFailure::NoSpace:
     case RunFailure::FreeSpaceUnknown:
+    case RunFailure::GameFileDamaged:
     case RunFailure::BootNotKept:
     case RunFailure::OriginalUnreadable: return before + RestoreReason(e, false);
     case RunFailure::RecordNotWritten:
@@ -275,6 +286,10 @@ std::string FailureMessage(const RunError& error) {
     return ToolsStillRunningReason(error) + " Close " + (error.programs.size() == 1 ? "it" : "them") +
            " (in the Task Manager if no window shows), then start Tarvex again: it repairs the game first. Tarvex "
            "ends now.";
+  if (error.code == RunFailure::RepairFailed && IndexDamage(error.detailKind))
+    return WithFullStop(FailureReason(error)) +
+           " Tarvex cannot rebuild fifa.fat from a damaged file: put back a sound copy of the file named (re-installing "
+           "the game does), then start Tarvex again.";
   return WithFullStop(FailureReason(error)) + " Close FIFA 10 and any archive viewer, then start Tarvex again.";
 }
 

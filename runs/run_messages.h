@@ -44,6 +44,9 @@ inline constexpr const char* kNothingToPutBackText =
 
 // The command line's restore found fifa.fat missing, put the kept copy
 // back and brought it up to date.
+inline constexpr const char* kIndexPutBackExactText =
+    "fifa.fat was missing: the copy kept in originals\\ before the first import is back, and zdata_04.big is as it "
+    "was then.";
 inline constexpr const char* kIndexPutBackText =
     "fifa.fat was missing: the copy kept in originals\\ before the first import is back, brought up to date with "
     "zdata_04.big.";

@@ -9,6 +9,7 @@
 
 #include "app/main_controller.h"
 #include "formats/big/big_builder.h"
+#include "index/synthetic_game.h"
 #include "runs/package_template.h"
 #include "runs/testing/fake_family_tools.h"
 #include "layout/game_files.h"
@@ -92,6 +93,7 @@ struct MainRig {
     for (const auto& file : files.RequiredFiles()) fs.PutText(file, "x");
     fs.Put(files.TemplatePath(), *BuildPackageTemplate());
     fs.Put(files.ArchivePath(), synth::MakeArchive({}));
+    fs.Put(files.IndexPath(), synth::MakeFatIndex({{4, "zdata_04.big"}}, {}));
     processes.onStart = WorkingFamilyTools(fs);
     fs.AddFolder(files.BootsFolder());
     fs.AddFolder(files.TextureFolder());

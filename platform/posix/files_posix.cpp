@@ -162,6 +162,14 @@ Status PosixFileSystem::Rename(const std::string& from, const std::string& to) {
   return {};
 }
 
+Status PosixFileSystem::FlushFolder(const std::string& folder) {
+  // A rename is an entry of its folder: on the disk once the folder is.
+  Fd f(::open(PosixPath(folder).c_str(), O_RDONLY | O_DIRECTORY));
+  if (f.fd < 0) return SysError(ErrorKind::WriteFailed, "cannot open the folder to flush it:", folder);
+  if (::fsync(f.fd) != 0) return SysError(ErrorKind::WriteFailed, "cannot flush the folder", folder);
+  return {};
+}
+
 Status PosixFileSystem::CopyFile(const std::string& from, const std::string& to) {
   auto data = ReadFile(from);
   if (!data) return data.error();

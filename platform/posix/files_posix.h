@@ -13,6 +13,7 @@ class PosixFileSystem final : public FileSystem {
   Result<Bytes> ReadFile(const std::string& path) override;
   Status WriteFile(const std::string& path, ByteSpan data) override;
   Status Rename(const std::string& from, const std::string& to) override;
+  Status FlushFolder(const std::string& folder) override;
   Status CopyFile(const std::string& from, const std::string& to) override;
   Status DeleteFile(const std::string& path) override;
   Status MakePlainFile(const std::string& path) override;

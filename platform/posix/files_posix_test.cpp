@@ -68,6 +68,9 @@ TEST(PosixFileSystem, AFailureCarriesTheKindOfItsOperation) {
        ErrorKind::NotFound},
       {"reading a missing file", [&] { return ErrorOf(fs.ReadFile(missing)); }, ErrorKind::NotFound},
       {"renaming a missing file", [&] { return ErrorOf(fs.Rename(missing, dir / "other")); }, ErrorKind::NotFound},
+      {"flushing a missing folder", [&] { return ErrorOf(fs.FlushFolder(dir / "none")); }, ErrorKind::NotFound},
+      {"renaming a missing file durably", [&] { return ErrorOf(RenameDurably(fs, missing, dir / "none/x")); },
+       ErrorKind::NotFound},
       {"writing into a missing folder", [&] { return ErrorOf(fs.WriteFile(dir / "none/x.bin", Bytes{1})); },
        ErrorKind::NotFound},
   };

@@ -55,6 +55,14 @@ void MemoryFileSystem::Crash() {
     }
   }
   unflushed_.clear();
+  if (loseUnflushedWrites)
+    for (auto r = pendingRenames_.rbegin(); r != pendingRenames_.rend(); ++r) {
+      if (r->replaced) files_[r->toKey] = *r->replaced;
+      else files_.erase(r->toKey);
+      files_[r->fromKey] = r->moved;
+      ++renamesLost;
+    }
+  pendingRenames_.clear();
   throw SimulatedCrash{changes};
 }
 
@@ -201,9 +209,20 @@ Status MemoryFileSystem::Rename(const std::string& from, const std::string& to) 
   DropUnflushed(Key(from));
   DropUnflushed(Key(to));
   Node moved = *src;
+  pendingRenames_.push_back({Key(from), Key(to), *src, dst ? std::optional<Node>(*dst) : std::nullopt});
   moved.path = to;
   files_.erase(Key(from));
   files_[Key(to)] = std::move(moved);
+  return {};
+}
+
+Status MemoryFileSystem::FlushFolder(const std::string& folder) {
+  Touch("flush-folder", folder);
+  const std::string k = Key(folder);
+  const auto inFolder = [&](const PendingRename& r) { return ParentKey(r.toKey) == k; };
+  if (std::none_of(pendingRenames_.begin(), pendingRenames_.end(), inFolder)) return {};
+  if (CrashesHere()) Crash();
+  std::erase_if(pendingRenames_, inFolder);
   return {};
 }
 

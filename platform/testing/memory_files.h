@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <map>
 #include <set>
 
@@ -74,9 +75,12 @@ class MemoryFileSystem final : public FileSystem {
   std::size_t tornBytes = 0;
   // With `loseUnflushedWrites`, the crash also loses what was written to
   // open files (WriteAt, Truncate) since their last Flush, all but the
-  // last such write: a disk that wrote its cache in another order. Whole
-  // files, renames and deletions stay as they were done.
+  // last such write: a disk that wrote its cache in another order; and
+  // every rename whose folder was not flushed since (FlushFolder), newest
+  // first, counted in `renamesLost`. Whole files and deletions stay as they
+  // were done.
   bool loseUnflushedWrites = false;
+  int renamesLost = 0;
 
   // Counters.
   std::uint64_t bytesRead = 0;
@@ -93,6 +97,9 @@ class MemoryFileSystem final : public FileSystem {
   Result<Bytes> ReadFile(const std::string& path) override;
   Status WriteFile(const std::string& path, ByteSpan data) override;
   Status Rename(const std::string& from, const std::string& to) override;
+  // Makes the renames into the folder durable; one with renames to make
+  // durable counts as a change.
+  Status FlushFolder(const std::string& folder) override;
   Status CopyFile(const std::string& from, const std::string& to) override;
   Status DeleteFile(const std::string& path) override;
   // Clears `hidden` and `readOnlyAttribute`; a lock (`readOnly`) stays.
@@ -127,6 +134,13 @@ class MemoryFileSystem final : public FileSystem {
     std::size_t newSize = 0;   // the file's length after
   };
   std::vector<Unflushed> unflushed_;
+  // A rename not yet made durable: what it moved, and what it replaced.
+  struct PendingRename {
+    std::string fromKey, toKey;
+    Node moved;
+    std::optional<Node> replaced;
+  };
+  std::vector<PendingRename> pendingRenames_;
   void DropUnflushed(const std::string& key);
   // The part of a write of `size` bytes that reaches the file at the crash.
   std::size_t TornSize(std::size_t size) const { return std::min(size, tornBytes); }

@@ -27,6 +27,7 @@ class SizedFileSystem final : public FileSystem {
   Result<Bytes> ReadFile(const std::string& p) override { return mem.ReadFile(p); }
   Status WriteFile(const std::string& p, ByteSpan d) override { return mem.WriteFile(p, d); }
   Status Rename(const std::string& f, const std::string& t) override { return mem.Rename(f, t); }
+  Status FlushFolder(const std::string& folder) override { return mem.FlushFolder(folder); }
   Status CopyFile(const std::string& f, const std::string& t) override { return mem.CopyFile(f, t); }
   Status MakePlainFile(const std::string& p) override { return mem.MakePlainFile(p); }
   Status DeleteFile(const std::string& p) override { return mem.DeleteFile(p); }

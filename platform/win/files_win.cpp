@@ -194,6 +194,11 @@ Status Win32FileSystem::Rename(const std::string& from, const std::string& to) {
   return {};
 }
 
+Status Win32FileSystem::FlushFolder(const std::string&) {
+  // Rename moves with MOVEFILE_WRITE_THROUGH: on the disk when it returns.
+  return {};
+}
+
 Status Win32FileSystem::CopyFile(const std::string& from, const std::string& to) {
   if (!::CopyFileW(FileCallPath(from).c_str(), FileCallPath(to).c_str(), FALSE))
     return LastWin32Error(ErrorKind::WriteFailed, "cannot copy " + from + " to", to);

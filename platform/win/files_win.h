@@ -12,6 +12,7 @@ class Win32FileSystem final : public FileSystem {
   Result<FileStamp> Stamp(const std::string& path) override;
   Result<Bytes> ReadFile(const std::string& path) override;
   Status WriteFile(const std::string& path, ByteSpan data) override;
+  Status FlushFolder(const std::string& folder) override;
   Status Rename(const std::string& from, const std::string& to) override;
   Status CopyFile(const std::string& from, const std::string& to) override;
   Status DeleteFile(const std::string& path) override;

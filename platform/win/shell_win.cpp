@@ -101,6 +101,18 @@ bool OpenThroughDesktop(const std::string& target, const std::string& argumentTe
   return SUCCEEDED(result);
 }
 
+// Whether this process runs with administrator rights; one whose token
+// cannot be read counts as such.
+bool RunsElevated() {
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return true;
+  TOKEN_ELEVATION elevation{};
+  DWORD size = 0;
+  const BOOL read = GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size);
+  CloseHandle(token);
+  return !read || elevation.TokenIsElevated != 0;
+}
+
 }  // namespace
 
 void Win32Shell::Open(const std::string& target, const std::string& argumentText, const std::string& folder,
@@ -116,8 +128,19 @@ void Win32Shell::Open(const std::string& target, const std::string& argumentText
       return;
     }
   }
-  lastRoute_ = Route::OwnShellExecute;
   HWND owner = owner_ ? static_cast<HWND>(owner_()) : nullptr;
+  // Started from here it would run with Tarvex's administrator rights:
+  // said, never done.
+  if (throughDesktop_ && RunsElevated()) {
+    lastRoute_ = Route::Refused;
+    const std::wstring text =
+        WideFromUtf8(target + " was not opened: the desktop's shell, which opens it with your own rights, did not "
+                              "answer, and Tarvex does not open it with the administrator rights it runs with. Open "
+                              "it yourself from the desktop.");
+    MessageBoxW(owner, text.c_str(), L"Tarvex", MB_OK | MB_ICONWARNING);
+    return;
+  }
+  lastRoute_ = Route::OwnShellExecute;
   // Default verb; the result is not examined.
   const std::wstring wideTarget = WideFromUtf8(target), arguments = WideFromUtf8(argumentText),
                      wideFolder = WideFromUtf8(folder);

@@ -6,8 +6,9 @@
 // draws the desktop, which runs as the desktop's ordinary user) to open
 // them: the shell window of the desktop, its folder view and that view's
 // IShellDispatch2::ShellExecute. Where that route is not there (no desktop
-// shell, as on a server core or under Wine), ShellExecuteW opens them
-// itself.
+// shell, as on a server core), ShellExecuteW opens them itself only while
+// Tarvex runs without administrator rights; with them, a message box says
+// that the target was not opened and why, and nothing starts.
 #pragma once
 
 #include <functional>
@@ -18,10 +19,11 @@ namespace tarvex {
 
 class Win32Shell final : public Shell {
  public:
-  enum class Route { DesktopShell, OwnShellExecute };
+  enum class Route { DesktopShell, OwnShellExecute, Refused };
 
   // `owner` gives the window that owns the launches (may return null).
-  // Without `throughDesktop` every launch takes ShellExecuteW.
+  // Without `throughDesktop` every launch takes ShellExecuteW (for tests of
+  // that route).
   explicit Win32Shell(std::function<void*()> owner, bool throughDesktop = true)
       : owner_(std::move(owner)), throughDesktop_(throughDesktop) {}
   void Open(const std::string& target, const std::string& argumentText, const std::string& folder,

@@ -73,7 +73,10 @@ diff <(printf '%s\n' \
 /usr/bin/python3 "$HERE/check_restore.py" "$GAME" "$WORK/before"
 [ -z "$(ls -A "$BOOT/originals/zdata_04.big")" ] || fail "restored originals are still kept"
 [ ! -e "$BOOT/originals/zdata_04.big.added.txt" ] || fail "the added list still names entries"
-cmp "$BOOT/originals/fifa.fat" "$WORK/before/fifa.fat" || fail "the kept fifa.fat is not the one from before"
+# Every boot is back one by one: the first import's fifa.fat describes an
+# archive that is no longer there, and goes, so the next import is a first
+# one again.
+[ ! -e "$BOOT/originals/fifa.fat" ] || fail "the kept fifa.fat stayed after every boot was put back one by one"
 grep -q '^== .* restore all' "$BOOT/tarvex.log" || fail "the log holds no restore"
 
 # Nothing is left to put back: said plainly, and no failure.
