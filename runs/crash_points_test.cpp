@@ -469,6 +469,44 @@ TEST(RollBack, OriginalsDeletedDuringARollBackAreNotSaidToBeBack) {
   EXPECT_NE(repaired.shown.find(" not as before the first import."), std::string::npos) << repaired.shown;
 }
 
+// The first import's fifa.fat deleted from originals\ by hand, then a roll
+// back stopped half-way: the repair at the next start finishes it,
+// rebuilds fifa.fat for the archive it gave back, and says so, naming the
+// file that is not as before the first import.
+TEST(RollBack, TheRepairOfARollBackWithoutTheKeptFifaFatSaysItRebuiltIt) {
+  MemoryFileSystem fs = NewGame();
+  std::map<std::string, std::string> original;
+  for (const auto& [path, bytes] : DataFolder(fs)) original[BaseName(path)] = Sha256Text(Sha256Of(bytes));
+  RunStep(fs, 0);
+  RunStep(fs, 1);
+  ASSERT_TRUE(fs.DeleteFile(kPaths.KeptIndexPath()));
+  fs.onAccess = [&](const std::string& op, const std::string& path) {
+    if (op == "delete" && path == kPaths.KeptRangesPath(2)) throw SimulatedCrash{};
+  };
+  EXPECT_THROW(Start(fs).Restore({}), SimulatedCrash);
+  fs.onAccess = {};
+  ASSERT_TRUE(ImportRecordPresent(fs, kPaths));
+
+  Start start(fs);
+  ASSERT_TRUE(RepairAtStartUp(start.driver));
+  const RunOutcome& repaired = *start.driver.outcome();
+  ASSERT_FALSE(repaired.error) << repaired.shown;
+  EXPECT_EQ(repaired.shown,
+            "The last restore did not finish; it has now been completed: zdata_04.big was put back as Tarvex kept it; "
+            "the copy of fifa.fat kept before the first import was gone, so fifa.fat was rebuilt for zdata_04.big, "
+            "but fifa.fat.bak is not as before the first import.");
+  std::map<std::string, std::string> now;
+  for (const auto& [path, bytes] : DataFolder(fs)) now[BaseName(path)] = Sha256Text(Sha256Of(bytes));
+  EXPECT_EQ(now.at("zdata_04.big"), original.at("zdata_04.big"));
+  EXPECT_EQ(now.at("fifa.fat"), original.at("fifa.fat")) << "the quick build of the game's own archive";
+  EXPECT_NE(now.at("fifa.fat.bak"), original.at("fifa.fat.bak"));
+  EXPECT_EQ(now.at("zdata_04.bh"), original.at("zdata_04.bh"));
+  EXPECT_TRUE(IndexDescribesArchive(fs));
+  EXPECT_FALSE(ImportRecordPresent(fs, kPaths));
+  EXPECT_TRUE(KeptRangeRuns(fs, kPaths).empty());
+  EXPECT_FALSE(fs.Exists(kPaths.FirstImportDigestsPath())) << "a later import is a first one again";
+}
+
 // A kept ranges file that is damaged, gone (from the middle of the chain,
 // the first import's, the only one, all of them) or not Tarvex's: the
 // restore of all says so (not that another program changed the archive,
