@@ -79,13 +79,14 @@ struct Start {
 // A game whose zdata_04.big holds boots 175 and 187 among other entries,
 // its table ending where the data begins; fifa.fat built for it (and so a
 // fifa.fat.bak beside it).
-MemoryFileSystem NewGame() {
+// `lastEntry`: the size of its last entry, which no import touches.
+MemoryFileSystem NewGame(std::size_t lastEntry = 3000) {
   MemoryFileSystem fs;
   fs.Put(kPaths.ArchivePath(), synth::MakeArchive({{"a0.o", Filled(40, 1)},
                                                     {"t20__175.fsh", synth::RefPackData(900, 60)},
                                                     {"b1.o", Filled(25, 2)},
                                                     {"t20__187.fsh", Filled(70, 3)},
-                                                    {"c2.o", Filled(3000, 4)}}));
+                                                    {"c2.o", Filled(lastEntry, 4)}}));
   fs.Put(kPaths.IndexPath(), synth::MakeFatIndex({{1, "zdata_03.big"}, {4, "zdata_04.big"}}, synth::MakeGroup(4, 5)));
   fs.AddFolder(kPaths.TextureFolder());
   fs.AddFolder(kPaths.BootsFolder());
@@ -467,6 +468,56 @@ TEST(RollBack, OriginalsDeletedDuringARollBackAreNotSaidToBeBack) {
   EXPECT_NE(repaired.shown, kRolledBackAfterStopText);
   for (const std::string& file : differ) EXPECT_NE(repaired.shown.find(file), std::string::npos) << repaired.shown;
   EXPECT_NE(repaired.shown.find(" not as before the first import."), std::string::npos) << repaired.shown;
+}
+
+// The command line's restore of all runs the same check as the window's:
+// the archive is read a slice a tick, never whole in one, whichever door.
+// Each read of the archive takes the clock on, as a disk would.
+TEST(RollBack, TheCommandLinesCheckReadsTheArchiveASliceATick) {
+  constexpr std::uint64_t kMiB = 1u << 20;
+  MemoryFileSystem fs = NewGame(24 * kMiB);
+  const auto before = DataFolder(fs);
+  RunStep(fs, 0);
+  RunStep(fs, 1);
+  ASSERT_GE(fs.Get(kPaths.ArchivePath())->size(), 24 * kMiB);
+
+  FakeProcesses processes;
+  AnsweringMessages messages;
+  ListedTimers timers;
+  ManualClock clock;
+  NoRunView view;
+  RunDriver driver({fs, processes, messages, timers, clock}, view, CommandLineSetup(kPaths));
+  fs.onAccess = [&](const std::string& op, const std::string& path) {
+    if (op == "read" && path == kPaths.ArchivePath()) clock.now += 10;
+  };
+  StartRestore(driver, {});
+  std::uint64_t most = 0;
+  int ticks = 0;
+  while (!timers.running.empty()) {
+    const auto [id, period] = *timers.running.begin();
+    clock.SleepMs(period);
+    const std::uint64_t read = fs.bytesRead;
+    driver.OnTimer(id);
+    most = std::max(most, fs.bytesRead - read);
+    ++ticks;
+  }
+  fs.onAccess = {};
+  const RunOutcome& restored = *driver.outcome();
+  ASSERT_FALSE(restored.error) << restored.shown;
+  EXPECT_LE(most, 6 * kMiB) << "a tick reads a slice of 4 MiB and the small files";
+  EXPECT_GE(ticks, 6) << "the archive's 24 MiB took a tick a slice";
+  EXPECT_EQ(restored.lines, (std::vector<std::string>{"175: the game's own t20__175.fsh put back",
+                                                      "187: the game's own t20__187.fsh put back",
+                                                      "300: t20__300.fsh removed (Tarvex had added it)",
+                                                      "301: t20__301.fsh removed (Tarvex had added it)",
+                                                      kRolledBackLine}));
+  EXPECT_EQ(restored.shown, kBootsRestoredText);
+  std::map<std::string, std::string> then, now;
+  for (const auto& [path, bytes] : before) then[path] = Sha256Text(Sha256Of(bytes));
+  for (const auto& [path, bytes] : DataFolder(fs)) now[path] = Sha256Text(Sha256Of(bytes));
+  EXPECT_EQ(now, then) << "every file of data\\ as before the first import";
+  const std::string log = fs.GetText(kPaths.LogPath());
+  EXPECT_NE(log.find("zdata_04.big sha256 " + then.at(kPaths.ArchivePath())), std::string::npos) << log;
 }
 
 // The first import's fifa.fat deleted from originals\ by hand, then a roll
