@@ -78,7 +78,8 @@ std::string MissingKeptRanges(FileSystem& fs, const GameFiles& paths) {
   const std::vector<int> runs = KeptRangeRuns(fs, paths);
   if (!runs.empty() && runs.front() <= digests->firstRanges) return {};
   const std::string first = BaseName(paths.KeptRangesPath(digests->firstRanges));
-  if (runs.empty()) return first + ", the first import's kept ranges, is missing, and no other kept ranges file is left";
+  if (runs.empty())
+    return first + ", the first import's kept ranges, is missing, and no other kept ranges file is left";
   return first + ", the first import's kept ranges, is missing";
 }
 
