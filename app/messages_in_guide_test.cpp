@@ -123,6 +123,12 @@ std::vector<std::string> ProgramMessages() {
   rolled.checked = true;
   rolled.differ = {"zdata_04.big", "fifa.fat"};
   shown.push_back(RolledBackAfterStopMessage(rolled));
+  rolled.indexNotKept = true;
+  shown.push_back(RolledBackAfterStopMessage(rolled));
+  rolled.differ.clear();
+  shown.push_back(RolledBackAfterStopMessage(rolled));
+  rolled.checked = false;
+  shown.push_back(RolledBackAfterStopMessage(rolled));
   // The end of a drop or a choice of several files.
   TakenFiles taken;
   taken.files = 3;

@@ -10,6 +10,7 @@ namespace tarvex {
 namespace {
 
 constexpr std::uint64_t kWholeSlice = std::uint64_t{1} << 20;
+constexpr const char* kRangesOpening = "ranges ";
 
 bool ReadSize(std::string_view text, std::uint64_t& out) {
   const char* end = text.data() + text.size();
@@ -48,6 +49,7 @@ std::string PathOf(const GameFiles& paths, const SmallFile& f) { return JoinPath
 std::string EncodeGameDigests(const GameDigests& d) {
   std::string text = std::string(kArchiveName) + " " + std::to_string(d.archiveSize) + " " + Sha256Text(d.archive) + "\r\n";
   for (const SmallFile& f : kSmallFiles) text += std::string(f.name) + " " + DigestOrDash(d.*f.digest) + "\r\n";
+  if (d.firstRanges > 0) text += std::string(kRangesOpening) + std::to_string(d.firstRanges) + "\r\n";
   return text;
 }
 
@@ -64,7 +66,10 @@ Result<GameDigests> ParseGameDigests(std::string_view text) {
     return MakeError(ErrorKind::Malformed, "the digests of the first import: line " + std::to_string(n + 1) +
                                                " does not read");
   };
-  if (lines.size() != 1 + std::size(kSmallFiles)) return bad(lines.size());
+  // Without the ranges line: written before the first import's run was
+  // noted, or with none kept.
+  if (lines.size() != 1 + std::size(kSmallFiles) && lines.size() != 2 + std::size(kSmallFiles))
+    return bad(lines.size());
   GameDigests d;
   const std::string archiveOpening = std::string(kArchiveName) + " ";
   std::string_view first = lines[0];
@@ -83,6 +88,14 @@ Result<GameDigests> ParseGameDigests(std::string_view text) {
     Sha256Digest digest{};
     if (!ReadDigest(line, digest)) return bad(i + 1);
     d.*kSmallFiles[i].digest = digest;
+  }
+  if (lines.size() == 2 + std::size(kSmallFiles)) {
+    std::string_view line = lines.back();
+    std::uint64_t run = 0;
+    if (!line.starts_with(kRangesOpening)) return bad(lines.size() - 1);
+    line.remove_prefix(std::string_view(kRangesOpening).size());
+    if (!ReadSize(line, run) || run == 0 || run > 999999) return bad(lines.size() - 1);
+    d.firstRanges = static_cast<int>(run);
   }
   return d;
 }

@@ -24,12 +24,16 @@ struct GameDigests {
   Sha256Digest archive{};
   // None: the file was not there.
   std::optional<Sha256Digest> index, indexBackup, companion;
+  // The run whose kept ranges the first import kept first (000001.ranges:
+  // 1); 0 when it kept none (its archive tool could not read a package, or
+  // the originals were kept by hand with tarvex-cli keep).
+  int firstRanges = 0;
   bool operator==(const GameDigests&) const = default;
 };
 
 // "zdata_04.big SIZE SHA256", then "fifa.fat SHA256", "fifa.fat.bak
 // SHA256" and "zdata_04.bh SHA256" ("-" for a file that was not there),
-// a line each.
+// a line each; then "ranges RUN" when firstRanges is not 0.
 std::string EncodeGameDigests(const GameDigests& digests);
 // Fails, saying which line, for any other text.
 Result<GameDigests> ParseGameDigests(std::string_view text);

@@ -6,6 +6,7 @@
 #include "index/quick_build.h"
 #include "index/synthetic_game.h"
 #include "platform/testing/memory_files.h"
+#include "recovery/game_digests.h"
 #include "recovery/import_record.h"
 #include "recovery/originals.h"
 #include "recovery/preflight.h"
@@ -126,6 +127,33 @@ TEST(ImportRecord, ReadsWhatItWritesAndRefusesWhatDoesNotRead) {
       {"operation import\nsize 1\nmodified 2\nfirst-import 1 2 x - - -\n", false},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseImportRecord(c.text).ok(), c.ok) << c.text;
+}
+
+// The digests file reads what it writes, with the first import's kept
+// ranges noted or not (an older file has no such line), and refuses a
+// ranges line that names no run.
+TEST(GameDigestsFile, ReadsWhatItWritesWithOrWithoutTheFirstImportsRanges) {
+  GameDigests d;
+  d.archiveSize = 1234;
+  d.archive = Sha256Of(Filled(10, 1));
+  d.index = Sha256Of(Filled(10, 2));
+  for (int run : {0, 7}) {
+    d.firstRanges = run;
+    const std::string text = EncodeGameDigests(d);
+    EXPECT_EQ(text.find("ranges ") != std::string::npos, run != 0) << text;
+    auto read = ParseGameDigests(text);
+    ASSERT_TRUE(read) << read.error().message;
+    EXPECT_EQ(*read, d);
+  }
+  d.firstRanges = 0;
+  const std::string lines = EncodeGameDigests(d);
+  for (const char* last : {"ranges 0\r\n", "ranges -1\r\n", "ranges 1 2\r\n", "rangez 1\r\n", "ranges \r\n",
+                           "ranges 1\r\nranges 1\r\n"}) {
+    SCOPED_TRACE(last);
+    auto read = ParseGameDigests(lines + last);
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.error().kind, ErrorKind::Malformed);
+  }
 }
 
 TEST(AddedList, OneNameALineEachOnceOnlyFileNames) {

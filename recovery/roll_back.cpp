@@ -183,7 +183,8 @@ Result<RollBackReport> RollBackToFirstImport(FileSystem& fs, const GameFiles& pa
     if (!e.isFolder)
       if (auto s = fs.DeleteFile(paths.OriginalPath(e.name)); !s) return s.error();
 
-  for (const std::string& path : {paths.ArchivePath(), paths.IndexPath(), paths.CompanionPath()}) {
+  // The archive's own digest is its caller's, read a slice at a time.
+  for (const std::string& path : {paths.IndexPath(), paths.CompanionPath()}) {
     if (!fs.IsPlainFile(path)) continue;
     auto digest = FileDigest(fs, path);
     if (!digest) return digest.error();

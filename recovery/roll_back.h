@@ -70,7 +70,9 @@ Result<FirstImportFiles> ReadFirstImportFiles(FileSystem& fs, const GameFiles& p
 
 struct RollBackReport {
   int runs = 0;                    // kept ranges put back
-  std::vector<std::string> files;  // "zdata_04.big sha256 <digest>", each file given back
+  // "fifa.fat sha256 <digest>", for fifa.fat and zdata_04.bh; the archive
+  // is left to the caller, who reads it in slices.
+  std::vector<std::string> files;
   // Checked against the first import's files: the names of those that
   // differ ("zdata_04.big", "fifa.fat", ...). Not checked: nothing to check
   // against.

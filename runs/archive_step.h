@@ -62,6 +62,8 @@ class ArchiveStep {
   // After the tool or CarryOut: compares the archive with the plan, logs
   // the outcome and, for another layout, marks the kept ranges.
   ArchiveChecked Check();
+  // The run whose ranges Keep kept; 0 before, or when none were kept.
+  int keptRun() const { return keptRun_; }
 
  private:
   FileSystem& fs_;

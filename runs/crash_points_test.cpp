@@ -18,6 +18,7 @@
 #include "platform/testing/fake_ports.h"
 #include "platform/testing/memory_files.h"
 #include "platform/testing/port_recorders.h"
+#include "recovery/game_digests.h"
 #include "recovery/import_record.h"
 #include "recovery/kept_ranges.h"
 #include "recovery/originals.h"
@@ -78,13 +79,14 @@ struct Start {
 // A game whose zdata_04.big holds boots 175 and 187 among other entries,
 // its table ending where the data begins; fifa.fat built for it (and so a
 // fifa.fat.bak beside it).
-MemoryFileSystem NewGame() {
+// `lastEntry`: the size of its last entry, which no import touches.
+MemoryFileSystem NewGame(std::size_t lastEntry = 3000) {
   MemoryFileSystem fs;
   fs.Put(kPaths.ArchivePath(), synth::MakeArchive({{"a0.o", Filled(40, 1)},
                                                     {"t20__175.fsh", synth::RefPackData(900, 60)},
                                                     {"b1.o", Filled(25, 2)},
                                                     {"t20__187.fsh", Filled(70, 3)},
-                                                    {"c2.o", Filled(3000, 4)}}));
+                                                    {"c2.o", Filled(lastEntry, 4)}}));
   fs.Put(kPaths.IndexPath(), synth::MakeFatIndex({{1, "zdata_03.big"}, {4, "zdata_04.big"}}, synth::MakeGroup(4, 5)));
   fs.AddFolder(kPaths.TextureFolder());
   fs.AddFolder(kPaths.BootsFolder());
@@ -468,11 +470,100 @@ TEST(RollBack, OriginalsDeletedDuringARollBackAreNotSaidToBeBack) {
   EXPECT_NE(repaired.shown.find(" not as before the first import."), std::string::npos) << repaired.shown;
 }
 
-// A kept ranges file that is damaged, gone from the middle of the chain or
-// not Tarvex's: the restore of all says so (not that another program
-// changed the archive), puts every boot back one by one, and leaves
-// nothing behind that a later restore would trip over: the next import is
-// a first one again, and its restore gives the files back to the byte.
+// The command line's restore of all runs the same check as the window's:
+// the archive is read a slice a tick, never whole in one, whichever door.
+// Each read of the archive takes the clock on, as a disk would.
+TEST(RollBack, TheCommandLinesCheckReadsTheArchiveASliceATick) {
+  constexpr std::uint64_t kMiB = 1u << 20;
+  MemoryFileSystem fs = NewGame(24 * kMiB);
+  const auto before = DataFolder(fs);
+  RunStep(fs, 0);
+  RunStep(fs, 1);
+  ASSERT_GE(fs.Get(kPaths.ArchivePath())->size(), 24 * kMiB);
+
+  FakeProcesses processes;
+  AnsweringMessages messages;
+  ListedTimers timers;
+  ManualClock clock;
+  NoRunView view;
+  RunDriver driver({fs, processes, messages, timers, clock}, view, CommandLineSetup(kPaths));
+  fs.onAccess = [&](const std::string& op, const std::string& path) {
+    if (op == "read" && path == kPaths.ArchivePath()) clock.now += 10;
+  };
+  StartRestore(driver, {});
+  std::uint64_t most = 0;
+  int ticks = 0;
+  while (!timers.running.empty()) {
+    const auto [id, period] = *timers.running.begin();
+    clock.SleepMs(period);
+    const std::uint64_t read = fs.bytesRead;
+    driver.OnTimer(id);
+    most = std::max(most, fs.bytesRead - read);
+    ++ticks;
+  }
+  fs.onAccess = {};
+  const RunOutcome& restored = *driver.outcome();
+  ASSERT_FALSE(restored.error) << restored.shown;
+  EXPECT_LE(most, 6 * kMiB) << "a tick reads a slice of 4 MiB and the small files";
+  EXPECT_GE(ticks, 6) << "the archive's 24 MiB took a tick a slice";
+  EXPECT_EQ(restored.lines, (std::vector<std::string>{"175: the game's own t20__175.fsh put back",
+                                                      "187: the game's own t20__187.fsh put back",
+                                                      "300: t20__300.fsh removed (Tarvex had added it)",
+                                                      "301: t20__301.fsh removed (Tarvex had added it)",
+                                                      kRolledBackLine}));
+  EXPECT_EQ(restored.shown, kBootsRestoredText);
+  std::map<std::string, std::string> then, now;
+  for (const auto& [path, bytes] : before) then[path] = Sha256Text(Sha256Of(bytes));
+  for (const auto& [path, bytes] : DataFolder(fs)) now[path] = Sha256Text(Sha256Of(bytes));
+  EXPECT_EQ(now, then) << "every file of data\\ as before the first import";
+  const std::string log = fs.GetText(kPaths.LogPath());
+  EXPECT_NE(log.find("zdata_04.big sha256 " + then.at(kPaths.ArchivePath())), std::string::npos) << log;
+}
+
+// The first import's fifa.fat deleted from originals\ by hand, then a roll
+// back stopped half-way: the repair at the next start finishes it,
+// rebuilds fifa.fat for the archive it gave back, and says so, naming the
+// file that is not as before the first import.
+TEST(RollBack, TheRepairOfARollBackWithoutTheKeptFifaFatSaysItRebuiltIt) {
+  MemoryFileSystem fs = NewGame();
+  std::map<std::string, std::string> original;
+  for (const auto& [path, bytes] : DataFolder(fs)) original[BaseName(path)] = Sha256Text(Sha256Of(bytes));
+  RunStep(fs, 0);
+  RunStep(fs, 1);
+  ASSERT_TRUE(fs.DeleteFile(kPaths.KeptIndexPath()));
+  fs.onAccess = [&](const std::string& op, const std::string& path) {
+    if (op == "delete" && path == kPaths.KeptRangesPath(2)) throw SimulatedCrash{};
+  };
+  EXPECT_THROW(Start(fs).Restore({}), SimulatedCrash);
+  fs.onAccess = {};
+  ASSERT_TRUE(ImportRecordPresent(fs, kPaths));
+
+  Start start(fs);
+  ASSERT_TRUE(RepairAtStartUp(start.driver));
+  const RunOutcome& repaired = *start.driver.outcome();
+  ASSERT_FALSE(repaired.error) << repaired.shown;
+  EXPECT_EQ(repaired.shown,
+            "The last restore did not finish; it has now been completed: zdata_04.big was put back as Tarvex kept it; "
+            "the copy of fifa.fat kept before the first import was gone, so fifa.fat was rebuilt for zdata_04.big, "
+            "but fifa.fat.bak is not as before the first import.");
+  std::map<std::string, std::string> now;
+  for (const auto& [path, bytes] : DataFolder(fs)) now[BaseName(path)] = Sha256Text(Sha256Of(bytes));
+  EXPECT_EQ(now.at("zdata_04.big"), original.at("zdata_04.big"));
+  EXPECT_EQ(now.at("fifa.fat"), original.at("fifa.fat")) << "the quick build of the game's own archive";
+  EXPECT_NE(now.at("fifa.fat.bak"), original.at("fifa.fat.bak"));
+  EXPECT_EQ(now.at("zdata_04.bh"), original.at("zdata_04.bh"));
+  EXPECT_TRUE(IndexDescribesArchive(fs));
+  EXPECT_FALSE(ImportRecordPresent(fs, kPaths));
+  EXPECT_TRUE(KeptRangeRuns(fs, kPaths).empty());
+  EXPECT_FALSE(fs.Exists(kPaths.FirstImportDigestsPath())) << "a later import is a first one again";
+}
+
+// A kept ranges file that is damaged, gone (from the middle of the chain,
+// the first import's, the only one, all of them) or not Tarvex's: the
+// restore of all says so (not that another program changed the archive,
+// nor nothing), puts every boot back one by one, and leaves nothing behind
+// that a later restore would trip over: the next import is a first one
+// again, and its restore gives the files back to the byte.
 TEST(DamagedKeptRanges, AreNamedAndEveryBootStillComesBackOneByOne) {
   const std::string opening = "the ranges of zdata_04.big that Tarvex kept cannot all go back (";
   const std::string ending =
@@ -480,7 +571,13 @@ TEST(DamagedKeptRanges, AreNamedAndEveryBootStillComesBackOneByOne) {
   struct Case {
     const char* name;
     std::function<void(MemoryFileSystem&)> damage;
-    std::string fault;  // the start of what the line says in its brackets
+    // The start of what the line says in its brackets; all of it when it
+    // ends with the closing bracket.
+    std::string fault;
+    std::size_t steps = 3;  // of the story, before the damage
+  };
+  const auto deleteAll = [](MemoryFileSystem& fs) {
+    for (int run : KeptRangeRuns(fs, kPaths)) ASSERT_TRUE(fs.DeleteFile(kPaths.KeptRangesPath(run)));
   };
   const auto rewrite = [](int run, const std::function<void(Bytes&)>& change) {
     return [run, change](MemoryFileSystem& fs) {
@@ -500,14 +597,24 @@ TEST(DamagedKeptRanges, AreNamedAndEveryBootStillComesBackOneByOne) {
       {"one deleted from the middle", [](MemoryFileSystem& fs) { ASSERT_TRUE(fs.DeleteFile(kPaths.KeptRangesPath(2))); },
        "000003.ranges does not follow 000001.ranges: a kept ranges file between them is missing, or this one is "
        "not Tarvex's"},
+      {"the first import's deleted", [](MemoryFileSystem& fs) { ASSERT_TRUE(fs.DeleteFile(kPaths.KeptRangesPath(1))); },
+       "000001.ranges, the first import's kept ranges, is missing)"},
+      {"all deleted", deleteAll,
+       "000001.ranges, the first import's kept ranges, is missing, and no other kept ranges file is left)"},
+      {"the only one deleted", deleteAll,
+       "000001.ranges, the first import's kept ranges, is missing, and no other kept ranges file is left)", 1},
   };
+  // What the restore says of each boot, before its last line.
+  const std::vector<std::string> bootLines = {"175: the game's own t20__175.fsh put back",
+                                              "300: t20__300.fsh removed (Tarvex had added it)",
+                                              "301: t20__301.fsh removed (Tarvex had added it)"};
   const auto byName = [](const Entries& entries) { return std::map<std::string, Bytes>(entries.begin(), entries.end()); };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MemoryFileSystem fs = NewGame();
     const auto gameEntries = byName(*EntriesOf(fs));
-    for (std::size_t i = 0; i < 3; ++i) RunStep(fs, i);
-    ASSERT_EQ(KeptRangeRuns(fs, kPaths), (std::vector<int>{1, 2, 3}));
+    for (std::size_t i = 0; i < c.steps; ++i) RunStep(fs, i);
+    ASSERT_EQ(KeptRangeRuns(fs, kPaths), (c.steps == 3 ? std::vector<int>{1, 2, 3} : std::vector<int>{1}));
     c.damage(fs);
     const Bytes archiveBefore = *fs.Get(kPaths.ArchivePath());
 
@@ -517,6 +624,12 @@ TEST(DamagedKeptRanges, AreNamedAndEveryBootStillComesBackOneByOne) {
     const std::string& line = restored.lines.back();
     EXPECT_EQ(line.rfind(opening + c.fault, 0), 0u) << line;
     EXPECT_TRUE(line.ends_with(ending)) << line;
+    if (c.fault.ends_with(")")) {
+      EXPECT_EQ(line, opening + c.fault.substr(0, c.fault.size() - 1) + ending);
+    }
+    EXPECT_EQ(std::vector<std::string>(restored.lines.begin(), restored.lines.end() - 1),
+              std::vector<std::string>(bootLines.begin(), bootLines.begin() + (c.steps == 3 ? 3 : 2)));
+    EXPECT_EQ(restored.shown, kBootsRestoredText);
     EXPECT_NE(*fs.Get(kPaths.ArchivePath()), archiveBefore) << "the boots went back one by one";
     EXPECT_EQ(byName(*EntriesOf(fs)), gameEntries) << "every entry is the game's own";
     EXPECT_TRUE(IndexDescribesArchive(fs));
@@ -537,6 +650,29 @@ TEST(DamagedKeptRanges, AreNamedAndEveryBootStillComesBackOneByOne) {
     for (const auto& [path, bytes] : DataFolder(fs)) end[path] = Sha256Text(Sha256Of(bytes));
     EXPECT_EQ(end, start);
   }
+}
+
+// An install whose first import did not note the run of its kept ranges
+// (an older one) cannot tell deleted ranges from none kept: its restore
+// goes entry by entry and says what each boot needed, as it always did.
+TEST(DamagedKeptRanges, WithoutTheFirstImportsRunNotedTheRestoreSaysWhatEachBootNeeded) {
+  MemoryFileSystem fs = NewGame();
+  const auto gameEntries = EntriesOf(fs);
+  for (std::size_t i = 0; i < 3; ++i) RunStep(fs, i);
+  auto digests = ReadGameDigests(fs, kPaths);
+  ASSERT_TRUE(digests);
+  ASSERT_EQ(digests->firstRanges, 1);
+  digests->firstRanges = 0;
+  ASSERT_TRUE(WriteGameDigests(fs, kPaths, *digests));
+  ASSERT_EQ(ReadGameDigests(fs, kPaths)->firstRanges, 0) << "written as an older install wrote it";
+  for (int run : KeptRangeRuns(fs, kPaths)) ASSERT_TRUE(fs.DeleteFile(kPaths.KeptRangesPath(run)));
+  const RunOutcome restored = Start(fs).Restore({});
+  ASSERT_FALSE(restored.error) << restored.shown;
+  EXPECT_EQ(restored.lines, (std::vector<std::string>{"175: the game's own t20__175.fsh put back",
+                                                      "300: t20__300.fsh removed (Tarvex had added it)",
+                                                      "301: t20__301.fsh removed (Tarvex had added it)"}));
+  EXPECT_EQ(EntriesOf(fs), gameEntries) << "every entry is the game's own, in its place";
+  EXPECT_TRUE(IndexDescribesArchive(fs));
 }
 
 // A table that neither reads nor is one the run was writing is no archive

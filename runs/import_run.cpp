@@ -301,6 +301,9 @@ bool ImportRun::KeepDigests() {
     if (!again) return DigestsNotKept(again.error());
     digests_ = std::move(*again);
   }
+  // With the run of the first import's kept ranges, by which a restore
+  // tells that they went missing.
+  digests_->firstRanges = step_.keptRun();
   if (Status kept = WriteGameDigests(fs_, paths_, *digests_); !kept) return DigestsNotKept(kept.error());
   d_.log().Line("digests of the game's files: kept, zdata_04.big sha256 " + Sha256Text(digests_->archive));
   return true;

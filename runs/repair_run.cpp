@@ -2,6 +2,7 @@
 
 #include "base/message_text.h"
 #include "formats/big/big_archive.h"
+#include "index/quick_build.h"
 #include "recovery/game_digests.h"
 #include "recovery/import_record.h"
 #include "recovery/roll_back.h"
@@ -77,6 +78,11 @@ void RepairRun::Run(std::optional<ImportRecord> record, RunKind recorded) {
 }
 
 std::string RepairRun::RepairRollBack(std::optional<RunError>& error, const std::optional<FirstImportFiles>& first) {
+  // The restore notes the first import's files in its record while the
+  // kept fifa.fat is there to read; with no note and no kept fifa.fat, the
+  // copy was gone when the roll back began (deleted by hand).
+  const bool indexGone = !first && !fs_.IsPlainFile(paths_.KeptIndexPath());
+  auto then = ReadGameDigests(fs_, paths_);
   auto rolled = RollBackToFirstImport(fs_, paths_, true, first);
   if (!rolled) {
     d_.log().Line("roll back: " + rolled.error().message);
@@ -84,11 +90,23 @@ std::string RepairRun::RepairRollBack(std::optional<RunError>& error, const std:
     return {};
   }
   d_.log().Line("roll back: " + std::to_string(rolled->runs) + " kept ranges put back");
+  if (indexGone) {
+    // fifa.fat still describes the archive the imports left.
+    rolled->indexNotKept = true;
+    if (auto built = QuickBuild(fs_, paths_.DataFolder(), kArchiveName); !built) {
+      d_.log().Line("roll back: " + built.error().message);
+      error = RepairFailed(built.error());
+      return {};
+    }
+    d_.log().Line("roll back: the kept fifa.fat was gone; fifa.fat rebuilt for zdata_04.big");
+  }
+  // Read whole, as no window waits yet; compared with the digests of the
+  // game's files as the first import found them, where it kept them.
+  auto now = DigestGameFiles(fs_, paths_);
+  if (now) d_.log().Line(std::string(kArchiveName) + " sha256 " + Sha256Text(now->archive));
   for (const std::string& file : rolled->files) d_.log().Line(file);
-  // Compared with the digests of the game's files as the first import
-  // found them, where it kept them: read whole, as no window waits yet.
-  if (auto then = ReadGameDigests(fs_, paths_)) {
-    if (auto now = DigestGameFiles(fs_, paths_)) {
+  if (then) {
+    if (now) {
       rolled->checked = true;
       rolled->differ = DifferingFiles(*then, *now);
     } else {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/message_text.h"
+#include "base/path_text.h"
 #include "formats/big/big_update.h"
 #include "index/quick_build.h"
 #include "recovery/game_digests.h"
@@ -64,6 +65,22 @@ Status SkipWhatIsInPlace(FileSystem& fs, const std::string& archivePath, std::ve
     if (b.unchanged) originals.erase(it);
   }
   return {};
+}
+
+// Kept ranges missing from the start of the chain (deleted by hand): the
+// first import notes the run of its kept ranges with its digests, so a
+// first import that kept none (its archive tool could not read a package)
+// or originals kept by hand are not taken for them. "" when none are
+// missing, or when nothing was noted (an older install).
+std::string MissingKeptRanges(FileSystem& fs, const GameFiles& paths) {
+  auto digests = ReadGameDigests(fs, paths);
+  if (!digests || digests->firstRanges == 0) return {};
+  const std::vector<int> runs = KeptRangeRuns(fs, paths);
+  if (!runs.empty() && runs.front() <= digests->firstRanges) return {};
+  const std::string first = BaseName(paths.KeptRangesPath(digests->firstRanges));
+  if (runs.empty())
+    return first + ", the first import's kept ranges, is missing, and no other kept ranges file is left";
+  return first + ", the first import's kept ranges, is missing";
 }
 
 StageTimer TimerOf(RestoreStage stage) {
@@ -128,6 +145,7 @@ class RestoreRun final : public Run {
   std::optional<RollBackReport> rolledBack_;
   std::optional<GameDigests> firstDigests_;
   std::optional<SlicedDigest> archiveDigest_;
+  bool archiveRead_ = false;  // the archive's digest is taken (or cannot be)
   bool indexRebuilt_ = false;
   std::string rebuildFailed_;
   ArchiveStep step_;
@@ -205,6 +223,12 @@ std::optional<RunError> RestoreRun::Store() {
       record.rollBack = true;
       return RollBack(std::move(record));
     }
+    if (!rollBack_.otherLayout && rollBack_.keptFault.empty()) {
+      if (std::string missing = MissingKeptRanges(fs_, paths_); !missing.empty()) {
+        rollBack_.keptFault = std::move(missing);
+        rollBack_.changedByOthers = false;
+      }
+    }
     if (rollBack_.otherLayout)
       d_.log().Line("roll back: zdata_04.big was laid out otherwise than planned since the first import; entry by "
                     "entry");
@@ -277,26 +301,38 @@ bool RestoreRun::ComparedWithFirstImport() {
       d_.log().Line("roll back: the kept fifa.fat was gone; fifa.fat rebuilt for zdata_04.big");
     }
   }
-  if (!firstDigests_) return true;
+  // The archive is read a slice a tick, for the log's digest and the
+  // check, whichever door asked: the window's ticks let it answer between
+  // them, the command line's come one after another.
   const auto unreadable = [&](const tarvex::Error& e) {
-    d_.log().Line("roll back: the game's files cannot be compared: " + e.message);
-    rolledBack_->checked = false;
-    rolledBack_->differ.clear();
-    firstDigests_.reset();
+    if (firstDigests_) {
+      d_.log().Line("roll back: the game's files cannot be compared: " + e.message);
+      rolledBack_->checked = false;
+      rolledBack_->differ.clear();
+      firstDigests_.reset();
+    } else {
+      d_.log().Line("roll back: no digest of zdata_04.big: " + e.message);
+    }
+    archiveDigest_.reset();
+    archiveRead_ = true;
     return true;
   };
+  if (archiveRead_) return true;
   if (!archiveDigest_) {
     auto opened = SlicedDigest::Open(fs_, paths_.ArchivePath());
     if (!opened) return unreadable(opened.error());
     archiveDigest_ = std::move(*opened);
   }
-  // A slice a tick for the window's sake; the command line's ticks come
-  // one after another.
   const std::uint64_t start = d_.clock().NowMs();
   while (!archiveDigest_->done() && d_.clock().NowMs() - start < kRollBackCheckTickMs)
     if (auto read = archiveDigest_->Step(kRollBackCheckSliceBytes); !read) return unreadable(read.error());
   if (!archiveDigest_->done()) return false;
-  auto now = DigestsWith(fs_, paths_, archiveDigest_->size(), archiveDigest_->Finish());
+  archiveRead_ = true;
+  const std::uint64_t archiveSize = archiveDigest_->size();
+  const Sha256Digest archive = archiveDigest_->Finish();
+  d_.log().Line(std::string(kArchiveName) + " sha256 " + Sha256Text(archive));
+  if (!firstDigests_) return true;
+  auto now = DigestsWith(fs_, paths_, archiveSize, archive);
   if (!now) return unreadable(now.error());
   rolledBack_->checked = true;
   rolledBack_->differ = DifferingFiles(*firstDigests_, *now);

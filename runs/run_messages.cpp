@@ -350,6 +350,16 @@ std::string IndexNotUpToDateReason(const std::string& detail) {
 }
 
 std::string RolledBackAfterStopMessage(const RollBackReport& report) {
+  if (report.indexNotKept) {
+    std::string text =
+        "The last restore did not finish; it has now been completed: zdata_04.big was put back as Tarvex kept it; "
+        "the copy of fifa.fat kept before the first import was gone, so fifa.fat was rebuilt for zdata_04.big";
+    if (!report.checked) return text + ", and the files could not be checked against the first import.";
+    if (report.differ.empty())
+      return text + ", and zdata_04.big, fifa.fat and zdata_04.bh are as they were before the first import.";
+    return text + ", but " + ListForMessage(report.differ) + (report.differ.size() == 1 ? " is" : " are") +
+           " not as before the first import.";
+  }
   if (report.AsBeforeFirstImport()) return kRolledBackAfterStopText;
   std::string text =
       "The last restore did not finish; it has now been completed: zdata_04.big, fifa.fat and zdata_04.bh were put "

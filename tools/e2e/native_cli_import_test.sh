@@ -8,7 +8,8 @@
 # reason in one run, the good ones are imported (exit status 3), each
 # checked by the independent reader of the archive and fifa.fat; then what
 # waits in texture\ (the command with no pictures, exit status 0); then
-# tarvex-cli restore gives the game back, checked likewise.
+# tarvex-cli restore gives the game back, checked likewise, also after the
+# kept ranges were deleted by hand.
 #   native_cli_import_test.sh BUILD_DIR WORK_DIR
 set -euo pipefail
 BUILD=$1
@@ -115,5 +116,20 @@ py "$HERE/check_restore.py" "$GAME" "$WORK/before"
 [ -z "$(find "$BOOT/boots" -name '*.fsh')" ] || fail "the restore of all left packages in boots: $(ls "$BOOT/boots")"
 for folder in zdata_04.big zdata_04.big.ranges; do
   [ ! -e "$BOOT/originals/$folder" ] || fail "the restore of all left originals/$folder: $(ls -A "$BOOT/originals/$folder")"
+done
+
+# The first import's kept ranges deleted by hand: the restore of all says
+# so, puts every boot back one by one, and leaves nothing kept behind.
+"$CLI" import "$GAME" --tools "$TOOLS" "$WORK/pictures/175.png" "$WORK/pictures/300.png" >/dev/null
+[ -e "$BOOT/originals/zdata_04.big.ranges/000001.ranges" ] || fail "the import kept no ranges as 000001.ranges"
+rm "$BOOT"/originals/zdata_04.big.ranges/*.ranges
+"$CLI" restore "$GAME" >"$WORK/restore-no-ranges.txt"
+cat "$WORK/restore-no-ranges.txt"
+diff <(printf '%s\n' "175: the game's own t20__175.fsh put back" "300: t20__300.fsh removed (Tarvex had added it)" \
+  "the ranges of zdata_04.big that Tarvex kept cannot all go back (000001.ranges, the first import's kept ranges, is missing, and no other kept ranges file is left), so the game's own boots were put back one by one and the archive is not byte for byte as it was" \
+  "Boots Restored") "$WORK/restore-no-ranges.txt" || fail "the restore without kept ranges printed other lines"
+py "$HERE/check_restore.py" "$GAME" "$WORK/before"
+for kept in fifa.fat first_import.sha256; do
+  [ ! -e "$BOOT/originals/$kept" ] || fail "originals/$kept stayed after every boot was put back one by one"
 done
 echo "tarvex-cli import: every check passed"
