@@ -14,6 +14,7 @@
 #include "runs/testing/fake_family_tools.h"
 #include "layout/game_files.h"
 #include "platform/testing/fake_ports.h"
+#include "platform/testing/fake_taskbar.h"
 #include "platform/testing/memory_files.h"
 #include "platform/testing/port_recorders.h"
 #include "workspace/testing/fake_workspace_view.h"
@@ -101,7 +102,7 @@ struct MainRig {
   MainController& controller() {
     if (!built)
       built = std::make_unique<MainController>(
-          MainPorts{fs, dialogs, processes, shell, decoder, timers, clock, instance, menus, {}},
+          MainPorts{fs, dialogs, processes, shell, decoder, timers, clock, instance, menus, taskbar, {}},
           MainViews{view, wsView, view, playerView, leftBanner, rightBanner,
                     [this]() -> std::unique_ptr<AboutView> {
                       about.made.push_back(std::make_shared<AboutWindows::Window>());
@@ -136,6 +137,7 @@ struct MainRig {
   ManualClock clock;
   FakeInstanceGuard instance;
   MenuRecorder menus;
+  FakeTaskbar taskbar;
   FakeMainView view;
   FakeWorkspaceView wsView;
   FakePlayerView playerView;
