@@ -311,6 +311,7 @@ void RestoreRun::FinishRollBack() {
   for (const std::string& file : rolledBack_->files) d_.log().Line(file);
   if (Status removed = RemoveImportRecord(fs_, paths_); !removed)
     return d_.Fail(Error(RunFailure::RecordNotRemoved, removed.error().message));
+  d_.SetProgress(2, 2);
   // Everything kept is back: the next import is a first one again.
   (void)fs_.DeleteFile(paths_.FirstImportDigestsPath());
   std::vector<std::string> problems, lines;
