@@ -3,6 +3,8 @@
 // in-memory game folder whose tools are played by the process fake.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/testing/main_rig.h"
 #include "formats/pictures/testing/picture_fixtures.h"
 #include "index/name_hash.h"
@@ -130,6 +132,48 @@ TEST(ImportEndToEnd, ABrokenArchiveStopsTheImportBeforeTheIndex) {
                       "rebuilt for the changed zdata_04.big; Tarvex tries again at its next start."),
             std::string::npos)
       << told;
+}
+
+// The taskbar button follows the import, a step for each boot the packers
+// are done with (one packer at a time here), then the compressor, the
+// archive step and the index; the status texts are as ever.
+TEST(ImportEndToEnd, TheTaskbarFollowsTheImportAndTheClosingClearsIt) {
+  Game g;
+  g.processes.cores = 1;
+  g.fs.Put(kTool + "\\texture\\187.png", BootPicture());
+  g.controller().Load();
+  ASSERT_TRUE(g.Import());
+  EXPECT_EQ(g.view.statuses,
+            (std::vector<std::string>{"Making boots...", "Importing boots...", "Rebuilding fifa.fat", "Boot Imported"}));
+  EXPECT_TRUE(ProgressedThenCleared(g.taskbar));
+  const std::vector<FakeTaskbar::Call> progress = g.taskbar.Progress();
+  ASSERT_FALSE(progress.empty());
+  EXPECT_EQ(progress.front(), (FakeTaskbar::Call{FakeTaskbar::Kind::Progress, 0, 5}));
+  EXPECT_NE(std::find(progress.begin(), progress.end(), FakeTaskbar::Call{FakeTaskbar::Kind::Progress, 1, 5}),
+            progress.end())
+      << "the first boot packed is shown before the second";
+
+  // The next import starts again from nothing.
+  g.taskbar.calls.clear();
+  ASSERT_TRUE(g.Import());
+  EXPECT_TRUE(ProgressedThenCleared(g.taskbar));
+}
+
+// A stopped import shows the error state while its message is up, and
+// nothing once it is closed.
+TEST(ImportEndToEnd, AStoppedImportShowsTheErrorStateWhileItsMessageIsUp) {
+  Game g;
+  g.controller().Load();
+  g.breakArchive = true;
+  std::vector<FakeTaskbar::Call> duringError;
+  g.dialogs.onMessage = [&g, &duringError](const DialogRecorder::Shown& shown) {
+    if (shown.icon == MessageIcon::Error) duringError.push_back(g.taskbar.calls.back());
+  };
+  ASSERT_TRUE(g.Import());
+  ASSERT_EQ(g.view.statuses.back(), "Import failed");
+  EXPECT_EQ(duringError, std::vector<FakeTaskbar::Call>{{FakeTaskbar::Kind::Error}});
+  ASSERT_FALSE(g.taskbar.calls.empty());
+  EXPECT_EQ(g.taskbar.calls.back().kind, FakeTaskbar::Kind::Clear);
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ MainController::MainController(MainPorts ports, MainViews views, std::string too
                     }
                   }},
                  views_.workspace, toolFolder_),
-      status_(views_.runs),
+      status_(views_.runs, ports.taskbar),
       runs_({ports.fs, ports.processes, ports.dialogs, ports.timers, ports.clock}, status_,
             RunSetup{files_, FrontDoor::Window, &workspace_.bootList(), &packageTemplate_,
                      [this] { return CheckInstallation(); }, std::move(quickBuild),

@@ -48,6 +48,7 @@
 #include "platform/pictures.h"
 #include "platform/processes.h"
 #include "platform/shell.h"
+#include "platform/taskbar.h"
 #include "platform/timers.h"
 #include "players/player_panel.h"
 #include "workspace/workspace.h"
@@ -73,6 +74,7 @@ struct MainPorts {
   Clock& clock;
   InstanceGuard& instance;
   PopupMenus& menus;
+  Taskbar& taskbar;  // the runs' progress on the window's button
   // How id.txt reads: the system's ANSI code page and its rules of letter
   // case and order on Windows; code page 1252 and the tables' without.
   PlayerText playerText = {};
@@ -88,19 +90,24 @@ struct MainViews {
   AboutBoxSlot::ViewFactory makeAboutView;  // a fresh about box window
 };
 
-// The status line as the runs and start-up set it, with its text.
+// The status line as the runs and start-up set it, with its text; the
+// runs' progress goes to the taskbar button.
 class StatusLine final : public RunView {
  public:
-  explicit StatusLine(RunView& window) : window_(window) {}
+  StatusLine(RunView& window, Taskbar& taskbar) : window_(window), taskbar_(taskbar) {}
   void SetStatus(const std::string& text) override {
     text_ = text;
     window_.SetStatus(text);
   }
   void SetWindowEnabled(bool enabled) override { window_.SetWindowEnabled(enabled); }
+  void SetProgress(std::uint64_t done, std::uint64_t total) override { taskbar_.SetProgress(done, total); }
+  void ShowProgressFailed() override { taskbar_.ShowError(); }
+  void ClearProgress() override { taskbar_.Clear(); }
   const std::string& text() const { return text_; }
 
  private:
   RunView& window_;
+  Taskbar& taskbar_;
   std::string text_ = kInitialStatusText;
 };
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <functional>
 
 #include "app/testing/main_rig.h"
@@ -216,6 +218,9 @@ TEST(Restore, OneBootRunsInStagesAndPutsTheGamesOwnBack) {
   EXPECT_EQ(g.view.statuses,
             (std::vector<std::string>{"Restoring boots...", "Rebuilding fifa.fat", "Boots Restored"}));
   EXPECT_TRUE(g.view.enabled);
+  // The taskbar button went with the stages: the boots back, the index
+  // rebuilt; then nothing.
+  EXPECT_TRUE(ProgressedThenCleared(g.taskbar));
   EXPECT_EQ(g.dialogs.messages.size(), 1u);  // the question only
 
   // 175 holds the game's own bytes again; every other entry is as it was.
@@ -542,6 +547,26 @@ TEST(SlotMenu, SavesAllTheGamesBootsToTheFolderChosenAsARun) {
   ASSERT_FALSE(g.dialogs.messages.empty());
   EXPECT_EQ(g.dialogs.messages.back().text, "Saved 3 boot pictures to C:\\packs\\mine.");
   EXPECT_EQ(g.dialogs.messages.back().icon, MessageIcon::Information);
+}
+
+// The taskbar button counts the boots saved, as the status line does, and
+// is cleared before the message of the end.
+TEST(SlotMenu, SavingAllTheBootsShowsHowFarOnTheTaskbar) {
+  Game g;
+  g.controller().Load();
+  std::vector<FakeTaskbar::Call> atTheEnd;
+  g.dialogs.onMessage = [&g, &atTheEnd](const DialogRecorder::Shown&) { atTheEnd.push_back(g.taskbar.calls.back()); };
+  g.dialogs.pickedFolders.push_back("C:\\packs\\mine");
+  g.Menu(kSlot176, 4);
+  // A tick saves one boot at most: the clock moves while it works.
+  g.fs.onAccess = [&g](const std::string&, const std::string&) { g.clock.now += 1000; };
+  for (int i = 0; i < 20 && g.timers.IsRunning(kExportTimer); ++i) g.controller().OnTimer(kExportTimer);
+  g.fs.onAccess = nullptr;
+  ASSERT_EQ(g.view.statuses.back(), "Boots Saved");
+  EXPECT_NE(std::find(g.view.statuses.begin(), g.view.statuses.end(), "Saving boots... 1 of 3"), g.view.statuses.end());
+  EXPECT_TRUE(ProgressedThenCleared(g.taskbar));
+  EXPECT_EQ(g.taskbar.Progress().back(), (FakeTaskbar::Call{FakeTaskbar::Kind::Progress, 3, 3}));
+  EXPECT_EQ(atTheEnd, std::vector<FakeTaskbar::Call>{{FakeTaskbar::Kind::Clear}});
 }
 
 }  // namespace

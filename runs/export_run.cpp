@@ -16,6 +16,7 @@ class ExportRun final : public Run {
     const std::uint64_t start = d_.clock().NowMs();
     while (work_->Step() && d_.clock().NowMs() - start < kExportTickWorkMs) {
     }
+    d_.SetProgress(work_->Done(), work_->Total());
     if (!work_->Finished()) {
       d_.SetStatus(SavingBootsProgressText(work_->Done(), work_->Total()));
       return;
@@ -60,6 +61,7 @@ std::string StartExport(RunDriver& driver, BootExportSetup setup, PicturesThere 
                                                  MessageButtons::YesNo) == MessageAnswer::Yes);
   }
   context.Begin(RunKind::Export, "export to " + work->folder(), kSavingBootsText);
+  context.SetProgress(0, work->Total());
   context.Adopt(std::make_unique<ExportRun>(context, std::move(work)));
   // The first boots are saved at the first tick, once the window shows the
   // status.

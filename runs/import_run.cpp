@@ -78,6 +78,18 @@ class ImportRun final : public Run {
     stage_ = stage;
     d_.Enter(TimerOf(stage));
   }
+  // How far the import is: a step for each boot the packers are done with,
+  // then one each for the compressor, the archive step and the index. A
+  // count that would go back (a packer of another program seen running) is
+  // not shown.
+  void Progress(std::size_t done) {
+    if (done <= shown_) return;
+    shown_ = done;
+    d_.SetProgress(done, boots_.size() + 3);
+  }
+  void Packed(std::size_t started, std::size_t running) {
+    Progress(started > running ? started - running : 0);
+  }
 
   RunContext& d_;
   FileSystem& fs_;
@@ -98,6 +110,7 @@ class ImportRun final : public Run {
     CheckPackages
   } phase_ = PackPhase::CheckGameFiles;
   std::size_t next_ = 0;
+  std::size_t shown_ = 0;  // the progress shown last
   bool archivePrepared_ = false;  // originals kept and the import recorded
   std::vector<PackageFault> refused_, notPut_;
   std::vector<std::string> oldPackages_;
@@ -113,6 +126,7 @@ void ImportRun::Start() {
   d_.Begin(RunKind::Import, "import " + ListForMessage(boots_, " "), kMakingBootsText);
   // The work starts at the first tick of the packers' timer, so the
   // window shows "Making boots..." before anything is checked or written.
+  d_.SetProgress(0, boots_.size() + 3);
   Enter(ImportStage::Packing);
 }
 
@@ -175,6 +189,7 @@ void ImportRun::TickPacking() {
         const std::size_t cores = std::max(1u, d_.processes().Cores());
         for (; next_ < boots_.size() && running < cores && timeLeft(); ++next_, ++running)
           d_.StartTool(PutTextureCommand(paths_.ToolFolder(), boots_[next_]));
+        Packed(next_, running);
         if (next_ < boots_.size()) {
           // A packer that never ends holds its core for good.
           if (running >= cores) d_.TimedOut(FamilyTool::Packers);
@@ -184,10 +199,12 @@ void ImportRun::TickPacking() {
         break;
       }
       case PackPhase::WaitForPackers:
-        if (d_.ToolRunning(kPackerImage)) {
+        if (const std::size_t running = d_.ToolsRunning(kPackerImage)) {
+          Packed(boots_.size(), running);
           d_.TimedOut(FamilyTool::Packers);
           return;
         }
+        Progress(boots_.size());
         phase_ = PackPhase::CheckPackages;
         next_ = 0;
         break;
@@ -398,6 +415,7 @@ void ImportRun::TickCompressing() {
     }
     if (const ToolReport said = d_.ReadToolReport(FamilyTool::Compressor); !said.reason.empty())
       d_.log().Line("the packages stay uncompressed:" + ToolSaidText(said.tool, said.reason));
+    Progress(boots_.size() + 1);
     d_.SetStatus(kImportingBootsText);
     if (!PrepareArchiveStep()) return;
     // The originals of hundreds of boots take a while to keep: the window
@@ -436,6 +454,7 @@ void ImportRun::TickImporting() {
     return;
   }
   d_.log().Line("check archive: every package stored");
+  Progress(boots_.size() + 2);
   d_.SetStatus(kRebuildingText);
   // The quick build runs to its end within this tick. When it fails the
   // record stays: the next start rebuilds the index.
@@ -444,6 +463,7 @@ void ImportRun::TickImporting() {
     d_.Fail(Error(RunFailure::QuickBuildFailed, rebuilt.build.error().message));
     return;
   }
+  Progress(boots_.size() + 3);
   Enter(ImportStage::Closing);
 }
 

@@ -347,6 +347,7 @@ void RestoreRun::FinishRollBack() {
   for (const std::string& file : rolledBack_->files) d_.log().Line(file);
   if (Status removed = RemoveImportRecord(fs_, paths_); !removed)
     return d_.Fail(Error(RunFailure::RecordNotRemoved, removed.error().message));
+  d_.SetProgress(2, 2);
   // Everything kept is back: the next import is a first one again.
   (void)fs_.DeleteFile(paths_.FirstImportDigestsPath());
   std::vector<std::string> problems, lines;
@@ -396,6 +397,7 @@ void RestoreRun::TickStoring() {
   std::optional<RunError> stopped = Store();
   if (!stopped && nothingKept_) return d_.SucceedSaying(kNothingToPutBackStatus, kNothingToPutBackText);
   if (!stopped) {
+    d_.SetProgress(1, 2);
     d_.SetStatus(kRestoreRebuildingText);
     Enter(RestoreStage::Rebuilding);
     return;
@@ -413,6 +415,7 @@ void RestoreRun::TickRebuilding() {
   const IndexRebuild rebuilt = d_.RebuildIndex(nullptr);
   if (!rebuilt.build) return d_.Fail(Error(RunFailure::IndexNotRebuilt, rebuilt.build.error().message));
   if (!rebuilt.recordRemoved) return d_.Fail(Error(RunFailure::RecordNotRemoved, rebuilt.recordRemoved.error().message));
+  d_.SetProgress(2, 2);
 
   // The index describes the archive again: what was put back is no longer
   // needed, and a picked texture would bring the boot back at the next
@@ -499,6 +502,9 @@ void StartRestore(RunDriver& driver, std::vector<std::string> boots) {
   auto run = std::make_unique<RestoreRun>(context, std::move(boots));
   RestoreRun& started = *run;
   context.Adopt(std::move(run));
+  // How far it is goes by its two stages: the boots put back, then the
+  // index rebuilt.
+  context.SetProgress(0, 2);
   // Each stage runs in its own tick, so that the window shows its status
   // text before the work starts.
   started.Enter(RestoreStage::Storing);

@@ -237,8 +237,14 @@ void RunContext::Close(RunEnd end) {
   for (const std::string& line : end.lines) log_.Line(line);
   log_.Line("shown: " + shown);
   if (end.status) view_.SetStatus(end.status);
+  const bool failed = end.error.has_value();
   outcome_ = RunOutcome{kind_, std::move(end.error), std::move(shown), std::move(end.lines), std::move(end.repaired)};
+  if (failed)
+    view_.ShowProgressFailed();
+  else
+    view_.ClearProgress();
   if (box) ports_.dialogs.Message(box->first, box->second, MessageButtons::Ok);
+  if (failed) view_.ClearProgress();
 }
 
 void RunContext::Fail(RunError error) {

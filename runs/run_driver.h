@@ -165,6 +165,9 @@ class RunContext {
   FrontDoor door() const { return setup_.door; }
   RunLog& log() { return log_; }
   void SetStatus(const std::string& text) { view_.SetStatus(text); }
+  // How far the run is (RunView::SetProgress): each run's own measure, from
+  // 0 at its beginning to `total` before its closing; the closing clears it.
+  void SetProgress(std::uint64_t done, std::uint64_t total) { view_.SetProgress(done, total); }
 
   // Starts a run: its log; with a `status`, what a stopped run left
   // removed, the window disabled and that status shown. The repair at
@@ -216,7 +219,10 @@ class RunContext {
 
   // The one closing of every run: the current stage ended and the window
   // enabled (for a run with stages), the lines and "shown: <what>" to the
-  // log, the status, the outcome, and on the window the message box.
+  // log, the status, the outcome, and on the window the message box. The
+  // progress goes: a run that stopped shows the error state for as long as
+  // its message box is up, then none; one that did its work shows none
+  // before its message box.
   void Close(RunEnd end);
   // The run stops: its closing status and message.
   void Fail(RunError error);

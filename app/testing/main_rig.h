@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "app/main_controller.h"
 #include "formats/big/big_builder.h"
 #include "index/synthetic_game.h"
@@ -14,6 +16,7 @@
 #include "runs/testing/fake_family_tools.h"
 #include "layout/game_files.h"
 #include "platform/testing/fake_ports.h"
+#include "platform/testing/fake_taskbar.h"
 #include "platform/testing/memory_files.h"
 #include "platform/testing/port_recorders.h"
 #include "workspace/testing/fake_workspace_view.h"
@@ -82,6 +85,30 @@ class FakeAboutView final : public AboutView {
   std::shared_ptr<AboutWindows::Window> w_;
 };
 
+// Whether the taskbar was given the progress of one run: from nothing done
+// to all of it, never going back, through at least one step between, and
+// then cleared, as its last call.
+inline ::testing::AssertionResult ProgressedThenCleared(const FakeTaskbar& taskbar) {
+  const std::vector<FakeTaskbar::Call> progress = taskbar.Progress();
+  if (progress.size() < 3) return ::testing::AssertionFailure() << progress.size() << " progress calls";
+  if (progress.front().done != 0) return ::testing::AssertionFailure() << "began at " << progress.front().done;
+  if (progress.back().done != progress.back().total || progress.back().total == 0)
+    return ::testing::AssertionFailure() << "ended at " << progress.back().done << " of " << progress.back().total;
+  bool between = false;
+  for (std::size_t k = 1; k < progress.size(); ++k) {
+    const FakeTaskbar::Call& a = progress[k - 1];
+    const FakeTaskbar::Call& b = progress[k];
+    // a.done / a.total <= b.done / b.total, in whole numbers.
+    if (a.done * b.total > b.done * a.total)
+      return ::testing::AssertionFailure() << "went back from " << a.done << " of " << a.total << " to " << b.done
+                                           << " of " << b.total;
+    between = between || (b.done > 0 && b.done < b.total);
+  }
+  if (!between) return ::testing::AssertionFailure() << "no step between nothing and all";
+  if (taskbar.calls.back().kind != FakeTaskbar::Kind::Clear) return ::testing::AssertionFailure() << "not cleared last";
+  return ::testing::AssertionSuccess();
+}
+
 // MainController with every port and view faked; the family tools do their
 // work on the in-memory game (runs/testing/fake_family_tools.h); the
 // import's quick build is a stand-in that always succeeds unless
@@ -101,7 +128,7 @@ struct MainRig {
   MainController& controller() {
     if (!built)
       built = std::make_unique<MainController>(
-          MainPorts{fs, dialogs, processes, shell, decoder, timers, clock, instance, menus, {}},
+          MainPorts{fs, dialogs, processes, shell, decoder, timers, clock, instance, menus, taskbar, {}},
           MainViews{view, wsView, view, playerView, leftBanner, rightBanner,
                     [this]() -> std::unique_ptr<AboutView> {
                       about.made.push_back(std::make_shared<AboutWindows::Window>());
@@ -136,6 +163,7 @@ struct MainRig {
   ManualClock clock;
   FakeInstanceGuard instance;
   MenuRecorder menus;
+  FakeTaskbar taskbar;
   FakeMainView view;
   FakeWorkspaceView wsView;
   FakePlayerView playerView;

@@ -60,7 +60,7 @@ int RunProgram(HINSTANCE instance) {
   Win32PopupMenus menus(owner);
 
   MainController controller({fs, dialogs, processes, shell, decoder, timers, clock, instanceGuard, menus,
-                             PlayerText(SystemAnsiCodePage(), SystemTextCase())},
+                             window.taskbar(), PlayerText(SystemAnsiCodePage(), SystemTextCase())},
                             window.Views(), ToolFolder());
   window.Attach(&controller);
   // The window forgets the controller before it goes, also on a fault.

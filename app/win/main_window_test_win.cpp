@@ -70,7 +70,7 @@ struct WindowRig {
   MainRig rig;
   MainWindow window{GetModuleHandleA(nullptr)};
   MainController controller{MainPorts{rig.fs, rig.dialogs, rig.processes, rig.shell, rig.decoder, rig.timers,
-                                      rig.clock, rig.instance, rig.menus, {}},
+                                      rig.clock, rig.instance, rig.menus, window.taskbar(), {}},
                             window.Views(), kRigTool, rig.quickBuild};
   WindowRig() {
     window.Attach(&controller);

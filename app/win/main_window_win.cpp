@@ -75,6 +75,7 @@ MainWindow::MainWindow(HINSTANCE instance) : instance_(instance) {
   // administrator rights, and Windows passes nothing from the ordinary
   // browser to it unless its message filter lets the drop's messages in.
   DragAcceptFiles(hwnd_, TRUE);
+  taskbar_ = std::make_unique<Win32Taskbar>(hwnd_);
   for (UINT message : {static_cast<UINT>(WM_DROPFILES), static_cast<UINT>(WM_COPYDATA), kCopyGlobalData})
     ChangeWindowMessageFilterEx(hwnd_, message, MSGFLT_ALLOW, nullptr);
 }
@@ -375,6 +376,11 @@ void MainWindow::SetSearchText(const std::string& text) { SetWindowTextA(search_
 LRESULT MainWindow::Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   // Messages come before CreateWindowEx returns the handle.
   if (!hwnd_) hwnd_ = hwnd;
+  // The shell made the taskbar button (again, after Explorer restarted).
+  if (taskbar_ && msg && msg == Win32Taskbar::ButtonCreatedMessage()) {
+    taskbar_->OnButtonCreated();
+    return 0;
+  }
   switch (msg) {
     case WM_ERASEBKGND:
       return 1;

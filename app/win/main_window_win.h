@@ -11,6 +11,7 @@
 #include "app/win/about_window_win.h"
 #include "app/win/controls_win.h"
 #include "app/win/window_procedure_win.h"
+#include "platform/win/taskbar_win.h"
 #include "platform/win/windows_lean.h"
 #include <shellapi.h>
 
@@ -31,6 +32,8 @@ class MainWindow final : public MainView,
   MainViews Views();
   // Events go to `controller` from now on.
   void Attach(MainController* controller) { controller_ = controller; }
+  // The window's taskbar button, for the runs' progress (MainPorts).
+  Taskbar& taskbar() { return *taskbar_; }
   // Centres and shows the window.
   void Show();
   // Keys the controller routes (Tab, Space, Enter and the arrows, pressed,
@@ -129,6 +132,7 @@ class MainWindow final : public MainView,
   std::array<std::unique_ptr<Label>, kSlotCount> slotLabels_;
   std::array<bool, kSlotCount> slotInGame_{};  // shows the game's texture or a tagged one, with its tooltip
   Strip left_, right_;
+  std::unique_ptr<Win32Taskbar> taskbar_;
 };
 
 }  // namespace tarvex

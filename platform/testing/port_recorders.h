@@ -47,6 +47,8 @@ class DialogRecorder final : public Dialogs {
     bool operator==(const Shown&) const = default;
   };
   std::vector<Shown> messages;
+  // Runs while a message box is up: what the rest of the program shows meanwhile.
+  std::function<void(const Shown&)> onMessage;
   std::deque<MessageAnswer> answers;                // next answers of Message; Ok or Yes when empty
   std::deque<std::optional<std::string>> pickedFiles;  // next single picks of OpenFiles; a cancel when empty
   std::deque<std::vector<std::string>> pickedFileSets;  // taken before pickedFiles: picks of several files
@@ -75,6 +77,7 @@ class DialogRecorder final : public Dialogs {
 
   MessageAnswer Message(const std::string& text, MessageIcon icon, MessageButtons buttons) override {
     messages.push_back({text, icon, buttons});
+    if (onMessage) onMessage(messages.back());
     if (!answers.empty()) {
       MessageAnswer a = answers.front();
       answers.pop_front();
