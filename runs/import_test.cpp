@@ -908,6 +908,46 @@ TEST_F(ImportTest, RefusalsWriteNothing) {
   EXPECT_EQ(t.fs.Get(kBoots + "t20__175.fsh")->size(), kMinTemplateSize);
 }
 
+// A tool the system cannot start at the game's depth stops the import
+// before anything is written, and the message names the path and says it is
+// too long (not that the tool did nothing).
+TEST_F(ImportTest, AToolPathTooLongToStartStopsBeforeAnythingIsWritten) {
+  struct Case {
+    const char* image;
+    FamilyTool tool;
+    const char* named;
+  } cases[] = {
+      {"QUOR\\BOOT\\gfxpak.exe", FamilyTool::Packers, "the packer gfxpak.exe"},
+      {"QUOR\\fifafs.exe", FamilyTool::Compressor, "the compressor fifafs.exe"},
+      {"QUOR\\gfxpak.exe", FamilyTool::ArchiveTool, "the archive tool gfxpak.exe"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.image);
+    ImportRig t;
+    const std::string program = kRoot + c.image;
+    t.processes.tooLongToStart = [&](const ToolCommand& command) {
+      return command.program == program ? program : std::string();
+    };
+    const Bytes archive = *t.fs.Get(kArchive), fat = *t.fs.Get(kRoot + "data\\fifa.fat");
+    t.Import();
+    t.Tick(4);
+    const std::optional<RunError>& error = t.Pipeline().outcome()->error;
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code, RunFailure::PathTooLong);
+    EXPECT_EQ(error->tool, c.tool);
+    EXPECT_TRUE(t.processes.started.empty());
+    EXPECT_FALSE(t.fs.Exists(kBoots + "t20__175.fsh"));
+    EXPECT_EQ(*t.fs.Get(kArchive), archive);
+    EXPECT_EQ(*t.fs.Get(kRoot + "data\\fifa.fat"), fat);
+    ASSERT_EQ(t.dialogs.messages.size(), 2u);
+    EXPECT_EQ(t.dialogs.messages[1].text,
+              "The import has stopped before anything was written: the path " + program +
+                  " is too long for Windows to start " + c.named +
+                  " (a program's path may be at most 259 characters, the folder it works in 247), and its drive "
+                  "gives it no short name.");
+  }
+}
+
 TEST_F(ImportTest, APackageThatCannotBeWrittenStopsBeforeAnyTool) {
   struct Case {
     const char* name;

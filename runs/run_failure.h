@@ -48,6 +48,8 @@ enum class RunFailure {
   PackageNotWritten,  // a package of the boots folder could not be written: file, detail, detailKind
   PackerDidNothing,   // the packages still hold the template's texture: boots, tool, toolSaid
   ToolTimedOut,       // a tool ran past the stage's time limit: tool
+  PathTooLong,        // a tool cannot be started at the game's depth, found before anything was written: file
+                      // (the program or working folder), tool
   OriginalsNotKept,   // the game's own packages could not be kept: detail
   RecordNotWritten,   // the run under way could not be recorded: detail
   NotStored,          // the archive tool did not store every package: boots, tool, toolSaid, state,

@@ -25,6 +25,10 @@ std::string FakeProcesses::ShortPath(const std::string& path) {
   return shortPathFn ? shortPathFn(path) : path;
 }
 
+std::string FakeProcesses::TooLongToStart(const ToolCommand& command) {
+  return tooLongToStart ? tooLongToStart(command) : std::string();
+}
+
 ImageMatch FakeProcesses::RunsProgram(std::uint32_t id, const std::string& programPath) {
   auto it = imagePaths.find(id);
   if (it == imagePaths.end()) return ImageMatch::Unknown;

@@ -57,14 +57,9 @@ void MakeStart(const PreparedStart& start) {
   const ToolCommand& command = start.command;
   // ShellExecuteW takes the program and the working folder up to MAX_PATH
   // (the folder less 12): a deeper one by its short name.
-  const auto fitting = [](const std::string& path, std::size_t limit) {
-    if (path.size() < limit) return path;
-    const std::string shortPath = Win32ShortPath(path);
-    return shortPath.empty() ? path : shortPath;
-  };
-  const std::wstring program = WideFromUtf8(fitting(command.program, MAX_PATH));
+  const std::wstring program = WideFromUtf8(PathToStart(command.program, kStartProgramLimit, Win32ShortPath));
   const std::wstring arguments = WideFromUtf8(ArgumentText(command, Win32ShortPath));
-  const std::wstring folder = WideFromUtf8(fitting(command.folder, MAX_PATH - 12));
+  const std::wstring folder = WideFromUtf8(PathToStart(command.folder, kStartFolderLimit, Win32ShortPath));
   ShellExecuteW(start.owner, nullptr, program.c_str(), arguments.empty() ? nullptr : arguments.c_str(),
                 folder.empty() ? nullptr : folder.c_str(), command.show == ShowMode::Hidden ? SW_HIDE : SW_SHOWNORMAL);
 }
@@ -140,6 +135,11 @@ std::vector<ProcessInfo> Win32Processes::Snapshot() {
 }
 
 std::string Win32Processes::ShortPath(const std::string& path) { return Win32ShortPath(path); }
+
+std::string Win32Processes::TooLongToStart(const ToolCommand& command) {
+  static_assert(kStartProgramLimit == MAX_PATH);
+  return PathTooLongToStart(command, Win32ShortPath);
+}
 
 namespace {
 
