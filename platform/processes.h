@@ -108,6 +108,13 @@ class Processes {
   // A half may hand the start to a thread of its own and return at once
   // (Starting counts it until it is made).
   virtual void Start(const ToolCommand& command) = 0;
+  // Why the system refused the last start of `program` that it refused
+  // since the last ask (the program is not there, not a program, ...),
+  // forgotten once asked; empty when it refused none.
+  virtual std::string TakeStartRefusal(const std::string& program) {
+    (void)program;
+    return {};
+  }
   // How many of Start's starts are not made yet. Once a start is made, its
   // process is in the list (or it failed and left none): read this before a
   // snapshot, and a tool is either counted here or in the snapshot. 0 for

@@ -409,6 +409,7 @@ void ImportRun::PackersDone() {
     const ToolReport said = d_.ReadToolReport(FamilyTool::Packers);
     error.tool = said.tool;
     error.toolSaid = said.reason;
+    error.toolNotStarted = said.notStarted;
     d_.Fail(std::move(error));
     return;
   }
@@ -422,8 +423,9 @@ void ImportRun::TickCompressing() {
       d_.TimedOut(FamilyTool::Compressor);
       return;
     }
-    if (const ToolReport said = d_.ReadToolReport(FamilyTool::Compressor); !said.reason.empty())
-      d_.log().Line("the packages stay uncompressed:" + ToolSaidText(said.tool, said.reason));
+    if (const ToolReport said = d_.ReadToolReport(FamilyTool::Compressor);
+        !said.reason.empty() || !said.notStarted.empty())
+      d_.log().Line("the packages stay uncompressed:" + ToolSaidText(said.tool, said.reason, said.notStarted));
     d_.SetStatus(kImportingBootsText);
     if (!PrepareArchiveStep()) return;
     // The originals of hundreds of boots take a while to keep: the window
@@ -477,6 +479,7 @@ void ImportRun::StopNotStored(const Result<IndexedTable>& table, RunError error)
   const ToolReport said = d_.ReadToolReport(FamilyTool::ArchiveTool);
   error.tool = said.tool;
   error.toolSaid = said.reason;
+  error.toolNotStarted = said.notStarted;
   auto now = fs_.Stamp(paths_.ArchivePath());
   if (!now || *now == archiveBefore_) {
     // The archive did not change: nothing to rebuild. One that cannot even

@@ -948,6 +948,29 @@ TEST_F(ImportTest, AToolPathTooLongToStartStopsBeforeAnythingIsWritten) {
   }
 }
 
+// A start the system refused is told as that, with the system's reason,
+// beside what the package shows; the log holds it too.
+TEST_F(ImportTest, AToolTheSystemDidNotStartIsNamedWithTheReason) {
+  processes.onStart = nullptr;  // nothing runs
+  processes.refusals[kTool + "\\gfxpak.exe"] = "The system cannot find the file specified.";
+  Import();
+  Tick(4);
+  const std::optional<RunError>& error = Pipeline().outcome()->error;
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->code, RunFailure::PackerDidNothing);
+  EXPECT_EQ(error->toolNotStarted, "The system cannot find the file specified.");
+  ASSERT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_TRUE(dialogs.messages[1].text.ends_with(
+      "(its package still holds the template's texture). Windows did not start gfxpak.exe: The system cannot find "
+      "the file specified. Nothing in the game was changed."))
+      << dialogs.messages[1].text;
+  EXPECT_TRUE(processes.refusals.empty()) << "taken once";
+  const std::string log = fs.GetText(kTool + "\\tarvex.log");
+  EXPECT_NE(log.find("not started: " + kTool + "\\gfxpak.exe: The system cannot find the file specified."),
+            std::string::npos)
+      << log;
+}
+
 TEST_F(ImportTest, APackageThatCannotBeWrittenStopsBeforeAnyTool) {
   struct Case {
     const char* name;

@@ -94,6 +94,7 @@ struct RunError {
   // A family tool: the one that ran past its time, or that left a reason.
   FamilyTool tool = FamilyTool::Packers;
   std::string toolSaid;  // its last reason in the log in this run ("" when it wrote none)
+  std::string toolNotStarted;  // why the system refused to start it ("" when it did not)
 
   // After an archive step began: the game's state, and why fifa.fat could
   // not be rebuilt with IndexNotRebuilt ("" when the archive's table did

@@ -84,7 +84,7 @@ std::string ImportMessage(const RunError& e) {
     }
     case RunFailure::PackerDidNothing:
       return "The import has stopped: the packer gfxpak.exe did not put the texture into the package of boot " +
-             e.boots + "." + ToolSaidText(e.tool, e.toolSaid) + " Nothing in the game was changed.";
+             e.boots + "." + ToolSaidText(e.tool, e.toolSaid, e.toolNotStarted) + " Nothing in the game was changed.";
     case RunFailure::PathTooLong:
       return before + "the path " + e.file + " is too long for Windows to start " + ToolNamed(e.tool) +
              " (a program's path may be at most 259 characters, the folder it works in 247), and its drive gives "
@@ -102,7 +102,7 @@ std::string ImportMessage(const RunError& e) {
           (e.code == RunFailure::NotStored
                ? "the archive tool gfxpak.exe did not store the package of boot " + e.boots + " in zdata_04.big"
                : "after the archive import, " + e.detail) +
-          "." + ToolSaidText(e.tool, e.toolSaid);
+          "." + ToolSaidText(e.tool, e.toolSaid, e.toolNotStarted);
       switch (e.state) {
         case GameState::Unchanged:
           return "The import has stopped before fifa.fat was rebuilt: " + what + " fifa.fat is unchanged.";
@@ -265,8 +265,10 @@ std::string RestoreMessage(const RunError& e) {
 
 }  // namespace
 
-std::string ToolSaidText(FamilyTool tool, const std::string& said) {
-  return said.empty() ? std::string() : std::string(" ") + ToolImage(tool) + " said: \"" + said + "\".";
+std::string ToolSaidText(FamilyTool tool, const std::string& said, const std::string& notStarted) {
+  std::string text = said.empty() ? std::string() : std::string(" ") + ToolImage(tool) + " said: \"" + said + "\".";
+  if (!notStarted.empty()) text += std::string(" Windows did not start ") + ToolImage(tool) + ": " + WithFullStop(notStarted);
+  return text;
 }
 
 std::string InUseText(const std::string& file, RunKind run) {
