@@ -99,16 +99,23 @@ check "cut-off index untouched" "2000" "$(stat -c %s "$DATA/fifa.fat")"
 # The player list from a database editor's UTF-16 exports.
 TESTDATA=$(dirname "$0")/../players/testdata
 IDS=$WORK/id.txt
-# Elsewhere than on Windows the list is in 1252 unless --codepage says
-# otherwise; 1252 lacks the C caron and writes the C alone, saying so.
-check "player list built" "7 players written to $IDS in code page 1252" \
+# Without --codepage the list is UTF-8 after the byte-order mark, every
+# letter kept (the C caron too) and no warning but the missing name's.
+check "player list built" "7 players written to $IDS in UTF-8 with the byte-order mark" \
   "$("$CLI" players "$TESTDATA/players_utf16.txt" "$TESTDATA/names_utf16.txt" "$IDS" 2>"$WORK/err")"
+check "player list in UTF-8" "$(printf '\xEF\xBB\xBFLionel Messi,175,158023\r\nMesut \xC3\x96zil,187,176635\r
+Ronaldinho,-3,28130\r\nDani Alves Jr.,204,146530\r\nRicardo,0,999001\r\nMartin \xC5\xA0krtel,212,135507\r
+Petr \xC4\x8Cech,202,48940\r\nx')" "$(cat "$IDS"; echo x)"
+MISSING_NAME="tarvex-cli: warning: $TESTDATA/players_utf16.txt, line 6: player 999001: lastnameid 999 \
+is not in $TESTDATA/names_utf16.txt; that part of the name is empty"
+check "UTF-8 warns of the missing name only" "$MISSING_NAME" "$(cat "$WORK/err")"
+# --codepage 1252 lacks the C caron and writes the C alone, saying so.
+check "player list in 1252" "7 players written to $IDS in code page 1252" \
+  "$("$CLI" players --codepage 1252 "$TESTDATA/players_utf16.txt" "$TESTDATA/names_utf16.txt" "$IDS" 2>"$WORK/err")"
 PLAYERS_START=$(printf 'Lionel Messi,175,158023\r\nMesut \xD6zil,187,176635\r\nRonaldinho,-3,28130\r
 Dani Alves Jr.,204,146530\r\nRicardo,0,999001\r\nMartin \x8Akrtel,212,135507\r\n.')
 PLAYERS_START=${PLAYERS_START%.}  # the line end kept
 check "player list" "$PLAYERS_START$(printf 'Petr Cech,202,48940\r\nx')" "$(cat "$IDS"; echo x)"
-MISSING_NAME="tarvex-cli: warning: $TESTDATA/players_utf16.txt, line 6: player 999001: lastnameid 999 \
-is not in $TESTDATA/names_utf16.txt; that part of the name is empty"
 check "warnings" "$MISSING_NAME
 tarvex-cli: warning: $TESTDATA/players_utf16.txt, line 8: player 48940: code page 1252 lacks letters of the name; \
 written as \"Petr Cech\"" "$(cat "$WORK/err")"

@@ -47,9 +47,11 @@ std::string PlayersCommandDetails() {
   const PlayerTableColumns defaults;
   std::string usage =
       "  the player list ID_TXT from the tables exported as tab-separated text\n"
-      "  (UTF-16, UTF-8 or 8-bit), written in the code page Tarvex reads it in:\n"
-      "    --codepage N                the code page of ID_TXT (and of 8-bit exports):\n"
-      "                                874, 1250 to 1258 or 65001 (UTF-8); by default\n"
+      "  (UTF-16, UTF-8 or 8-bit), written as UTF-8 with the byte-order mark, which\n"
+      "  Tarvex reads on any system:\n"
+      "    --codepage N                ID_TXT in code page N instead, without the mark\n"
+      "                                (874, 1250 to 1258 or 65001), and 8-bit exports\n"
+      "                                read in it; by default 8-bit exports are read in\n"
       "                                the system's ANSI code page on Windows, 1252\n"
       "                                elsewhere\n"
       "  column options for exports that name them otherwise:\n";
@@ -106,13 +108,19 @@ int RunPlayersCommand(const std::vector<std::string>& args) {
               << "); choose one with --codepage; " << files[2] << " was not written\n";
     return 1;
   }
-  auto list = WritePlayerList(SystemFiles(), files[0], files[1], files[2], columns, page);
+  // Without --codepage the list is UTF-8 after the byte-order mark, which
+  // the player panel reads whatever the system's code page; 8-bit exports
+  // are still read in the system's.
+  const PlayerListText form = codePage ? PlayerListText::InCodePage : PlayerListText::Utf8WithMark;
+  auto list = WritePlayerList(SystemFiles(), files[0], files[1], files[2], columns, page, form);
   if (!list) {
     std::cerr << "tarvex-cli: " << list.error().message << "; " << files[2] << " was not written\n";
     return 1;
   }
   for (const auto& warning : list->warnings) std::cerr << "tarvex-cli: warning: " << warning << "\n";
-  std::cout << list->players << " players written to " << files[2] << " in code page " << page << "\n";
+  std::cout << list->players << " players written to " << files[2]
+            << (codePage ? " in code page " + std::to_string(page) : std::string(" in UTF-8 with the byte-order mark"))
+            << "\n";
   return 0;
 }
 

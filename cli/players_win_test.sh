@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # tarvex-cli.exe players under Wine, given Windows paths (Z: is the Linux
-# root): the list in the system's ANSI code page, which Wine takes from the
-# locale (1252 for en_US, 1250 for pl_PL), or the one --codepage names; and
+# root): the list as UTF-8 after the byte-order mark, 8-bit exports read in
+# the system's ANSI code page, which Wine takes from the locale (1252 for
+# en_US, 1250 for pl_PL); the list in the code page --codepage names; and
 # a missing column refused with the file and nothing written.
 #   players_win_test.sh WINE_RUN TARVEX_CLI_EXE TESTDATA WORK_FOLDER
 set -euo pipefail
@@ -28,31 +29,41 @@ START=$(printf 'Lionel Messi,175,158023\r\nMesut \xD6zil,187,176635\r\nRonaldinh
 Dani Alves Jr.,204,146530\r\nRicardo,0,999001\r\nMartin \x8Akrtel,212,135507\r\n.')
 START=${START%.}  # the line end kept
 
-players en_US "${FIXTURES[@]}" "$(win "$WORK/id.txt")" || fail "tarvex-cli players failed: $out"
-[[ "$out" == *"7 players written to Z:"*"id.txt in code page 1252"* ]] || fail "unexpected report: $out"
-[[ "$out" == *"player 48940: code page 1252 lacks letters of the name; written as \"Petr Cech\""* ]] ||
-  fail "no warning for the C caron: $out"
-[[ "$(cat "$WORK/id.txt"; echo x)" == "$START$(printf 'Petr Cech,202,48940\r\nx')" ]] ||
-  fail "id.txt differs: $(od -c "$WORK/id.txt" | head)"
+UTF8=$(printf '\xEF\xBB\xBFLionel Messi,175,158023\r\nMesut \xC3\x96zil,187,176635\r\nRonaldinho,-3,28130\r
+Dani Alves Jr.,204,146530\r\nRicardo,0,999001\r\nMartin \xC5\xA0krtel,212,135507\r\nPetr \xC4\x8Cech,202,48940\r\nx')
 
-# A Polish system: code page 1250 keeps the Polish and Czech letters.
+# By default: UTF-8 after the mark, every letter kept, on either system.
+for locale in en_US pl_PL; do
+  players $locale "${FIXTURES[@]}" "$(win "$WORK/id.txt")" || fail "tarvex-cli players failed in $locale: $out"
+  [[ "$out" == *"7 players written to Z:"*"id.txt in UTF-8 with the byte-order mark"* ]] ||
+    fail "unexpected report in $locale: $out"
+  [[ "$out" != *"lacks letters"* ]] || fail "a letter warned of in UTF-8 in $locale: $out"
+  [[ "$(cat "$WORK/id.txt"; echo x)" == "$UTF8" ]] || fail "id.txt in $locale differs: $(od -c "$WORK/id.txt" | head)"
+done
+
+# 8-bit exports are read in the system's code page: Polish ones on a Polish
+# system.
 python3 - "$WORK" <<'PY'
 import sys
 work = sys.argv[1]
-with open(work + "/players.txt", "w", encoding="utf-16", newline="") as f:
+with open(work + "/players.txt", "w", encoding="cp1250", newline="") as f:
     f.write("playerid\tfirstnameid\tlastnameid\tcommonnameid\tshoetypecode\r\n20\t1\t2\t0\t175\r\n")
-with open(work + "/names.txt", "w", encoding="utf-16", newline="") as f:
+with open(work + "/names.txt", "w", encoding="cp1250", newline="") as f:
     f.write("nameid\tname\r\n1\t\u0141ukasz\r\n2\tPiszczek\r\n")
 PY
 POLISH=("$(win "$WORK/players.txt")" "$(win "$WORK/names.txt")")
 players pl_PL "${POLISH[@]}" "$(win "$WORK/id.txt")" || fail "tarvex-cli players failed in pl_PL: $out"
-[[ "$out" == *"1 players written to Z:"*"id.txt in code page 1250"* ]] || fail "unexpected report in pl_PL: $out"
-[[ "$(cat "$WORK/id.txt"; echo x)" == "$(printf '\xA3ukasz Piszczek,175,20\r\nx')" ]] ||
-  fail "id.txt in pl_PL differs: $(od -c "$WORK/id.txt" | head)"
-players pl_PL "${FIXTURES[@]}" "$(win "$WORK/id.txt")" || fail "tarvex-cli players failed in pl_PL: $out"
-[[ "$(cat "$WORK/id.txt"; echo x)" == "$START$(printf 'Petr \xC8ech,202,48940\r\nx')" ]] ||
-  fail "id.txt of the fixtures in pl_PL differs: $(od -c "$WORK/id.txt" | head)"
-# --codepage chooses it on any system.
+[[ "$(cat "$WORK/id.txt"; echo x)" == "$(printf '\xEF\xBB\xBF\xC5\x81ukasz Piszczek,175,20\r\nx')" ]] ||
+  fail "id.txt of 8-bit exports in pl_PL differs: $(od -c "$WORK/id.txt" | head)"
+
+# --codepage writes the list in that code page, without the mark, and warns
+# of a letter it lacks.
+players en_US --codepage 1252 "${FIXTURES[@]}" "$(win "$WORK/id.txt")" || fail "--codepage 1252 failed: $out"
+[[ "$out" == *"7 players written to Z:"*"id.txt in code page 1252"* ]] || fail "unexpected report: $out"
+[[ "$out" == *"player 48940: code page 1252 lacks letters of the name; written as \"Petr Cech\""* ]] ||
+  fail "no warning for the C caron: $out"
+[[ "$(cat "$WORK/id.txt"; echo x)" == "$START$(printf 'Petr Cech,202,48940\r\nx')" ]] ||
+  fail "id.txt in 1252 differs: $(od -c "$WORK/id.txt" | head)"
 players en_US --codepage 1250 "${POLISH[@]}" "$(win "$WORK/id.txt")" || fail "--codepage 1250 failed: $out"
 [[ "$(cat "$WORK/id.txt"; echo x)" == "$(printf '\xA3ukasz Piszczek,175,20\r\nx')" ]] ||
   fail "id.txt with --codepage 1250 differs: $(od -c "$WORK/id.txt" | head)"

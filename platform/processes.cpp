@@ -24,6 +24,18 @@ std::string ArgumentText(const ToolCommand& command, const ShortPathFn& shortPat
   return text;
 }
 
+std::string PathToStart(const std::string& path, std::size_t limit, const ShortPathFn& shortPath) {
+  if (path.size() < limit) return path;
+  const std::string shortForm = shortPath(path);
+  return shortForm.empty() ? path : shortForm;
+}
+
+std::string PathTooLongToStart(const ToolCommand& command, const ShortPathFn& shortPath) {
+  if (PathToStart(command.program, kStartProgramLimit, shortPath).size() >= kStartProgramLimit) return command.program;
+  if (PathToStart(command.folder, kStartFolderLimit, shortPath).size() >= kStartFolderLimit) return command.folder;
+  return {};
+}
+
 std::vector<std::string> ArgumentList(const ToolCommand& command) {
   std::vector<std::string> list;
   for (const CommandArg& arg : command.args) {

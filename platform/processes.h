@@ -74,6 +74,21 @@ std::basic_string<Char> ShortPathFromCall(const std::basic_string<Char>& path, C
   return {};
 }
 
+// What Windows starts a program with (ShellExecuteW, CreateProcessW): a
+// program path under MAX_PATH (260) characters and a working folder under
+// MAX_PATH - 12. A longer one is given by its short (8.3) form.
+inline constexpr std::size_t kStartProgramLimit = 260;
+inline constexpr std::size_t kStartFolderLimit = 260 - 12;
+
+// The path as a start gives it: itself while it is shorter than `limit`,
+// else its short form when there is one (the path itself when there is none).
+std::string PathToStart(const std::string& path, std::size_t limit, const ShortPathFn& shortPath);
+
+// The program path or working folder of `command` that is too long to be
+// started even in its short form (a volume without 8.3 names gives the long
+// path back); empty when both fit.
+std::string PathTooLongToStart(const ToolCommand& command, const ShortPathFn& shortPath);
+
 struct ProcessInfo {
   std::string imageName;  // e.g. "gfxpak.exe"
   std::uint32_t id = 0;
@@ -93,6 +108,13 @@ class Processes {
   // A half may hand the start to a thread of its own and return at once
   // (Starting counts it until it is made).
   virtual void Start(const ToolCommand& command) = 0;
+  // Why the system refused the last start of `program` that it refused
+  // since the last ask (the program is not there, not a program, ...),
+  // forgotten once asked; empty when it refused none.
+  virtual std::string TakeStartRefusal(const std::string& program) {
+    (void)program;
+    return {};
+  }
   // How many of Start's starts are not made yet. Once a start is made, its
   // process is in the list (or it failed and left none): read this before a
   // snapshot, and a tool is either counted here or in the snapshot. 0 for
@@ -100,6 +122,13 @@ class Processes {
   virtual std::size_t Starting() { return 0; }
   // The image names and ids of all running processes, in the system's order.
   virtual std::vector<ProcessInfo> Snapshot() = 0;
+  // The program path or working folder of `command` that the system
+  // cannot start a program with, even by its short name; empty when it can
+  // (always on POSIX, which has no such limit).
+  virtual std::string TooLongToStart(const ToolCommand& command) {
+    (void)command;
+    return {};
+  }
   // The short (8.3) form of an existing path, whatever its length (on
   // Windows: ShortPathFromCall over GetShortPathNameW); empty when there is
   // none.

@@ -20,6 +20,43 @@ TEST(ArgumentText, BlanksShortFoldersAndNoQuotes) {
             (std::vector<std::string>{"-p", "C:/Games/FIFA 10/data/zdata_04.big", "a.fsh", "b.fsh"}));
 }
 
+// A start takes the program under 260 characters and the working folder
+// under 248, each by its short form where the long one is longer; on a
+// volume without 8.3 names ShortPath gives the long path back, and the path
+// that cannot be started is named.
+TEST(PathTooLongToStart, NamesTheProgramOrFolderNoShortFormFits) {
+  const auto path = [](std::size_t length, const char* end) {
+    std::string p = "C:\\" + std::string(length - 3 - std::strlen(end), 'd') + end;
+    return p;
+  };
+  const auto sameAsLong = [](const std::string& p) { return p; };  // no 8.3 names
+  const auto shortNames = [](const std::string&) { return std::string("C:\\DDDDDD~1\\FIFA10~1\\x"); };
+  const auto none = [](const std::string&) { return std::string(); };  // the call failed
+  struct Case {
+    const char* name;
+    std::size_t program, folder;
+    ShortPathFn shortPath;
+    int tooLong;  // 0 none, 1 the program, 2 the folder
+  } cases[] = {
+      {"both fit as they are", 259, 247, sameAsLong, 0},
+      {"a program of 260 without a short name", 260, 100, sameAsLong, 1},
+      {"a folder of 248 without a short name", 100, 248, sameAsLong, 2},
+      {"both too long: the program is named", 300, 300, sameAsLong, 1},
+      {"short names make both fit", 400, 400, shortNames, 0},
+      {"no short form to be had", 100, 248, none, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ToolCommand command{path(c.program, "\\fifafs.exe"), {{"-compress", ""}}, path(c.folder, "\\boots\\"),
+                              ShowMode::Hidden};
+    const std::string expected = c.tooLong == 1 ? command.program : c.tooLong == 2 ? command.folder : "";
+    EXPECT_EQ(PathTooLongToStart(command, c.shortPath), expected);
+    // What the start is given: the short form where one is needed and there.
+    EXPECT_EQ(PathToStart(command.program, kStartProgramLimit, c.shortPath),
+              c.program < kStartProgramLimit || c.tooLong == 1 ? command.program : c.shortPath(command.program));
+  }
+}
+
 // Behaves like GetShortPathNameW for one known long path (in 8-bit units).
 struct FakeShortPathApi {
   std::string result;

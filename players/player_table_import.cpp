@@ -116,7 +116,7 @@ Result<ExportedTable> ReadExportedTable(FileSystem& fs, const std::string& path,
 
 Result<PlayerList> BuildPlayerList(FileSystem& fs, const std::string& playersPath,
                                    const std::string& namesPath, const PlayerTableColumns& columns,
-                                   unsigned codePage) {
+                                   unsigned codePage, PlayerListText form) {
   if (!IsSupportedCodePage(codePage))
     return MakeError("code page " + std::to_string(codePage) + " is not one the player list can be written in (" +
                      SupportedCodePagesText() + ")");
@@ -137,6 +137,9 @@ Result<PlayerList> BuildPlayerList(FileSystem& fs, const std::string& playersPat
   if (!players) return players.error();
 
   PlayerList list;
+  const bool utf8 = form == PlayerListText::Utf8WithMark;
+  if (utf8) list.text = "\xEF\xBB\xBF";
+  const unsigned written = utf8 ? kUtf8CodePage : codePage;
   for (const auto& row : players->rows) {
     std::int64_t n[5];
     for (int c = kPlayerId; c <= kBoot; ++c) {
@@ -160,12 +163,12 @@ Result<PlayerList> BuildPlayerList(FileSystem& fs, const std::string& playersPat
       name = first + (first.empty() || last.empty() ? U"" : U" ") + last;
     }
     std::erase(name, U',');
-    const EncodedText written = EncodeCodePage(codePage, name);
-    if (!written.exact)
+    const EncodedText text = EncodeCodePage(written, name);
+    if (!text.exact)
       list.warnings.push_back(Where(playersPath, row.line) + ": player " + std::to_string(n[kPlayerId]) + ": code page " +
-                              std::to_string(codePage) + " lacks letters of the name; written as \"" + written.bytes +
+                              std::to_string(written) + " lacks letters of the name; written as \"" + text.bytes +
                               "\"");
-    list.text += written.bytes + "," + std::to_string(n[kBoot]) + "," + std::to_string(n[kPlayerId]) + "\r\n";
+    list.text += text.bytes + "," + std::to_string(n[kBoot]) + "," + std::to_string(n[kPlayerId]) + "\r\n";
     ++list.players;
   }
   return list;
@@ -173,8 +176,8 @@ Result<PlayerList> BuildPlayerList(FileSystem& fs, const std::string& playersPat
 
 Result<PlayerList> WritePlayerList(FileSystem& fs, const std::string& playersPath,
                                    const std::string& namesPath, const std::string& outPath,
-                                   const PlayerTableColumns& columns, unsigned codePage) {
-  auto list = BuildPlayerList(fs, playersPath, namesPath, columns, codePage);
+                                   const PlayerTableColumns& columns, unsigned codePage, PlayerListText form) {
+  auto list = BuildPlayerList(fs, playersPath, namesPath, columns, codePage, form);
   if (!list) return list.error();
   // Through a temporary file, so that the program never reads half a list.
   const auto* data = reinterpret_cast<const std::uint8_t*>(list->text.data());

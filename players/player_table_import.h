@@ -5,9 +5,10 @@
 //
 // Each export's first line names the columns; lines end in CR LF or LF;
 // encodings as in text_encoding.h. Every player becomes one line
-// "name,boot,player id" of id.txt, in the order of the players table, in
-// the code page the program will read it in (the system's ANSI code page,
-// code_pages.h) with CR LF line ends.
+// "name,boot,player id" of id.txt, in the order of the players table, with
+// CR LF line ends: as UTF-8 that begins with the byte-order mark (which the
+// player panel reads as UTF-8 whatever the system's code page), or in one
+// code page (code_pages.h) that the program reads a list without the mark in.
 #pragma once
 
 #include <cstdint>
@@ -57,25 +58,32 @@ struct PlayerList {
   std::vector<std::string> warnings;
 };
 
+// How id.txt is written.
+enum class PlayerListText {
+  InCodePage,    // in the code page given, without a mark
+  Utf8WithMark,  // UTF-8 after the byte-order mark; the code page reads 8-bit exports only
+};
+
 // The player list from both exports. A player's name is its common name when
 // the common name id is not 0 and the names table holds it, otherwise first
 // name and last name with a blank between them (just the one that is found,
 // when the other is not). Commas are dropped, since they separate the fields.
-// The list is written in `codePage` (IsSupportedCodePage; 8-bit exports are
-// read in it too): letters it lacks are written as EncodeCodePage says, with
-// a warning naming the player. Fails for a code page it does not know, and
+// 8-bit exports are read in `codePage` (IsSupportedCodePage). The list is
+// written as `form` says; in a code page, letters it lacks are written as
+// EncodeCodePage says, with a warning naming the player. Fails for a code page it does not know, and
 // when a number column holds no whole number; a name id that the names table
 // lacks leaves that part of the name empty and adds a warning naming the
 // player.
 Result<PlayerList> BuildPlayerList(FileSystem& fs, const std::string& playersPath,
                                    const std::string& namesPath, const PlayerTableColumns& columns,
-                                   unsigned codePage);
+                                   unsigned codePage, PlayerListText form = PlayerListText::InCodePage);
 
 // BuildPlayerList, then writes the list whole to `outPath` through a temporary
 // file beside it (`outPath` + ".new") and a rename. On any failure nothing is
 // written and no temporary file is left.
 Result<PlayerList> WritePlayerList(FileSystem& fs, const std::string& playersPath,
                                    const std::string& namesPath, const std::string& outPath,
-                                   const PlayerTableColumns& columns, unsigned codePage);
+                                   const PlayerTableColumns& columns, unsigned codePage,
+                                   PlayerListText form = PlayerListText::InCodePage);
 
 }  // namespace tarvex

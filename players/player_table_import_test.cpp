@@ -128,6 +128,26 @@ TEST(PlayerTableImport, NamesFromCommonOrFirstAndLastName) {
   }
 }
 
+// By default the list is UTF-8 after the mark: 8-bit exports are read in
+// the code page given, and a letter no single code page has (Polish and
+// Czech in one list) is kept without a warning.
+TEST(PlayerTableImport, Utf8WithTheMarkReadsEightBitExportsInTheCodePage) {
+  MemoryFileSystem fs;
+  fs.PutText("n.txt", "nameid\tname\r\n1\t\xA3ukasz\r\n2\tPiszczek\r\n");
+  fs.PutText("p.txt", "playerid\tfirstnameid\tlastnameid\tcommonnameid\tshoetypecode\r\n20\t1\t2\t0\t175\r\n");
+  fs.PutText("id.txt", kOldList);
+  auto list = WritePlayerList(fs, "p.txt", "n.txt", "id.txt", {}, 1250, PlayerListText::Utf8WithMark);
+  ASSERT_TRUE(list.ok()) << list.error().message;
+  EXPECT_EQ(fs.GetText("id.txt"), "\xEF\xBB\xBF\xC5\x81ukasz Piszczek,175,20\r\n");
+  EXPECT_TRUE(list->warnings.empty());
+
+  fs.PutText("u.txt", "nameid\tname\r\n1\tPetr\r\n2\t\xC4\x8C\x65\x63h \xC5\x81\r\n");
+  list = BuildPlayerList(fs, "p.txt", "u.txt", {}, 1252, PlayerListText::Utf8WithMark);
+  ASSERT_TRUE(list.ok()) << list.error().message;
+  EXPECT_EQ(list->text, "\xEF\xBB\xBFPetr \xC4\x8C\x65\x63h \xC5\x81,175,20\r\n");
+  EXPECT_TRUE(list->warnings.empty());
+}
+
 TEST(PlayerTableImport, ColumnsAreFoundByNameInAnyOrderAndCanBeRenamed) {
   MemoryFileSystem fs;
   fs.PutText("n.txt", "Text\tID\r\nAnna\t1\r\nBerg\t2\r\n");

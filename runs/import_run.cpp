@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <unordered_set>
+#include <utility>
 
 #include "base/message_text.h"
 #include "formats/big/big_update.h"
@@ -54,6 +55,9 @@ class ImportRun final : public Run {
   }
   // Packing's steps (PackPhase), the ones over the boots done a few per
   // tick.
+  // False (the run failed) when the system cannot start a tool at the
+  // game's depth.
+  bool ToolsCanStart();
   bool CheckedBeforeWriting();
   // Before the first import: the digests of the game's files, the archive
   // a slice at a time while `timeLeft`; true once kept (or not needed).
@@ -142,6 +146,7 @@ void ImportRun::TickPacking() {
           d_.Fail(std::move(*refused));
           return;
         }
+        if (!ToolsCanStart()) return;
         phase_ = PackPhase::CheckTextures;
         break;
       case PackPhase::CheckTextures:
@@ -229,6 +234,30 @@ bool ImportRun::WritePackage(const std::string& boot) {
     RunError error = Error(RunFailure::PackageNotWritten, written.error().message);
     error.detailKind = written.error().kind;
     error.file = name;
+    d_.Fail(std::move(error));
+    return false;
+  }
+  return true;
+}
+
+bool ImportRun::ToolsCanStart() {
+  if (boots_.empty()) return true;
+  // Every tool at the game's depth, as the system will be asked to start
+  // it: a program or working folder too long even by its short name
+  // would start nothing, and a package left as it was would be all that
+  // showed of it.
+  const std::pair<FamilyTool, ToolCommand> starts[] = {
+      {FamilyTool::Packers, PutTextureCommand(paths_.ToolFolder(), boots_.front())},
+      {FamilyTool::Compressor, CompressCommand(paths_.GameRoot(), paths_.ToolFolder())},
+      {FamilyTool::ArchiveTool, ImportCommand(paths_.GameRoot(), paths_.ToolFolder(), {boots_.front()})},
+  };
+  for (const auto& [tool, command] : starts) {
+    const std::string tooLong = d_.processes().TooLongToStart(command);
+    if (tooLong.empty()) continue;
+    d_.log().Line("check tool starts: " + tooLong + " is too long to start " + command.program);
+    RunError error = Error(RunFailure::PathTooLong);
+    error.file = tooLong;
+    error.tool = tool;
     d_.Fail(std::move(error));
     return false;
   }
@@ -400,6 +429,7 @@ void ImportRun::PackersDone() {
     const ToolReport said = d_.ReadToolReport(FamilyTool::Packers);
     error.tool = said.tool;
     error.toolSaid = said.reason;
+    error.toolNotStarted = said.notStarted;
     d_.Fail(std::move(error));
     return;
   }
@@ -413,8 +443,9 @@ void ImportRun::TickCompressing() {
       d_.TimedOut(FamilyTool::Compressor);
       return;
     }
-    if (const ToolReport said = d_.ReadToolReport(FamilyTool::Compressor); !said.reason.empty())
-      d_.log().Line("the packages stay uncompressed:" + ToolSaidText(said.tool, said.reason));
+    if (const ToolReport said = d_.ReadToolReport(FamilyTool::Compressor);
+        !said.reason.empty() || !said.notStarted.empty())
+      d_.log().Line("the packages stay uncompressed:" + ToolSaidText(said.tool, said.reason, said.notStarted));
     Progress(boots_.size() + 1);
     d_.SetStatus(kImportingBootsText);
     if (!PrepareArchiveStep()) return;
@@ -471,6 +502,7 @@ void ImportRun::StopNotStored(const Result<IndexedTable>& table, RunError error)
   const ToolReport said = d_.ReadToolReport(FamilyTool::ArchiveTool);
   error.tool = said.tool;
   error.toolSaid = said.reason;
+  error.toolNotStarted = said.notStarted;
   auto now = fs_.Stamp(paths_.ArchivePath());
   if (!now || *now == archiveBefore_) {
     // The archive did not change: nothing to rebuild. One that cannot even

@@ -908,6 +908,69 @@ TEST_F(ImportTest, RefusalsWriteNothing) {
   EXPECT_EQ(t.fs.Get(kBoots + "t20__175.fsh")->size(), kMinTemplateSize);
 }
 
+// A tool the system cannot start at the game's depth stops the import
+// before anything is written, and the message names the path and says it is
+// too long (not that the tool did nothing).
+TEST_F(ImportTest, AToolPathTooLongToStartStopsBeforeAnythingIsWritten) {
+  struct Case {
+    const char* image;
+    FamilyTool tool;
+    const char* named;
+  } cases[] = {
+      {"QUOR\\BOOT\\gfxpak.exe", FamilyTool::Packers, "the packer gfxpak.exe"},
+      {"QUOR\\fifafs.exe", FamilyTool::Compressor, "the compressor fifafs.exe"},
+      {"QUOR\\gfxpak.exe", FamilyTool::ArchiveTool, "the archive tool gfxpak.exe"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.image);
+    ImportRig t;
+    const std::string program = kRoot + c.image;
+    t.processes.tooLongToStart = [&](const ToolCommand& command) {
+      return command.program == program ? program : std::string();
+    };
+    const Bytes archive = *t.fs.Get(kArchive), fat = *t.fs.Get(kRoot + "data\\fifa.fat");
+    t.Import();
+    t.Tick(4);
+    const std::optional<RunError>& error = t.Pipeline().outcome()->error;
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code, RunFailure::PathTooLong);
+    EXPECT_EQ(error->tool, c.tool);
+    EXPECT_TRUE(t.processes.started.empty());
+    EXPECT_FALSE(t.fs.Exists(kBoots + "t20__175.fsh"));
+    EXPECT_EQ(*t.fs.Get(kArchive), archive);
+    EXPECT_EQ(*t.fs.Get(kRoot + "data\\fifa.fat"), fat);
+    ASSERT_EQ(t.dialogs.messages.size(), 2u);
+    EXPECT_EQ(t.dialogs.messages[1].text,
+              "The import has stopped before anything was written: the path " + program +
+                  " is too long for Windows to start " + c.named +
+                  " (a program's path may be at most 259 characters, the folder it works in 247), and its drive "
+                  "gives it no short name.");
+  }
+}
+
+// A start the system refused is told as that, with the system's reason,
+// beside what the package shows; the log holds it too.
+TEST_F(ImportTest, AToolTheSystemDidNotStartIsNamedWithTheReason) {
+  processes.onStart = nullptr;  // nothing runs
+  processes.refusals[kTool + "\\gfxpak.exe"] = "The system cannot find the file specified.";
+  Import();
+  Tick(4);
+  const std::optional<RunError>& error = Pipeline().outcome()->error;
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->code, RunFailure::PackerDidNothing);
+  EXPECT_EQ(error->toolNotStarted, "The system cannot find the file specified.");
+  ASSERT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_TRUE(dialogs.messages[1].text.ends_with(
+      "(its package still holds the template's texture). Windows did not start gfxpak.exe: The system cannot find "
+      "the file specified. Nothing in the game was changed."))
+      << dialogs.messages[1].text;
+  EXPECT_TRUE(processes.refusals.empty()) << "taken once";
+  const std::string log = fs.GetText(kTool + "\\tarvex.log");
+  EXPECT_NE(log.find("not started: " + kTool + "\\gfxpak.exe: The system cannot find the file specified."),
+            std::string::npos)
+      << log;
+}
+
 TEST_F(ImportTest, APackageThatCannotBeWrittenStopsBeforeAnyTool) {
   struct Case {
     const char* name;

@@ -131,13 +131,20 @@ void RunContext::StartTool(const ToolCommand& command) {
 }
 
 ToolReport ToolReportIn(std::string_view logText, FamilyTool tool) {
-  return {tool, LastToolLine(logText, tool == FamilyTool::Compressor ? kCompressorSignature : kPackerSignature)};
+  return {tool, LastToolLine(logText, tool == FamilyTool::Compressor ? kCompressorSignature : kPackerSignature), {}};
 }
 
 ToolReport RunContext::ReadToolReport(FamilyTool tool) {
-  auto text = ports_.fs.ReadFile(setup_.paths.LogPath());
-  if (!text) return {tool, {}};
-  return ToolReportIn(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()), tool);
+  const GameFiles& paths = setup_.paths;
+  const std::string program = tool == FamilyTool::Packers      ? paths.TexturePackerPath()
+                              : tool == FamilyTool::Compressor ? paths.CompressorPath()
+                                                               : paths.PackerPath();
+  auto text = ports_.fs.ReadFile(paths.LogPath());
+  ToolReport report{tool, {}, {}};
+  if (text) report = ToolReportIn(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()), tool);
+  report.notStarted = ports_.processes.TakeStartRefusal(program);
+  if (!report.notStarted.empty()) log_.Line("not started: " + program + ": " + report.notStarted);
+  return report;
 }
 
 IndexRebuild RunContext::RebuildIndex(const IndexedTable* table) {

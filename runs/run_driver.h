@@ -137,6 +137,7 @@ struct RunEnd {
 struct ToolReport {
   FamilyTool tool = FamilyTool::Packers;
   std::string reason;  // "" when it said nothing in this run
+  std::string notStarted;  // why the system refused to start it; "" when it did not
 };
 // The last reason `tool` signed into the log's text in its last run.
 ToolReport ToolReportIn(std::string_view logText, FamilyTool tool);

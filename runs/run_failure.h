@@ -48,6 +48,8 @@ enum class RunFailure {
   PackageNotWritten,  // a package of the boots folder could not be written: file, detail, detailKind
   PackerDidNothing,   // the packages still hold the template's texture: boots, tool, toolSaid
   ToolTimedOut,       // a tool ran past the stage's time limit: tool
+  PathTooLong,        // a tool cannot be started at the game's depth, found before anything was written: file
+                      // (the program or working folder), tool
   OriginalsNotKept,   // the game's own packages could not be kept: detail
   RecordNotWritten,   // the run under way could not be recorded: detail
   NotStored,          // the archive tool did not store every package: boots, tool, toolSaid, state,
@@ -92,6 +94,7 @@ struct RunError {
   // A family tool: the one that ran past its time, or that left a reason.
   FamilyTool tool = FamilyTool::Packers;
   std::string toolSaid;  // its last reason in the log in this run ("" when it wrote none)
+  std::string toolNotStarted;  // why the system refused to start it ("" when it did not)
 
   // After an archive step began: the game's state, and why fifa.fat could
   // not be rebuilt with IndexNotRebuilt ("" when the archive's table did

@@ -24,6 +24,16 @@ std::string NoSpaceSentence(const char* opening, const RunError& e) {
 
 const char* ToolImage(FamilyTool tool) { return tool == FamilyTool::Compressor ? "fifafs.exe" : "gfxpak.exe"; }
 
+// A tool by what it is and its program file.
+std::string ToolNamed(FamilyTool tool) {
+  switch (tool) {
+    case FamilyTool::Packers: return "the packer gfxpak.exe";
+    case FamilyTool::Compressor: return "the compressor fifafs.exe";
+    case FamilyTool::ArchiveTool: return "the archive tool gfxpak.exe";
+  }
+  return {};
+}
+
 // A tool as a message names what it was doing.
 std::string ToolDoing(FamilyTool tool) {
   switch (tool) {
@@ -74,7 +84,11 @@ std::string ImportMessage(const RunError& e) {
     }
     case RunFailure::PackerDidNothing:
       return "The import has stopped: the packer gfxpak.exe did not put the texture into the package of boot " +
-             e.boots + "." + ToolSaidText(e.tool, e.toolSaid) + " Nothing in the game was changed.";
+             e.boots + "." + ToolSaidText(e.tool, e.toolSaid, e.toolNotStarted) + " Nothing in the game was changed.";
+    case RunFailure::PathTooLong:
+      return before + "the path " + e.file + " is too long for Windows to start " + ToolNamed(e.tool) +
+             " (a program's path may be at most 259 characters, the folder it works in 247), and its drive gives "
+             "it no short name.";
     case RunFailure::ToolTimedOut:
       return "The import has stopped: " + ToolDoing(e.tool) + " did not finish within " + std::to_string(kStageTimeLimitMs / 60000) +
              " minutes.";
@@ -88,7 +102,7 @@ std::string ImportMessage(const RunError& e) {
           (e.code == RunFailure::NotStored
                ? "the archive tool gfxpak.exe did not store the package of boot " + e.boots + " in zdata_04.big"
                : "after the archive import, " + e.detail) +
-          "." + ToolSaidText(e.tool, e.toolSaid);
+          "." + ToolSaidText(e.tool, e.toolSaid, e.toolNotStarted);
       switch (e.state) {
         case GameState::Unchanged:
           return "The import has stopped before fifa.fat was rebuilt: " + what + " fifa.fat is unchanged.";
@@ -153,6 +167,7 @@ std::string RestoreReason(const RunError& e, bool capital) {
     case RunFailure::PackageNotWritten:
     case RunFailure::PackerDidNothing:
     case RunFailure::ToolTimedOut:
+    case RunFailure::PathTooLong:
     case RunFailure::OriginalsNotKept:
     case RunFailure::NotStored:
     case RunFailure::ArchiveUnreadable:
@@ -194,6 +209,7 @@ std::string RepairReason(const RunError& e) {
     case RunFailure::PackageNotWritten:
     case RunFailure::PackerDidNothing:
     case RunFailure::ToolTimedOut:
+    case RunFailure::PathTooLong:
     case RunFailure::OriginalsNotKept:
     case RunFailure::RecordNotWritten:
     case RunFailure::NotStored:
@@ -230,6 +246,7 @@ std::string RestoreMessage(const RunError& e) {
     case RunFailure::PackageNotWritten:
     case RunFailure::PackerDidNothing:
     case RunFailure::ToolTimedOut:
+    case RunFailure::PathTooLong:
     case RunFailure::OriginalsNotKept:
     case RunFailure::NotStored:
     case RunFailure::ArchiveUnreadable:
@@ -248,8 +265,10 @@ std::string RestoreMessage(const RunError& e) {
 
 }  // namespace
 
-std::string ToolSaidText(FamilyTool tool, const std::string& said) {
-  return said.empty() ? std::string() : std::string(" ") + ToolImage(tool) + " said: \"" + said + "\".";
+std::string ToolSaidText(FamilyTool tool, const std::string& said, const std::string& notStarted) {
+  std::string text = said.empty() ? std::string() : std::string(" ") + ToolImage(tool) + " said: \"" + said + "\".";
+  if (!notStarted.empty()) text += std::string(" Windows did not start ") + ToolImage(tool) + ": " + WithFullStop(notStarted);
+  return text;
 }
 
 std::string InUseText(const std::string& file, RunKind run) {

@@ -83,7 +83,7 @@ std::string NoSpaceText(const std::string& folder, std::uint64_t freeBytes, std:
 
 // What a tool wrote into the log, as a clause of a message:
 // ` gfxpak.exe said: "..".` ("" for nothing said).
-std::string ToolSaidText(FamilyTool tool, const std::string& said);
+std::string ToolSaidText(FamilyTool tool, const std::string& said, const std::string& notStarted = {});
 
 // The status a run that stopped leaves ("Import failed", "Restore failed").
 const char* FailedStatus(RunKind run);

@@ -25,6 +25,18 @@ std::string FakeProcesses::ShortPath(const std::string& path) {
   return shortPathFn ? shortPathFn(path) : path;
 }
 
+std::string FakeProcesses::TakeStartRefusal(const std::string& program) {
+  const auto it = refusals.find(program);
+  if (it == refusals.end()) return {};
+  std::string reason = std::move(it->second);
+  refusals.erase(it);
+  return reason;
+}
+
+std::string FakeProcesses::TooLongToStart(const ToolCommand& command) {
+  return tooLongToStart ? tooLongToStart(command) : std::string();
+}
+
 ImageMatch FakeProcesses::RunsProgram(std::uint32_t id, const std::string& programPath) {
   auto it = imagePaths.find(id);
   if (it == imagePaths.end()) return ImageMatch::Unknown;

@@ -32,12 +32,18 @@ class FakeProcesses final : public Processes {
   // The program file of each process id (RunsProgram compares with it,
   // letter case ignored); an id not here has an image that cannot be read.
   std::map<std::uint32_t, std::string> imagePaths;
+  // Refused starts: program and the system's reason (TakeStartRefusal).
+  std::map<std::string, std::string> refusals;
+  // What TooLongToStart gives for a command; nothing is too long unless set.
+  std::function<std::string(const ToolCommand&)> tooLongToStart;
   unsigned cores = 8;  // what Cores returns
   std::size_t starting = 0;  // what Starting returns: starts not made yet
 
   void Start(const ToolCommand& command) override;
   std::vector<ProcessInfo> Snapshot() override;
   std::string ShortPath(const std::string& path) override;
+  std::string TooLongToStart(const ToolCommand& command) override;
+  std::string TakeStartRefusal(const std::string& program) override;
   ImageMatch RunsProgram(std::uint32_t id, const std::string& programPath) override;
   unsigned Cores() override { return cores; }
   std::size_t Starting() override { return starting; }

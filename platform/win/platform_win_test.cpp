@@ -348,6 +348,26 @@ TEST(Win32Processes, StartDeliversTheExactArgumentTextInTheWorkingFolder) {
   EXPECT_EQ(processes.ShortPath(folder + "\\"), processes.ShortPath(work + "\\"));
 }
 
+// A start the system refuses (no such program) leaves its reason, taken
+// once; a start that is made leaves none.
+TEST(Win32Processes, ARefusedStartLeavesTheSystemsReasonOnce) {
+  TempFolder dir;
+  Win32FileSystem fs;
+  ASSERT_TRUE(fs.CopyFile(OwnFolder() + "\\" + TARVEX_ECHO_ARGS, dir / "gfxpak.exe").ok());
+  Win32Processes processes([] { return nullptr; });
+  const auto started = [&](const std::string& program) {
+    processes.Start({program, {{"-p", ""}}, dir.path() + "\\", ShowMode::Hidden});
+    for (int i = 0; i < 200 && processes.Starting() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(processes.Starting(), 0u);
+  };
+  const std::string missing = dir / "fifafs.exe";
+  started(missing);
+  EXPECT_FALSE(processes.TakeStartRefusal(missing).empty());
+  EXPECT_EQ(processes.TakeStartRefusal(missing), "");
+  started(dir / "gfxpak.exe");
+  EXPECT_EQ(processes.TakeStartRefusal(dir / "gfxpak.exe"), "");
+}
+
 // What a launch of echo_args delivered: its command line, its working
 // folder and its arguments as the tools read them (joined by "|").
 struct Echoed {

@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -16,6 +17,7 @@
 // clang-format on
 
 #include "platform/win/wide_text.h"
+#include "platform/win/win_error.h"
 
 namespace tarvex {
 
@@ -47,26 +49,30 @@ struct Win32Processes::Starter {
   std::size_t unmade = 0;  // in the queue or in the call under way
   bool thread = false;     // the starting thread is there
   bool closing = false;
+  std::map<std::string, std::string> refused;  // program: why its last refused start was
 };
 
 namespace {
 
 // The argument text's short paths too are looked up here, off the
 // window's thread.
-void MakeStart(const PreparedStart& start) {
+void MakeStart(Win32Processes::Starter& starter, const PreparedStart& start) {
   const ToolCommand& command = start.command;
   // ShellExecuteW takes the program and the working folder up to MAX_PATH
   // (the folder less 12): a deeper one by its short name.
-  const auto fitting = [](const std::string& path, std::size_t limit) {
-    if (path.size() < limit) return path;
-    const std::string shortPath = Win32ShortPath(path);
-    return shortPath.empty() ? path : shortPath;
-  };
-  const std::wstring program = WideFromUtf8(fitting(command.program, MAX_PATH));
+  const std::wstring program = WideFromUtf8(PathToStart(command.program, kStartProgramLimit, Win32ShortPath));
   const std::wstring arguments = WideFromUtf8(ArgumentText(command, Win32ShortPath));
-  const std::wstring folder = WideFromUtf8(fitting(command.folder, MAX_PATH - 12));
-  ShellExecuteW(start.owner, nullptr, program.c_str(), arguments.empty() ? nullptr : arguments.c_str(),
-                folder.empty() ? nullptr : folder.c_str(), command.show == ShowMode::Hidden ? SW_HIDE : SW_SHOWNORMAL);
+  const std::wstring folder = WideFromUtf8(PathToStart(command.folder, kStartFolderLimit, Win32ShortPath));
+  const HINSTANCE made =
+      ShellExecuteW(start.owner, nullptr, program.c_str(), arguments.empty() ? nullptr : arguments.c_str(),
+                    folder.empty() ? nullptr : folder.c_str(), command.show == ShowMode::Hidden ? SW_HIDE : SW_SHOWNORMAL);
+  // A value of 32 or less is a refusal; its first codes are the system's
+  // own error codes, and the thread's last error says the rest.
+  const INT_PTR code = reinterpret_cast<INT_PTR>(made);
+  if (code > 32) return;
+  const DWORD error = GetLastError();
+  std::lock_guard<std::mutex> held(starter.lock);
+  starter.refused[command.program] = Win32ErrorText(error != 0 ? error : static_cast<DWORD>(code));
 }
 
 // The starting thread: it holds the starter, so the port may go first.
@@ -80,7 +86,7 @@ void MakeStarts(std::shared_ptr<Win32Processes::Starter> starter) {
     const PreparedStart start = std::move(starter->queue.front());
     starter->queue.pop_front();
     held.unlock();
-    MakeStart(start);
+    MakeStart(*starter, start);
     held.lock();
     --starter->unmade;
   }
@@ -111,13 +117,22 @@ void Win32Processes::Start(const ToolCommand& command) {
     } catch (const std::system_error&) {
       // No thread to be had: the start is made here.
       held.unlock();
-      MakeStart(start);
+      MakeStart(*starter_, start);
       return;
     }
   }
   starter_->queue.push_back(std::move(start));
   ++starter_->unmade;
   starter_->handedOver.notify_one();
+}
+
+std::string Win32Processes::TakeStartRefusal(const std::string& program) {
+  std::lock_guard<std::mutex> held(starter_->lock);
+  const auto it = starter_->refused.find(program);
+  if (it == starter_->refused.end()) return {};
+  std::string reason = std::move(it->second);
+  starter_->refused.erase(it);
+  return reason;
 }
 
 std::size_t Win32Processes::Starting() {
@@ -140,6 +155,11 @@ std::vector<ProcessInfo> Win32Processes::Snapshot() {
 }
 
 std::string Win32Processes::ShortPath(const std::string& path) { return Win32ShortPath(path); }
+
+std::string Win32Processes::TooLongToStart(const ToolCommand& command) {
+  static_assert(kStartProgramLimit == MAX_PATH);
+  return PathTooLongToStart(command, Win32ShortPath);
+}
 
 namespace {
 

@@ -29,6 +29,8 @@ class Win32Processes final : public Processes {
   std::vector<ProcessInfo> Snapshot() override;
   std::string ShortPath(const std::string& path) override;
   ImageMatch RunsProgram(std::uint32_t id, const std::string& programPath) override;
+  std::string TooLongToStart(const ToolCommand& command) override;
+  std::string TakeStartRefusal(const std::string& program) override;
   unsigned Cores() override;
 
   struct Starter;  // the starts handed over and the threads that make them

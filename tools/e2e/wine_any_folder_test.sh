@@ -40,16 +40,17 @@ TARVEX_E2E_WORK=$WORK TARVEX_E2E_GAME=$GAME_NAME TARVEX_E2E_PICKS="Мои кар
   TARVEX_E2E_PICK_NAMES="фото.png Łukasz_boot.png бутсы.png" TARVEX_E2E_IMPORT_ONLY=1 \
   "$HERE/wine_import_test.sh" "$ROOT"
 log_names_the_folder "$WORK"
-# tarvex-cli reads its arguments wide too; its report names the code page
-# the program runs in, which must be the Western one for this test to mean
-# anything.
+# tarvex-cli reads its arguments wide too, and writes the list there as
+# UTF-8 after the byte-order mark.
 BOOT="$WORK/$GAME_NAME/QUOR/BOOT"
 cp "$ROOT"/players/testdata/{players,names}_utf16.txt "$WORK/Мои картинки 图片/"
 REPORT=$(cd "$BOOT" && wine tarvex-cli.exe players "$(win "$WORK/Мои картинки 图片/players_utf16.txt")" \
   "$(win "$WORK/Мои картинки 图片/names_utf16.txt")" "$(win "$BOOT/id.txt")" 2>&1 | tr -d '\r') ||
   fail "tarvex-cli players failed: $REPORT"
-[[ "$REPORT" == *"players written to $(win "$BOOT/id.txt") in code page 1252"* ]] ||
-  fail "tarvex-cli players did not write $BOOT/id.txt in code page 1252: $REPORT"
+[[ "$REPORT" == *"players written to $(win "$BOOT/id.txt") in UTF-8 with the byte-order mark"* ]] ||
+  fail "tarvex-cli players did not write $BOOT/id.txt as UTF-8 with the byte-order mark: $REPORT"
+[ "$(head -c 3 "$BOOT/id.txt" | od -An -tx1 | tr -d ' ')" = efbbbf ] ||
+  fail "$BOOT/id.txt does not begin with the byte-order mark"
 TARVEX_E2E_WORK="$WORK-restore" TARVEX_E2E_GAME=$GAME_NAME "$HERE/wine_restore_test.sh" "$ROOT"
 log_names_the_folder "$WORK-restore"
 

@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # A game installed deep, under Wine: the game root (as Windows names it,
-# without its last backslash) is 250 characters long, so that its boots
-# folder is past MAX_PATH. tarvex-cli.exe imports boot 175 there with the
-# drop-in's Windows tools (exit status 0), check_import.py finds it in the
-# archive and fifa.fat, and the restore gives the game back.
-#   wine_deep_folder_test.sh ROOT
-# Not yet a stage of ./run test: under Wine the packer now fills the package
-# at this depth, but the compressor and the archive tool still do not work
-# in the boots folder (the package stays uncompressed and the archive tool
-# does not store it), so the import stops at the archive check.
+# without its last backslash) is LENGTH characters long (238 unless given),
+# so that the packages in its boots folder are past MAX_PATH and the file
+# calls take them in the "\\?\" form. tarvex-cli.exe imports boot 175 there
+# with the drop-in's Windows tools (exit status 0), check_import.py finds it
+# in the archive and fifa.fat, and the restore gives the game back.
+#   wine_deep_folder_test.sh ROOT [LENGTH]
+# 238 is as deep as Wine goes: its CreateProcessW makes the program's long
+# path in a MAX_PATH buffer and starts from whatever the buffer held when
+# the long path does not fit, so past 238 (QUOR\BOOT\gfxpak.exe then has
+# 260 characters) every start but the first may fail, with "File not found";
+# the import then says "Windows did not start gfxpak.exe: File not found".
+# Windows starts the tools by their short names at any depth.
 # Under ./run the display and the Wine session are the run's; alone, the
 # script starts its own.
 set -euo pipefail
@@ -27,7 +30,7 @@ join_or_start_session "$ROOT/build/win"
 win() { winepath -w "$1" 2>/dev/null; }
 
 # One folder whose name makes the root "<work>\<folder>\FIFA 10" 250 long.
-LENGTH=250
+LENGTH=${2:-238}
 BASE=$(win "$WORK")
 PAD=$((LENGTH - ${#BASE} - 9))
 ((PAD >= 1 && PAD <= 255)) || fail "cannot lay out a root of $LENGTH characters below $BASE"
