@@ -238,13 +238,16 @@ void Slot::DrawTag(const std::string& text, HFONT tagFont) {
 void Slot::Paint(HDC dc, const RECT& client) {
   EnsureKept();
   BitBlt(dc, 0, 0, client.right, client.bottom, kept_.dc(), 0, 0, SRCCOPY);
-  // The keyboard's slot: a frame that shows on any picture, white outside
-  // and the dotted focus rectangle inside it.
+  // The keyboard's slot: a frame that shows on any picture, two pixels of
+  // white outside, a black line inside them for light pictures, then the
+  // dotted focus rectangle.
   if (GetFocus() == hwnd()) {
     RECT frame = client;
     FrameRect(dc, &frame, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     InflateRect(&frame, -1, -1);
     FrameRect(dc, &frame, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    InflateRect(&frame, -1, -1);
+    FrameRect(dc, &frame, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     InflateRect(&frame, -1, -1);
     SetTextColor(dc, RGB(0, 0, 0));
     SetBkColor(dc, RGB(255, 255, 255));

@@ -75,7 +75,7 @@ void MakeStart(Win32Processes::Starter& starter, const PreparedStart& start) {
   starter.refused[command.program] = Win32ErrorText(error != 0 ? error : static_cast<DWORD>(code));
 }
 
-// The starting thread: it holds the starter, so the port may go first.
+// The starting thread, until the port closes it.
 void MakeStarts(std::shared_ptr<Win32Processes::Starter> starter) {
   // ShellExecuteW may hand a start to the shell's COM objects.
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
@@ -100,11 +100,14 @@ Win32Processes::Win32Processes(std::function<void*()> owner)
     : owner_(std::move(owner)), starter_(std::make_shared<Starter>()) {}
 
 Win32Processes::~Win32Processes() {
-  std::lock_guard<std::mutex> held(starter_->lock);
-  starter_->closing = true;
-  starter_->unmade -= starter_->queue.size();
-  starter_->queue.clear();
-  starter_->handedOver.notify_all();
+  {
+    std::lock_guard<std::mutex> held(starter_->lock);
+    starter_->closing = true;
+    starter_->unmade -= starter_->queue.size();
+    starter_->queue.clear();
+    starter_->handedOver.notify_all();
+  }
+  if (thread_.joinable()) thread_.join();
 }
 
 void Win32Processes::Start(const ToolCommand& command) {
@@ -112,7 +115,7 @@ void Win32Processes::Start(const ToolCommand& command) {
   std::unique_lock<std::mutex> held(starter_->lock);
   if (!starter_->thread) {
     try {
-      std::thread(MakeStarts, starter_).detach();
+      thread_ = std::thread(MakeStarts, starter_);
       starter_->thread = true;
     } catch (const std::system_error&) {
       // No thread to be had: the start is made here.

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/processes.h"
 
@@ -22,7 +23,9 @@ class Win32Processes final : public Processes {
  public:
   // `owner` gives the window that owns the launches (may return null).
   explicit Win32Processes(std::function<void*()> owner);
-  // Starts not yet begun are dropped; those under way end on their own.
+  // Starts not yet begun are dropped; one under way is waited for, and the
+  // starting thread has ended when the port is gone (a thread left behind
+  // at the program's end may take the process's exit down with it).
   ~Win32Processes() override;
   void Start(const ToolCommand& command) override;
   std::size_t Starting() override;
@@ -38,6 +41,7 @@ class Win32Processes final : public Processes {
  private:
   std::function<void*()> owner_;
   std::shared_ptr<Starter> starter_;
+  std::thread thread_;  // the starting thread, from the first start on
 };
 
 // GetShortPathNameW whatever the short path's length, as UTF-8; empty on
