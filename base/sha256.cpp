@@ -94,4 +94,16 @@ std::string Sha256Text(const Sha256Digest& digest) {
   return text;
 }
 
+std::optional<Sha256Digest> Sha256FromText(std::string_view text) {
+  if (text.size() != 2 * Sha256Digest{}.size()) return std::nullopt;
+  const auto digit = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1; };
+  Sha256Digest digest{};
+  for (std::size_t i = 0; i < digest.size(); ++i) {
+    const int hi = digit(text[2 * i]), lo = digit(text[2 * i + 1]);
+    if (hi < 0 || lo < 0) return std::nullopt;
+    digest[i] = static_cast<std::uint8_t>(hi * 16 + lo);
+  }
+  return digest;
+}
+
 }  // namespace tarvex

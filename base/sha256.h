@@ -4,7 +4,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "base/bytes.h"
 
@@ -30,5 +32,8 @@ class Sha256 {
 Sha256Digest Sha256Of(ByteSpan data);
 // 64 lower-case hexadecimal digits.
 std::string Sha256Text(const Sha256Digest& digest);
+// The digest Sha256Text wrote: exactly 64 lower-case hexadecimal digits,
+// or none.
+std::optional<Sha256Digest> Sha256FromText(std::string_view text);
 
 }  // namespace tarvex

@@ -29,6 +29,19 @@ TEST(Sha256, DigestsMatchAnIndependentImplementation) {
   for (const auto& c : cases) EXPECT_EQ(Sha256Text(Sha256Of(c.data)), c.digest) << c.data.size() << " bytes";
 }
 
+TEST(Sha256, TextReadsBackOnlyAsWritten) {
+  const Sha256Digest digest = Sha256Of(Bytes{1, 2, 3});
+  const std::string text = Sha256Text(digest);
+  ASSERT_TRUE(Sha256FromText(text));
+  EXPECT_EQ(*Sha256FromText(text), digest);
+  std::string upper = text;
+  upper[0] = 'A';
+  std::string gap = text;
+  gap[10] = ' ';
+  for (const std::string& bad : {text.substr(1), text + "0", upper, gap, std::string()})
+    EXPECT_FALSE(Sha256FromText(bad)) << bad;
+}
+
 TEST(Sha256, PiecesGiveTheDigestOfTheWhole) {
   // 768 bytes 0, 1, ..., 255 three times (hashlib).
   Bytes data;

@@ -15,16 +15,9 @@ bool ReadNumber(std::string_view text, T& out) {
 }
 
 bool ReadDigest(std::string_view text, Sha256Digest& out) {
-  if (text.size() != 64) return false;
-  const auto digit = [](char c) {
-    return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-  };
-  for (std::size_t i = 0; i < 32; ++i) {
-    const int hi = digit(text[2 * i]), lo = digit(text[2 * i + 1]);
-    if (hi < 0 || lo < 0) return false;
-    out[i] = static_cast<std::uint8_t>(hi * 16 + lo);
-  }
-  return true;
+  const auto digest = Sha256FromText(text);
+  if (digest) out = *digest;
+  return digest.has_value();
 }
 
 }  // namespace
