@@ -3,12 +3,12 @@
 #include <iostream>
 #include <memory>
 
+#include "cli/game_entry_printed.h"
 #include "layout/game_files.h"
 #include "platform/system_clock.h"
 #include "platform/system_files.h"
 #include "platform/system_processes.h"
 #include "runs/export_run.h"
-#include "runs/game_door.h"
 #include "runs/unattended.h"
 #include "workspace/intake.h"
 
@@ -44,12 +44,7 @@ int RunExportCommand(const std::vector<std::string>& args) {
   entry.putBackMissingIndex = false;
   entry.repairLeftBehind = true;
   entry.checkGameFiles = true;
-  const OpenedGame opened = OpenGame(driver, entry);
-  if (!opened.ready) {
-    std::cerr << "tarvex-cli: " << opened.reason << "\n";
-    return 1;
-  }
-  for (const std::string& said : opened.said) std::cout << said << "\n";
+  if (!EnterGame(driver, entry)) return 1;
 
   if (std::string refused = StartExport(driver, setup, replace ? PicturesThere::Replace : PicturesThere::Keep);
       !refused.empty()) {

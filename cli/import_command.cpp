@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "cli/game_entry_printed.h"
 #include "platform/system_clock.h"
 #include "platform/system_files.h"
 #include "platform/system_processes.h"
@@ -118,9 +119,7 @@ int RunImportCommand(const std::vector<std::string>& args) {
 
   bootList = std::move(boots);
   entry.checkInstallation = false;  // checked above, before any texture changed
-  const OpenedGame opened = OpenGame(driver, entry);
-  if (!opened.ready) return Fail(opened.reason);
-  for (const std::string& said : opened.said) std::cout << said << "\n";
+  if (!EnterGame(driver, entry)) return 1;
   StartImport(driver);
   if (!driver.Busy()) return Fail(messages.told.empty() ? "the import did not start" : messages.told.back());
   RunUntilIdle(driver, timers, SystemClock());

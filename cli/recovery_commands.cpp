@@ -2,13 +2,13 @@
 
 #include <iostream>
 
+#include "cli/game_entry_printed.h"
 #include "formats/fsh/boot_package.h"
 #include "platform/system_clock.h"
 #include "platform/system_files.h"
 #include "platform/system_processes.h"
 #include "recovery/game_digests.h"
 #include "recovery/originals.h"
-#include "runs/game_door.h"
 #include "runs/restore_run.h"
 #include "runs/unattended.h"
 
@@ -65,12 +65,7 @@ int RunRecoveryCommand(const std::vector<std::string>& args) {
   entry.checkGameFiles = true;
   entry.putBackMissingIndex = restore;
   entry.repairLeftBehind = restore;
-  const OpenedGame opened = OpenGame(driver, entry);
-  if (!opened.ready) {
-    std::cerr << "tarvex-cli: " << opened.reason << "\n";
-    return 1;
-  }
-  for (const std::string& said : opened.said) std::cout << said << "\n";
+  if (!EnterGame(driver, entry)) return 1;
   if (args[0] == "keep") return Keep(fs, paths, {args.begin() + 2, args.end()});
 
   StartRestore(driver, {args.begin() + 2, args.end()});
